@@ -58,18 +58,16 @@ TrajectorySample EvaluateWithGravitation(const Trajectory& trajectory, float s, 
 
 int RailFrameCount(int framesPerSecond, double seconds) {
   double rounded = std::floor(framesPerSecond * seconds + 0.5);
-  // A degenerate time (no finite length or speed) gives no frames, and so counts as too fast.
-  if (!std::isfinite(rounded) || rounded < 0) return 0;
+  // A time that is no number gives no frames (too fast); an endless one more than any range holds.
+  if (std::isnan(rounded) || rounded < 0) return 0;
   if (rounded > kFrameCountLimit) rounded = kFrameCountLimit;
   int frames = static_cast<int>(rounded);
   if (frames % 2 != 0) ++frames;
   return frames;
 }
 
-RailMotionResult ComputeRailMotion(const Trajectory& trajectory, int framesPerSecond, float minimalSpeed,
-                                   float gravitation, int rangeEndFrames) {
-  RailMotionResult result;
-
+std::vector<MotionSample> SampleRail(const Trajectory& trajectory, float minimalSpeed, float gravitation,
+                                     double* totalTime) {
   std::vector<MotionSample> samples(kRailSampleCount);
   const float step = trajectory.totalLength / static_cast<float>(kRailSampleCount - 1);
   const bool gravitationOn = !trajectory.gravitationExcluded;
@@ -87,7 +85,33 @@ RailMotionResult ComputeRailMotion(const Trajectory& trajectory, int framesPerSe
     time += 3.6 * distance / meanSpeed;
     samples[k].time = static_cast<float>(time);
   }
-  const double total = time;
+  *totalTime = time;
+  return samples;
+}
+
+void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, int framesPerSecond,
+                    RailMotion* motion) {
+  assert(samples.size() >= 2 && frameCount >= 1);
+  const int lastSample = static_cast<int>(samples.size()) - 1;
+  motion->frameCount = frameCount;
+  motion->frames.assign(frameCount + 1, MotionSample());
+  motion->frames[0] = samples[0];
+  motion->frames[frameCount] = samples[lastSample];
+  // The cursor never goes back: each sample serves at most the frames up to its own time.
+  int cursor = 1;
+  for (int k = 1; k < frameCount; ++k) {
+    const double frameTime = static_cast<double>(k) / framesPerSecond;
+    while (samples[cursor].time <= frameTime && cursor != lastSample) ++cursor;
+    motion->frames[k] = samples[cursor];
+  }
+  for (MotionSample& frame : motion->frames) frame.up = SampleUp(frame.position, frame.tangent, frame.roll);
+}
+
+RailMotionResult ComputeRailMotion(const Trajectory& trajectory, int framesPerSecond, float minimalSpeed,
+                                   float gravitation, int rangeEndFrames) {
+  RailMotionResult result;
+  double total = 0;
+  std::vector<MotionSample> samples = SampleRail(trajectory, minimalSpeed, gravitation, &total);
 
   result.frameCount = RailFrameCount(framesPerSecond, total);
   result.requiredFrames = result.frameCount + 2;
@@ -105,19 +129,7 @@ RailMotionResult ComputeRailMotion(const Trajectory& trajectory, int framesPerSe
   const float factor = static_cast<float>(duration / total);
   for (MotionSample& sample : samples) sample.time = sample.time * factor;
 
-  RailMotion& motion = result.motion;
-  motion.frameCount = result.frameCount;
-  motion.frames.resize(motion.frameCount + 1);
-  motion.frames[0] = samples[0];
-  motion.frames[motion.frameCount] = samples[kRailSampleCount - 1];
-  // Each frame takes the first sample strictly after its time; the cursor never goes back.
-  int cursor = 1;
-  for (int k = 1; k < motion.frameCount; ++k) {
-    const double frameTime = static_cast<double>(k) / framesPerSecond;
-    while (samples[cursor].time <= frameTime && cursor != kRailSampleCount - 1) ++cursor;
-    motion.frames[k] = samples[cursor];
-  }
-  for (MotionSample& frame : motion.frames) frame.up = SampleUp(frame.position, frame.tangent, frame.roll);
+  PickRailFrames(samples, result.frameCount, framesPerSecond, &result.motion);
   return result;
 }
 

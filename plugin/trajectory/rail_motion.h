@@ -36,8 +36,18 @@ struct RailMotionResult {
 // reach at the segment's lower end by falling from its higher end, most in the segment's middle.
 TrajectorySample EvaluateWithGravitation(const Trajectory& trajectory, float s, bool gravitationOn, float gravitation);
 
+// The samples along the Rail, evenly spaced in arc length, with speeds raised to minimalSpeed and the
+// time at each; totalTime receives the travel time, summed in double.
+std::vector<MotionSample> SampleRail(const Trajectory& trajectory, float minimalSpeed, float gravitation,
+                                     double* totalTime);
+
 // Frames for a travel time of seconds: rounded, and made even.
 int RailFrameCount(int framesPerSecond, double seconds);
+
+// Frame 0 is the first sample and frame frameCount the last; frame k takes the first sample whose time
+// lies strictly after k / framesPerSecond (or the last sample). Fills the up axes.
+void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, int framesPerSecond,
+                    RailMotion* motion);
 
 RailMotionResult ComputeRailMotion(const Trajectory& trajectory, int framesPerSecond, float minimalSpeed,
                                    float gravitation, int rangeEndFrames);

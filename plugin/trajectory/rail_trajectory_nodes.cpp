@@ -2,20 +2,6 @@
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/rail_trajectory.h"
 
-int CollectRailPasses(SceneNode* const links[kRailLinkSlots], SceneNode* kept[kRailLinkSlots - 2]) {
-  SceneNode* start = links[0];
-  SceneNode* end = links[1];
-  int count = 0;
-  for (int slot = 2; slot < kRailLinkSlots; ++slot) {
-    SceneNode* pass = links[slot];
-    if (pass == nullptr || pass == start || pass == end) continue;
-    // Only a repeat of the pass just kept is dropped; a route may come back to a pass later.
-    if (count > 0 && kept[count - 1] == pass) continue;
-    kept[count++] = pass;
-  }
-  return count;
-}
-
 bool ReadGateOrPass(SceneNode* node, GatePassSnapshot* snapshot) {
   return ReadGatePass(node, GatePassKind::Gate, snapshot) || ReadGatePass(node, GatePassKind::Pass, snapshot);
 }
