@@ -32,8 +32,6 @@ void WalkBelow(SceneNode* root, Visit visit) {
 
 }  // namespace
 
-SceneNodeList::SceneNodeList() : SceneNodeList(GetCOREInterface()) {}
-
 SceneNodeList::SceneNodeList(HostInterface* host) : host_(host) {
   if (host_ == nullptr) return;
   SceneNode* root = host_->GetRootNode();

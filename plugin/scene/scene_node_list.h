@@ -9,8 +9,7 @@ class SceneNode;
 
 class SceneNodeList {
  public:
-  // Built from the host interface of GetCOREInterface().
-  SceneNodeList();
+  // Built from the scene of the host interface (GetCOREInterface()).
   explicit SceneNodeList(HostInterface* host);
   SceneNodeList(const SceneNodeList&) = delete;
   SceneNodeList& operator=(const SceneNodeList&) = delete;
