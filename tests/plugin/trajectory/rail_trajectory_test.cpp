@@ -170,11 +170,11 @@ TEST(RailCurve, SpeedFillInterpolatesByArcAndFailsWithoutASpeedOnOneSide) {
 
 TEST(CollectRailPasses, DropsEmptySlotsTheGatesAndOnlyConsecutiveRepeats) {
   // Handles are only compared, so any distinct addresses stand in for nodes.
-  char storage[5];
-  SceneNode* start = reinterpret_cast<SceneNode*>(&storage[0]);
-  SceneNode* end = reinterpret_cast<SceneNode*>(&storage[1]);
-  SceneNode* a = reinterpret_cast<SceneNode*>(&storage[2]);
-  SceneNode* b = reinterpret_cast<SceneNode*>(&storage[3]);
+  alignas(SceneNode) char storage[4][sizeof(void*)];
+  SceneNode* start = reinterpret_cast<SceneNode*>(storage[0]);
+  SceneNode* end = reinterpret_cast<SceneNode*>(storage[1]);
+  SceneNode* a = reinterpret_cast<SceneNode*>(storage[2]);
+  SceneNode* b = reinterpret_cast<SceneNode*>(storage[3]);
   struct Case {
     SceneNode* passes[6];
     std::vector<SceneNode*> kept;
