@@ -51,21 +51,37 @@ std::string Hex(uint32_t v) {
 
 class SceneParser {
  public:
-  SceneParser(const uint8_t* data, size_t size) : r_(data, size) {}
+  SceneParser(const uint8_t* data, size_t size) : r_(data, size), data_(data), size_(size) {}
 
   bool Parse(SceneRecord* scene) {
     IOResult first = r_.OpenChunk();
-    if (first == IOResult::End) return Fail("the file is empty");
-    if (first != IOResult::Ok || r_.CurChunkID() != sc::kScene) return Fail("this is not a scene file of this host");
+    if (first == IOResult::End) {
+      empty_ = true;
+      return Fail("the file is empty");
+    }
+    bool sceneId = size_ >= 2 && (data_[0] | (data_[1] << 8)) == sc::kScene;
+    if (first == IOResult::Error && sceneId && size_ >= kChunkHeaderSize)
+      return Fail("the file is cut short (" + std::to_string(size_) + " bytes)");
+    if (first != IOResult::Ok || r_.CurChunkID() != sc::kScene) return Foreign();
     if (!ParseScene(scene)) return false;
     r_.CloseChunk();
     if (r_.Remaining() != 0) return Fail("extra bytes follow the scene");
     return true;
   }
 
-  const std::string& Error() const { return error_; }
+  // The whole message for the user.
+  std::string Message() const {
+    if (empty_) return "The scene file is empty.";
+    if (foreign_) return "This is not a scene file of this host.";
+    return "The scene file is damaged: " + error_ + ".";
+  }
 
  private:
+  bool Foreign() {
+    if (error_.empty()) foreign_ = true;
+    return Fail("not a scene file");
+  }
+
   bool Fail(std::string text) {
     if (error_.empty()) error_ = std::move(text);
     return false;
@@ -107,7 +123,7 @@ class SceneParser {
           uint32_t version = 0;
           uint32_t n = 0;
           if (r_.Read(magic, sizeof magic, &n) != IOResult::Ok || std::memcmp(magic, sc::kMagic, sizeof magic) != 0)
-            return Fail("this is not a scene file of this host");
+            return Foreign();
           if (!r_.GetU32(&version)) return Short("the header");
           if (version != kSceneFileVersion)
             return Fail("scene file version " + std::to_string(version) + " is not the version this host reads (" +
@@ -116,7 +132,7 @@ class SceneParser {
           break;
         }
         case sc::kTime: {
-          if (!header) return Fail("this is not a scene file of this host");
+          if (!header) return Foreign();
           if (!Once(&time, "the time settings")) return false;
           int32_t rate, start, end, now;
           if (!r_.GetI32(&rate) || !r_.GetI32(&start) || !r_.GetI32(&end) || !r_.GetI32(&now))
@@ -128,21 +144,21 @@ class SceneParser {
           break;
         }
         case sc::kColours: {
-          if (!header) return Fail("this is not a scene file of this host");
+          if (!header) return Foreign();
           if (!Once(&colours, "the colour cycle")) return false;
           if (!r_.GetI32(&scene->colourCursor)) return Short("the colour cycle");
           if (!Done("the colour cycle")) return false;
           break;
         }
         case sc::kNode: {
-          if (!header) return Fail("this is not a scene file of this host");
+          if (!header) return Foreign();
           if (selection) return Fail("a node follows the selection");
           scene->nodes.emplace_back();
           if (!ParseNode(&scene->nodes.back(), 1, &scene->nodeCount)) return false;
           break;
         }
         case sc::kSelection: {
-          if (!header) return Fail("this is not a scene file of this host");
+          if (!header) return Foreign();
           if (!Once(&selection, "the selection")) return false;
           uint32_t count = 0;
           if (!r_.GetU32(&count)) return Short("the selection");
@@ -165,7 +181,7 @@ class SceneParser {
       }
     }
     if (!ok) return false;
-    if (!header) return Fail("this is not a scene file of this host");
+    if (!header) return Foreign();
     if (!time) return Fail("the time settings are missing");
     if (!colours) return Fail("the colour cycle is missing");
     if (!selection) return Fail("the selection is missing");
@@ -290,7 +306,11 @@ class SceneParser {
   }
 
   ChunkBufferReader r_;
+  const uint8_t* data_;
+  size_t size_;
   std::string error_;
+  bool foreign_ = false;
+  bool empty_ = false;
 };
 
 class SceneBuilder {
@@ -381,7 +401,7 @@ SceneLoadResult LoadSceneBytes(Host& host, const uint8_t* data, size_t size) {
   SceneRecord record;
   SceneParser parser(data, size);
   if (!parser.Parse(&record)) {
-    result.error = "The scene file is damaged: " + parser.Error() + ".";
+    result.error = parser.Message();
     return result;
   }
   SceneBuilder(host, &result.warnings).Build(record);
