@@ -5,14 +5,12 @@
 #include "host/core/host_interface.h"
 #include "plugin/scene/network_model.h"
 #include "tests/support/fresh_host.h"
-#include "tests/support/test_network.h"
+#include "tests/support/placed_nodes.h"
 
 namespace {
 
-using testing_support::MakeGatePassObject;
-using testing_support::PlaceGate;
+using testing_support::GatePassObject;
 using testing_support::PlaceNode;
-using testing_support::PlacePass;
 
 RailLinks Links(std::initializer_list<const char*> names) {
   RailLinks links;
@@ -31,9 +29,9 @@ VistaPointLinks VistaLinks(const char* start, const char* end) {
 class ResolveTest : public testing_support::FreshHostTest {};
 
 TEST_F(ResolveTest, ARailNamingTheHigherGateFirstIsNormalised) {
-  SceneNode* gate5 = PlaceGate(host, "Gate05");
-  SceneNode* gate3 = PlaceGate(host, "Gate03");
-  SceneNode* pass = PlacePass(host, "Pass1");
+  SceneNode* gate5 = PlaceNode(host, "Gate05", GatePassObject(GATE_CLASS_ID));
+  SceneNode* gate3 = PlaceNode(host, "Gate03", GatePassObject(GATE_CLASS_ID));
+  SceneNode* pass = PlaceNode(host, "Pass1", GatePassObject(PASS_CLASS_ID));
   RailLinks links = Links({"Gate05", "Gate03", "Pass1"});
   ResolvedRail rail;
   int32_t start = 0, end = 0;
@@ -54,12 +52,12 @@ TEST_F(ResolveTest, ARailNamingTheHigherGateFirstIsNormalised) {
 }
 
 TEST_F(ResolveTest, PassesThatDoNotResolveAreLeftOut) {
-  PlaceGate(host, "Gate01");
-  PlaceGate(host, "Gate02");
-  SceneNode* pass = PlacePass(host, "PassNorth");
+  PlaceNode(host, "Gate01", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate02", GatePassObject(GATE_CLASS_ID));
+  SceneNode* pass = PlaceNode(host, "PassNorth", GatePassObject(PASS_CLASS_ID));
   PlaceNode(host, "Pass9", new TestObject(RAIL_CLASS_ID));           // a Pass name without a Pass
-  PlaceNode(host, "Gate07", MakeGatePassObject(PASS_CLASS_ID));      // a Pass without a Pass name
-  SceneNode* wrapped = PlaceNode(host, "PassWrapped", Wrap(MakeGatePassObject(PASS_CLASS_ID)));
+  PlaceNode(host, "Gate07", GatePassObject(PASS_CLASS_ID));      // a Pass without a Pass name
+  SceneNode* wrapped = PlaceNode(host, "PassWrapped", Wrap(GatePassObject(PASS_CLASS_ID)));
   RailLinks links = Links({"Gate01", "Gate02", "Missing", "Gate01", "Pass9", "PassNorth", "Gate07", "PassWrapped"});
   ResolvedRail rail;
   ASSERT_TRUE(ResolveRail(links, &rail));
@@ -74,13 +72,13 @@ TEST_F(ResolveTest, PassesThatDoNotResolveAreLeftOut) {
 }
 
 TEST_F(ResolveTest, InvalidRails) {
-  PlaceGate(host, "Gate01");
-  PlaceGate(host, "Gate02");
-  PlaceGate(host, "Gate7");  // holds a Gate but carries no Gate name
-  PlacePass(host, "Pass1");
-  PlaceNode(host, "Gate04", MakeGatePassObject(PASS_CLASS_ID));
-  PlaceGate(host, "Gate08");
-  PlaceGate(host, "Gate08");  // a second node of the same name
+  PlaceNode(host, "Gate01", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate02", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate7", GatePassObject(GATE_CLASS_ID));  // holds a Gate but carries no Gate name
+  PlaceNode(host, "Pass1", GatePassObject(PASS_CLASS_ID));
+  PlaceNode(host, "Gate04", GatePassObject(PASS_CLASS_ID));
+  PlaceNode(host, "Gate08", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate08", GatePassObject(GATE_CLASS_ID));  // a second node of the same name
   struct Case {
     const char* start;
     const char* end;
@@ -104,14 +102,14 @@ TEST_F(ResolveTest, InvalidRails) {
 }
 
 TEST_F(ResolveTest, GatesAreFoundThroughWrappingLayers) {
-  PlaceNode(host, "Gate10", Wrap(MakeGatePassObject(GATE_CLASS_ID)));
-  PlaceGate(host, "Gate11");
+  PlaceNode(host, "Gate10", Wrap(GatePassObject(GATE_CLASS_ID)));
+  PlaceNode(host, "Gate11", GatePassObject(GATE_CLASS_ID));
   RailLinks links = Links({"Gate10", "Gate11"});
   EXPECT_TRUE(ResolveRail(links, nullptr));
 }
 
 TEST_F(ResolveTest, ASlotWithoutItsEndIsReadNoFurther) {
-  PlaceGate(host, "Gate01");
+  PlaceNode(host, "Gate01", GatePassObject(GATE_CLASS_ID));
   RailLinks links = Links({"Gate01"});
   std::memset(links.slots[1], 'G', sizeof links.slots[1]);
   std::memset(links.slots[2], 'P', sizeof links.slots[2]);
@@ -119,8 +117,8 @@ TEST_F(ResolveTest, ASlotWithoutItsEndIsReadNoFurther) {
 }
 
 TEST_F(ResolveTest, WithoutTheHostInterfaceNothingResolves) {
-  PlaceGate(host, "Gate01");
-  PlaceGate(host, "Gate02");
+  PlaceNode(host, "Gate01", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate02", GatePassObject(GATE_CLASS_ID));
   RailLinks links = Links({"Gate02", "Gate01"});
   host::SetInterfaceAvailable(false);
   int32_t start = 0, end = 0;
@@ -133,10 +131,10 @@ TEST_F(ResolveTest, WithoutTheHostInterfaceNothingResolves) {
 }
 
 TEST_F(ResolveTest, VistaPointsJoinTwoVistaGates) {
-  SceneNode* g900 = PlaceGate(host, "Gate900");
-  SceneNode* g950 = PlaceGate(host, "Gate950");
-  PlaceGate(host, "Gate05");
-  PlaceGate(host, "Gate901");
+  SceneNode* g900 = PlaceNode(host, "Gate900", GatePassObject(GATE_CLASS_ID));
+  SceneNode* g950 = PlaceNode(host, "Gate950", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate05", GatePassObject(GATE_CLASS_ID));
+  PlaceNode(host, "Gate901", GatePassObject(GATE_CLASS_ID));
 
   VistaPointLinks links = VistaLinks("Gate950", "Gate900");
   ResolvedVistaPoint vp;
