@@ -254,7 +254,8 @@ TEST_F(HostRendererTest, ManualClippingHidesWhatLiesOutsideIt) {
   host.GetRenderSettings().timeType = REND_TIMESINGLE;
   std::string error;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  for (uint32_t c : ReadMovie(Output("movie.flc")).frames[0].colours) ASSERT_EQ(c, RGBColor(10, 20, 30));
+  const testsupport::FlicMovie clipped = ReadMovie(Output("movie.flc"));
+  for (uint32_t c : clipped.frames[0].colours) ASSERT_EQ(c, RGBColor(10, 20, 30));
   object->SetClipDist(0, 1, 100);
   ASSERT_TRUE(renderer.Render(&error)) << error;
   EXPECT_TRUE(IsBoxColour(ReadMovie(Output("movie.flc")).frames[0].colours[24 * 64 + 32]));
@@ -290,7 +291,9 @@ TEST_F(HostRendererTest, ImportedModelsBecomeColouredMeshNodesThatRender) {
   EXPECT_EQ(nodes[0]->GetObjectRef()->ClassID(), triObjectClassID);
   EXPECT_NE(dynamic_cast<TriObject*>(nodes[0]->GetObjectRef()), nullptr);
   // The class is known to the host, so that scene files with models load.
-  EXPECT_NE(host.CreateInstance(GEOMOBJECT_CLASS_ID, triObjectClassID), nullptr);
+  Object* made = host.CreateInstance(GEOMOBJECT_CLASS_ID, triObjectClassID);
+  ASSERT_NE(made, nullptr);
+  made->DeleteThis();
 
   AddCamera("Cam", Point3(0, -20, 0), Point3());
   host.GetRenderSettings().timeType = REND_TIMESINGLE;
