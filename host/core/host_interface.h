@@ -1,0 +1,113 @@
+// The host behind GetCOREInterface: the scene with its time line and selection, the classes, undo,
+// status line, numbered commands and render settings. Tests make one fresh, install it, and drop it.
+#pragma once
+
+#include <string>
+
+#include "host/core/class_registry.h"
+#include "host/core/failure_switch.h"
+#include "host/core/host_commands.h"
+#include "host/core/scene.h"
+#include "host/core/status_line.h"
+#include "host/core/undo_stack.h"
+#include "host/sdk/interface.h"
+
+namespace host {
+
+class Host final : public HostInterface {
+ public:
+  // Knows the host's own classes (camera, box, wrapping layer) from the start.
+  Host();
+  // Uninstalls itself when it is the current host.
+  ~Host() override;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // The interface.
+  SceneNode* GetRootNode() override { return scene_.Root(); }
+  SceneNode* GetNodeByName(const char* name) override;
+  // Takes the object over in every case; on a refused creation it is freed with the scene.
+  SceneNode* CreateObjectNode(Object* object) override;
+  void DeleteNode(SceneNode* node) override { scene_.DeleteNode(node); }
+  std::string MakeNameUnique(const std::string& name) override { return scene_.MakeNameUnique(name); }
+  Object* CreateInstance(SClass_ID superClass, Class_ID classId) override;
+
+  TimeValue GetTime() override { return scene_.Time().currentTime; }
+  void SetTime(TimeValue t) override { scene_.Time().currentTime = t; }
+  Interval GetAnimRange() override { return scene_.Time().range; }
+  void SetAnimRange(Interval range) override { scene_.Time().range = range; }
+  void SetAnimateMode(bool on) override { scene_.Time().animateMode = on; }
+  bool GetAnimateMode() override { return scene_.Time().animateMode; }
+
+  int GetSelNodeCount() override { return scene_.GetSelection().Count(); }
+  SceneNode* GetSelNode(int index) override { return scene_.GetSelection().Get(index); }
+  void SelectNode(SceneNode* node, bool clearSelection = true) override;
+  void ClearNodeSelection() override { scene_.GetSelection().Clear(); }
+
+  // Shows every node: its object's Display at t, in scene node list order.
+  void RedrawViews(TimeValue t) override;
+  // Recorded; 71 and 19 redraw at the current time unless a handler took the number over.
+  void ExecuteCommand(int id) override;
+  void PushPrompt(const char* text) override { status_.Push(text ? text : ""); }
+  void PopPrompt() override { status_.Pop(); }
+  WindowHandle GetMainWindow() override { return mainWindow_; }
+  RenderSettings& GetRenderSettings() override { return renderSettings_; }
+
+  // Host side.
+  Scene& GetScene() { return scene_; }
+  ClassRegistry& Classes() { return classes_; }
+  UndoStack& Undo() { return undo_; }
+  // The host's undo: restores the selection from before the last step.
+  bool UndoLastStep() { return undo_.Undo(scene_.GetSelection()); }
+  StatusLine& Status() { return status_; }
+  CommandTable& Commands() { return commands_; }
+  int RedrawCount() const { return redraws_; }
+  void SetMainWindow(WindowHandle window) { mainWindow_ = window; }
+
+  int FrameRate() const { return scene_.Time().frameRate; }
+  bool SetFrameRate(int framesPerSecond) { return scene_.Time().SetFrameRate(framesPerSecond); }
+  int TicksPerFrame() const { return scene_.Time().TicksPerFrame(); }
+
+  // Test switches: creation through CreateObjectNode / CreateInstance gives null after that many
+  // more successes.
+  FailureSwitch& NodeCreationFailure() { return nodeFailure_; }
+  FailureSwitch& ObjectCreationFailure() { return objectFailure_; }
+
+  // Empties the scene, restores the default time line, animate mode, selection and undo, and asks
+  // every registered class to reset its class parameters. Classes, commands, the status line and the
+  // render settings stay.
+  void Reset();
+
+ private:
+  Scene scene_;
+  ClassRegistry classes_;
+  UndoStack undo_;
+  StatusLine status_;
+  CommandTable commands_;
+  RenderSettings renderSettings_;
+  WindowHandle mainWindow_ = nullptr;
+  FailureSwitch nodeFailure_;
+  FailureSwitch objectFailure_;
+  int redraws_ = 0;
+};
+
+// The host GetCOREInterface gives; null uninstalls.
+void InstallHost(Host* host);
+Host* CurrentHost();
+// While false GetCOREInterface gives null, installed host or not (theHold and GetTicksPerFrame still
+// reach the installed host).
+void SetInterfaceAvailable(bool available);
+
+// Installs a host for a scope and restores the one before.
+class ScopedHost {
+ public:
+  explicit ScopedHost(Host* host) : previous_(CurrentHost()) { InstallHost(host); }
+  ~ScopedHost() { InstallHost(previous_); }
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+
+ private:
+  Host* previous_;
+};
+
+}  // namespace host

@@ -1,0 +1,85 @@
+// The host's scene: a tree of nodes under one root, a name index, the selection and the time line.
+// One structure of the UI thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/node.h"
+#include "host/core/selection.h"
+#include "host/core/time_line.h"
+
+namespace host {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Node* Root() const { return root_.get(); }
+
+  // A node for the object (taken over; may be null), appended as the last child of `parent` (the
+  // root when null): unnamed, identity transform, not selected, the next wire colour of the cycle.
+  Node* CreateNode(Object* object, Node* parent = nullptr);
+  // Unlinks a node of this scene from the tree, the name index and the selection; its children move
+  // to the root. The node and its object stay alive, out of the scene, until the scene is cleared.
+  bool DeleteNode(SceneNode* node);
+  // Moves `child` to be the last child of `parent`; false for the root, a deleted node, or a parent
+  // inside the child's own subtree.
+  bool Attach(Node* child, Node* parent);
+
+  // The node of exactly that name; of several, the first in NodeList order.
+  Node* FindByName(std::string_view name) const;
+  // The text followed by the first free number of at least two digits: "Rail01", "Rail02", ...
+  std::string MakeNameUnique(const std::string& name) const;
+
+  // The node of this scene behind a handle, or null (other scenes, deleted nodes, the root).
+  Node* Own(SceneNode* node) const;
+
+  // From the root: children from the last index to the first, each before its own subtree.
+  std::vector<Node*> NodeList() const;
+  // From the root: children in index order, each before its own subtree.
+  std::vector<Node*> TreeOrder() const;
+  int NodeCount() const { return nodeCount_; }
+
+  Selection& GetSelection() { return selection_; }
+  const Selection& GetSelection() const { return selection_; }
+  TimeLine& Time() { return time_; }
+  const TimeLine& Time() const { return time_; }
+
+  // Position in the fixed cycle of wire colours of new nodes (stored with the scene).
+  int WireColourCursor() const { return colourCursor_; }
+  void SetWireColourCursor(int cursor);
+  static WireColor WireColourAt(int cursor);
+
+  // An object no node holds any more, freed with the scene.
+  void KeepUntilReset(Object* object);
+  // Takes an object back from that list (it has a holder again).
+  void Reclaim(Object* object);
+
+  // Empties the scene and restores the default time line. Every handle becomes invalid.
+  void Clear();
+
+ private:
+  friend class Node;
+  void Rename(Node* node, std::string name);
+  void IndexAdd(Node* node);
+  void IndexRemove(Node* node);
+  bool ListedBefore(const Node* a, const Node* b) const;
+
+  std::unique_ptr<Node> root_;
+  std::vector<std::unique_ptr<Node>> nodes_;  // every node made since the last clear
+  std::vector<Object*> orphans_;
+  std::unordered_map<std::string, std::vector<Node*>> byName_;
+  Selection selection_;
+  TimeLine time_;
+  int nodeCount_ = 0;
+  int colourCursor_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,17 @@
+#include "host/ui/window_system.h"
+
+#include "host/ui/cursor.h"
+#include "host/ui/message_queue.h"
+#include "host/ui/status_line.h"
+#include "host/ui/window_registry.h"
+
+namespace host {
+
+void ResetWindowSystem() {
+  ResetWindows();
+  ClearPostedMessages();
+  ResetCursor();
+  ResetStatusLine();
+}
+
+}  // namespace host
