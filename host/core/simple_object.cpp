@@ -83,7 +83,6 @@ Object* SimpleObject::ConvertToType(TimeValue t, Class_ID classId) {
   if (classId != triObjectClassID) return nullptr;
   UpdateMesh(t);
   TriObject* tri = CreateNewTriObject();
-  tri->mesh = mesh;
-  tri->SetChannelValidity(ivalid, ivalid);
+  tri->GetMesh() = mesh;
   return tri;
 }

@@ -9,6 +9,10 @@
 #include "viewport.h"
 
 class IObjParam;
+class TriObject;
+
+// A new, empty triangle-mesh object of the host's: what objects convert to.
+TriObject* CreateNewTriObject();
 
 // Flags of BeginEditParams and EndEditParams.
 constexpr int BEGIN_EDIT_CREATE = 0x0001;  // the rollups open for a new object in the create panel

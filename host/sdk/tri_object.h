@@ -1,31 +1,12 @@
-// The host's triangle-mesh object: what other objects convert to.
+// The host's triangle-mesh object (super class GEOMOBJECT_CLASS_ID, Class_ID triObjectClassID): it renders
+// the mesh it holds, placed by its node's transform. Made through CreateInstance; the host's imported world
+// models are such objects.
 #pragma once
 
-#include "geom_object.h"
+#include "object.h"
 
-class TriObject : public GeomObject {
+class TriObject : public Object {
  public:
-  Class_ID ClassID() const override { return triObjectClassID; }
-  std::string GetClassName() const override { return "Editable Mesh"; }
-  Object* Clone() const override;
-  int Display(TimeValue t, SceneNode* node, ViewExp* vpt, int flags) override;
-  int HitTest(TimeValue t, SceneNode* node, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
-  void GetLocalBoundBox(TimeValue, SceneNode*, ViewExp*, Box3& box) override { box = mesh.getBoundingBox(); }
-  Mesh* GetRenderMesh(TimeValue, SceneNode*, ViewExp*) override { return &mesh; }
-  bool Save(ChunkWriter& writer) override;
-  IOResult Load(ChunkReader& reader) override;
-  using GeomObject::Display;
-  using GeomObject::GetRenderMesh;
-
-  void SetChannelValidity(const Interval& topology, const Interval& geometry) {
-    topologyValid = topology;
-    geometryValid = geometry;
-  }
-
-  Mesh mesh;
-  Interval topologyValid;
-  Interval geometryValid;
+  virtual Mesh& GetMesh() = 0;
+  virtual const Mesh& GetMesh() const = 0;
 };
-
-// A new, empty triangle-mesh object.
-TriObject* CreateNewTriObject();

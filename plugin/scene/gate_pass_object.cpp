@@ -2,6 +2,7 @@
 
 #include "plugin/scene/gate_pass_rollups.h"
 #include "plugin/scene/marker_mesh.h"
+#include "plugin/scene/param_tables.h"
 #include "plugin/settings/settings.h"
 
 namespace {
@@ -9,11 +10,13 @@ namespace {
 GatePassClassState gateClassState = BuiltInGatePassClassState();
 GatePassClassState passClassState = BuiltInGatePassClassState();
 
-const ParamBlockEntry kGatePassBlock[kGatePassParamCount] = {
-    {ParamType::Float, false, 0}, {ParamType::Float, false, 1}, {ParamType::Float, false, 2},
-    {ParamType::Float, false, 3}, {ParamType::Float, false, 4},
-};
 constexpr int kGatePassBlockVersion = 1;
+
+IParamBlock* NewGatePassBlock() {
+  ParamBlockEntry entries[kGatePassParamCount];
+  MakeParamBlockEntries(GatePassParamTable(), entries);
+  return CreateParameterBlock(entries, kGatePassParamCount, kGatePassBlockVersion);
+}
 
 }  // namespace
 
@@ -69,7 +72,7 @@ bool KeyboardEntryParams::GetValue(int index, TimeValue, Point3& value, Interval
 // The object.
 
 GatePassObject::GatePassObject(const GatePassClassInfo& info) : keyboardEntry(info.state), info_(info) {
-  MakeRefByID(Interval::Forever(), 0, CreateParameterBlock(kGatePassBlock, kGatePassParamCount, kGatePassBlockVersion));
+  MakeRefByID(Interval::Forever(), 0, NewGatePassBlock());
   const GatePassClassState& state = *info.state;
   pblock->SetValue(kGatePassSpeed, 0, state.defaultSpeed);
   pblock->SetValue(kGatePassForcedPitch, 0, state.defaultForcedPitch);
@@ -153,16 +156,12 @@ void GatePassObject::UpdateUI() {
   if (ClassState().parameterRollup) ClassState().parameterRollup->Invalidate();
 }
 
-const char* GatePassParamName(int index) {
-  static const char* const kNames[kGatePassParamCount] = {"Speed", "Forced Pitch", "Tension Backward",
-                                                          "Tension Forward", "Display size"};
-  return index >= 0 && index < kGatePassParamCount ? kNames[index] : "";
-}
-
-std::string GatePassObject::GetParamName(int index) { return GatePassParamName(index); }
+std::string GatePassObject::GetParamName(int index) { return ParamName(GatePassParamTable(), index); }
 
 ParamDimension* GatePassObject::GetParamDimension(int index) {
-  return index == kGatePassDisplaySize ? stdWorldDim : defaultDim;
+  auto table = GatePassParamTable();
+  bool world = index >= 0 && index < static_cast<int>(table.size()) && table[index].worldUnits;
+  return world ? stdWorldDim : defaultDim;
 }
 
 void GatePassObject::CreateFromKeyboard() {

@@ -115,6 +115,3 @@ class PassObject : public GatePassObject {
   PassObject() : GatePassObject(kPassClassInfo) {}
   Object* Clone() const override;
 };
-
-// Parameter names of the track view; "" for any other index.
-const char* GatePassParamName(int index);

@@ -3,15 +3,23 @@
 #include "plugin/modeling/common/about_box.h"
 #include "plugin/modeling/common/module_instance.h"
 #include "plugin/scene/gate_pass_object.h"
+#include "plugin/scene/rollup_controls.h"
 
 namespace {
 
+// All the parameter rollup's spinners have the default dimension, the display size too.
+ParamUIDesc PlainSpinner(int index, int editId, int spinnerId) {
+  ParamUIDesc desc = TableSpinner(GatePassParamTable()[index], editId, spinnerId);
+  desc.dimension = defaultDim;
+  return desc;
+}
+
 const ParamUIDesc kParameterControls[] = {
-    ParamUIDesc(kGatePassSpeed, EDITTYPE_FLOAT, 1022, 1023, 1e-8f, 1e8f, 10.0f),
-    ParamUIDesc(kGatePassForcedPitch, EDITTYPE_FLOAT, 1025, 1026, 0.0f, 180.0f, 5.0f),
-    ParamUIDesc(kGatePassTensionBackward, EDITTYPE_FLOAT, 1029, 1030, 0.0f, 100.0f, 0.2f),
-    ParamUIDesc(kGatePassTensionForward, EDITTYPE_FLOAT, 1032, 1033, 0.0f, 100.0f, 0.2f),
-    ParamUIDesc(kGatePassDisplaySize, EDITTYPE_FLOAT, 1035, 1036, 0.0f, 1e8f, 10.0f),
+    PlainSpinner(kGatePassSpeed, 1022, 1023),
+    PlainSpinner(kGatePassForcedPitch, 1025, 1026),
+    PlainSpinner(kGatePassTensionBackward, 1029, 1030),
+    PlainSpinner(kGatePassTensionForward, 1032, 1033),
+    PlainSpinner(kGatePassDisplaySize, 1035, 1036),
 };
 
 const ParamUIDesc kKeyboardControls[] = {

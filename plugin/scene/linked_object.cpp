@@ -85,8 +85,8 @@ Object* LinkedObject::ConvertToType(TimeValue t, Class_ID classId) {
   if (!CanConvertToType(classId)) return nullptr;
   TriObject* tri = CreateNewTriObject();
   if (!tri) return nullptr;
-  tri->mesh = mesh;
-  tri->SetChannelValidity(ObjectValidity(t), ObjectValidity(t));
+  // The copy holds for the Rail's whole object validity: a mesh object never changes by itself.
+  tri->GetMesh() = mesh;
   return tri;
 }
 

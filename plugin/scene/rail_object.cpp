@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "plugin/scene/object_chunks.h"
+#include "plugin/scene/param_tables.h"
 #include "plugin/scene/rail_rollup.h"
-#include "plugin/settings/settings.h"
 
 RailClassState theRailClass;
 
@@ -12,26 +12,9 @@ namespace {
 
 constexpr int kRailBlockVersion = 1;
 
-ParamType RailParamType(int index) {
-  switch (index) {
-    case kRailFromTension:
-    case kRailToTension:
-    case kRailRadius:
-    case kRailSegmentationValue:
-    case kRailDefaultTension:
-    case kRailForcedRollStart:
-    case kRailForcedRollEnd:
-    case kRailForcedRollPeakAt:
-    case kRailForcedRollPeakAngle:
-      return ParamType::Float;
-    default:
-      return ParamType::Int;
-  }
-}
-
 IParamBlock* NewRailBlock() {
   ParamBlockEntry entries[kRailParamCount];
-  for (int i = 0; i < kRailParamCount; ++i) entries[i] = {RailParamType(i), false, i};
+  MakeParamBlockEntries(RailParamTable(), entries);
   return CreateParameterBlock(entries, kRailParamCount, kRailBlockVersion);
 }
 
@@ -39,27 +22,12 @@ IParamBlock* NewRailBlock() {
 
 RailObject::RailObject() {
   MakeRefByID(Interval::Forever(), 0, NewRailBlock());
-  IParamBlock* b = pblock;
-  b->SetValue(kRailRefreshSelected, 0, 1);
-  b->SetValue(kRailFromForward, 0, 1);
-  b->SetValue(kRailFromCap, 0, 0);
-  b->SetValue(kRailFromTension, 0, 0.0f);
-  b->SetValue(kRailToForward, 0, 0);
-  b->SetValue(kRailToCap, 0, 0);
-  b->SetValue(kRailToTension, 0, 0.0f);
-  b->SetValue(kRailRadius, 0, theSettings.railRadius);
-  b->SetValue(kRailSides, 0, static_cast<int>(theSettings.railSides));
-  b->SetValue(kRailSegmentationType, 0, static_cast<int>(theSettings.segmentationType));
-  b->SetValue(kRailSegmentationValue, 0, theSettings.segmentationValue);
-  b->SetValue(kRailDefaultTension, 0, 1.0f);
-  b->SetValue(kRailGravitationExcluded, 0, 0);
-  b->SetValue(kRailForwardCamera, 0, 1);
-  b->SetValue(kRailBackwardCamera, 0, 1);
-  b->SetValue(kRailForcedRollOn, 0, 0);
-  b->SetValue(kRailForcedRollStart, 0, 0.1f);
-  b->SetValue(kRailForcedRollEnd, 0, 0.9f);
-  b->SetValue(kRailForcedRollPeakAt, 0, 0.5f);
-  b->SetValue(kRailForcedRollPeakAngle, 0, 30.0f);
+  for (const ParamDescription& param : RailParamTable()) {
+    if (param.type == ParamType::Int)
+      pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
+    else
+      pblock->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
+  }
   state = RailState();
 }
 
@@ -130,28 +98,4 @@ void RailObject::LinkPicked() {
   RefreshRail(this);
 }
 
-const char* RailParamName(int index) {
-  static const char* const kNames[kRailParamCount] = {"",
-                                                      "From-Forward",
-                                                      "From-Cap",
-                                                      "From-Tension",
-                                                      "To-Forward",
-                                                      "To-Cap",
-                                                      "To-Tension",
-                                                      "Radius",
-                                                      "Sides",
-                                                      "Segmentation type",
-                                                      "Segmetation parameter",
-                                                      "Default Tension",
-                                                      "Gravitation excluded",
-                                                      "Create Forward camera",
-                                                      "Create Backward Camera",
-                                                      "Use Forced Roll",
-                                                      "Forced Roll starts",
-                                                      "Forced Roll ends",
-                                                      "Forced Roll Peak location",
-                                                      "Forced Roll Peak angle"};
-  return index >= 0 && index < kRailParamCount ? kNames[index] : "";
-}
-
-std::string RailObject::GetParamName(int index) { return RailParamName(index); }
+std::string RailObject::GetParamName(int index) { return ParamName(RailParamTable(), index); }

@@ -63,6 +63,3 @@ void RefreshRail(RailObject* rail);
 void ShowRailNames(RailObject* rail);
 // True when the slot changed at once; false when a viewport pick started or nothing changed.
 bool StartRailPick(RailObject* rail, int slot, const char* prompt);
-
-// Parameter names of the track view; "" for index 0 and any other index.
-const char* RailParamName(int index);

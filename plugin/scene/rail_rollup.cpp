@@ -1,6 +1,7 @@
 #include "plugin/scene/rail_rollup.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "host/sdk/interface.h"
 #include "plugin/modeling/common/about_box.h"
@@ -8,31 +9,38 @@
 #include "plugin/modeling/common/module_instance.h"
 #include "plugin/scene/link_names.h"
 #include "plugin/scene/rail_object.h"
+#include "plugin/scene/rollup_controls.h"
 
 namespace {
 
-const ParamUIDesc kRailControls[] = {
-    ParamUIDesc::CheckBox(kRailRefreshSelected, 1060),
-    ParamUIDesc::CheckBox(kRailFromForward, 1001),
-    ParamUIDesc::CheckBox(kRailFromCap, 1002),
-    ParamUIDesc(kRailFromTension, EDITTYPE_FLOAT, 1004, 1005, 0.0f, 10.0f, 0.5f),
-    ParamUIDesc::CheckBox(kRailToForward, 1008),
-    ParamUIDesc::CheckBox(kRailToCap, 1009),
-    ParamUIDesc(kRailToTension, EDITTYPE_FLOAT, 1011, 1012, 0.0f, 10.0f, 0.5f),
-    ParamUIDesc(kRailRadius, EDITTYPE_FLOAT, 1014, 1015, 0.0f, 10000.0f, 1.0f),
-    ParamUIDesc(kRailSides, EDITTYPE_INT, 1017, 1018, 3.0f, 16.0f, 1.0f),
-    ParamUIDesc::RadioButtons(kRailSegmentationType, {1020, 1021, 1022}, {0, 1, 2}),
-    ParamUIDesc(kRailSegmentationValue, EDITTYPE_FLOAT, 1023, 1024, 0.0f, 10000.0f, 1.0f),
-    ParamUIDesc(kRailDefaultTension, EDITTYPE_FLOAT, 1034, 1035, 0.0f, 10.0f, 0.5f),
-    ParamUIDesc::CheckBox(kRailGravitationExcluded, 1031),
-    ParamUIDesc::CheckBox(kRailForwardCamera, 1036),
-    ParamUIDesc::CheckBox(kRailBackwardCamera, 1037),
-    ParamUIDesc::CheckBox(kRailForcedRollOn, 1039),
-    ParamUIDesc(kRailForcedRollStart, EDITTYPE_FLOAT, 1041, 1042, 0.0f, 1.0f, 0.1f),
-    ParamUIDesc(kRailForcedRollEnd, EDITTYPE_FLOAT, 1044, 1045, 0.0f, 1.0f, 0.1f),
-    ParamUIDesc(kRailForcedRollPeakAt, EDITTYPE_FLOAT, 1047, 1048, 0.0f, 1.0f, 0.1f),
-    ParamUIDesc(kRailForcedRollPeakAngle, EDITTYPE_FLOAT, 1050, 1051, -180.0f, 180.0f, 1.0f),
-};
+const std::vector<ParamUIDesc>& RailControls() {
+  static const std::vector<ParamUIDesc> controls = [] {
+    auto t = RailParamTable();
+    return std::vector<ParamUIDesc>{
+        ParamUIDesc::CheckBox(kRailRefreshSelected, 1060),
+        ParamUIDesc::CheckBox(kRailFromForward, 1001),
+        ParamUIDesc::CheckBox(kRailFromCap, 1002),
+        TableSpinner(t[kRailFromTension], 1004, 1005),
+        ParamUIDesc::CheckBox(kRailToForward, 1008),
+        ParamUIDesc::CheckBox(kRailToCap, 1009),
+        TableSpinner(t[kRailToTension], 1011, 1012),
+        TableSpinner(t[kRailRadius], 1014, 1015),
+        TableSpinner(t[kRailSides], 1017, 1018),
+        ParamUIDesc::RadioButtons(kRailSegmentationType, {1020, 1021, 1022}, {0, 1, 2}),
+        TableSpinner(t[kRailSegmentationValue], 1023, 1024),
+        TableSpinner(t[kRailDefaultTension], 1034, 1035),
+        ParamUIDesc::CheckBox(kRailGravitationExcluded, 1031),
+        ParamUIDesc::CheckBox(kRailForwardCamera, 1036),
+        ParamUIDesc::CheckBox(kRailBackwardCamera, 1037),
+        ParamUIDesc::CheckBox(kRailForcedRollOn, 1039),
+        TableSpinner(t[kRailForcedRollStart], 1041, 1042),
+        TableSpinner(t[kRailForcedRollEnd], 1044, 1045),
+        TableSpinner(t[kRailForcedRollPeakAt], 1047, 1048),
+        TableSpinner(t[kRailForcedRollPeakAngle], 1050, 1051),
+    };
+  }();
+  return controls;
+}
 
 bool SlotResolves(const char* name, int slot) {
   HostInterface* core = GetCOREInterface();
@@ -102,7 +110,7 @@ class RailRollupProc : public ParamMapUserDlgProc {
 }  // namespace
 
 IParamMap* CreateRailRollup(RailObject& rail, IObjParam* ip) {
-  return CreateCPParamMap(kRailControls, static_cast<int>(std::size(kRailControls)), rail.pblock, ip, moduleInstance,
+  return CreateCPParamMap(RailControls().data(), static_cast<int>(RailControls().size()), rail.pblock, ip, moduleInstance,
                           kRailDialog, "Rail Parameters", 0);
 }
 

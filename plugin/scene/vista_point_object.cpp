@@ -4,7 +4,7 @@
 
 #include "plugin/scene/object_chunks.h"
 #include "plugin/scene/vista_point_rollup.h"
-#include "plugin/settings/settings.h"
+#include "plugin/scene/param_tables.h"
 
 VistaPointClassState theVistaPointClass;
 
@@ -16,10 +16,11 @@ constexpr int kExitCount = 4;
 }  // namespace
 
 VistaPointObject::VistaPointObject() {
-  const ParamBlockEntry entries[kVistaParamCount] = {{ParamType::Int, false, 0}, {ParamType::Int, false, 1}};
+  ParamBlockEntry entries[kVistaParamCount];
+  MakeParamBlockEntries(VistaPointParamTable(), entries);
   MakeRefByID(Interval::Forever(), 0, CreateParameterBlock(entries, kVistaParamCount, kVistaBlockVersion));
-  pblock->SetValue(kVistaRefreshSelected, 0, 1);
-  pblock->SetValue(kVistaFrames, 0, static_cast<int>(theSettings.vpFrames));
+  for (const ParamDescription& param : VistaPointParamTable())
+    pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
   state = VistaPointState();
 }
 
@@ -92,3 +93,5 @@ void VistaPointObject::LinkPicked() {
   ShowVistaPointNames(this);
   RefreshVistaPoint(this);
 }
+
+std::string VistaPointObject::GetParamName(int index) { return ParamName(VistaPointParamTable(), index); }

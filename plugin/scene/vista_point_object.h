@@ -37,7 +37,7 @@ class VistaPointObject : public LinkedObject {
 
   void BeginEditParams(IObjParam* ip, int flags, GeomObject* prev) override;
   void EndEditParams(IObjParam* ip, int flags, GeomObject* next) override;
-  std::string GetParamName(int index) override { return index == kVistaFrames ? "Frames" : ""; }
+  std::string GetParamName(int index) override;
 
   void UpdateForNode(TimeValue t, SceneNode* node) override;
   void MarkInvalid() override { state.valid = false; }

@@ -5,13 +5,14 @@
 #include "plugin/modeling/common/message.h"
 #include "plugin/modeling/common/module_instance.h"
 #include "plugin/scene/link_names.h"
+#include "plugin/scene/rollup_controls.h"
 #include "plugin/scene/vista_point_object.h"
 
 namespace {
 
 const ParamUIDesc kVistaControls[] = {
     ParamUIDesc::CheckBox(kVistaRefreshSelected, 1096),
-    ParamUIDesc(kVistaFrames, EDITTYPE_INT, 1105, 1106, 6.0f, 120.0f, 2.0f),
+    TableSpinner(VistaPointParamTable()[kVistaFrames], 1105, 1106),
 };
 
 bool SlotResolves(const char* name) {
