@@ -83,6 +83,7 @@ Object* SimpleObject::ConvertToType(TimeValue t, Class_ID classId) {
   if (classId != triObjectClassID) return nullptr;
   UpdateMesh(t);
   TriObject* tri = CreateNewTriObject();
+  if (!tri) return nullptr;
   tri->GetMesh() = mesh;
   return tri;
 }
