@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/time_line.h"
 #include "host/render/palette.h"
 #include "host/render/run_length_frame.h"
 
@@ -22,8 +23,6 @@ struct MovieFormat {
   int ticksPerFrame = 160;  // at 4800 ticks per second
   int aviBitsPerPixel = 24;
 };
-
-constexpr int kTicksPerSecond = 4800;
 
 // FLIC speed fields from the frame rate: milliseconds (.flc) or 1/70 s (.fli) per frame, at least 1.
 uint32_t FlicSpeed(MovieType type, int ticksPerFrame);
