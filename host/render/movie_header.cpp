@@ -45,6 +45,7 @@ bool ParseAvi(const uint8_t* p, size_t size, uint64_t fileSize, MovieHeader* h, 
   h->frames = GetU32(p + 32 + 16);
   h->width = GetU32(p + 32 + 32);
   h->height = GetU32(p + 32 + 36);
+  if (h->width == 0 || h->height == 0) return Fail(error, "the AVI has no frame size");
   return true;
 }
 
