@@ -27,6 +27,10 @@ struct MovieFormat {
 // FLIC speed fields from the frame rate: milliseconds (.flc) or 1/70 s (.fli) per frame, at least 1.
 uint32_t FlicSpeed(MovieType type, int ticksPerFrame);
 
+// Whether a movie of that type, format and number of frames can be written at all (sizes and counts its
+// file holds); false with the reason. Checked before anything is rendered.
+bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std::string* error);
+
 // Writes the frames (all of the format's size) as one movie; on failure no file is left behind and the
 // error says why.
 bool WriteMovie(const std::string& path, const MovieFormat& format, const std::vector<RunLengthFrame>& frames,
