@@ -20,8 +20,14 @@ enum WindowMessage : unsigned {
 };
 constexpr uintptr_t MK_LBUTTON = 0x0001;
 
+// Notifications in the high word of WM_COMMAND's wParam.
+constexpr unsigned BN_CLICKED = 0x0000;
+constexpr unsigned EN_CHANGE = 0x0300;
+
 // Dialog procedure: returns nonzero when it handled the message. For WM_COMMAND, wParam's low word is
-// the control id. For WM_INITDIALOG, lParam is the value given to DialogBoxParam.
+// the control id and its high word the notification (BN_CLICKED for a click, EN_CHANGE when the person
+// typed into an edit); lParam is the control's handle. For WM_INITDIALOG, lParam is the value given to
+// DialogBoxParam.
 using DialogProc = intptr_t (*)(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t lParam);
 
 // Standard dialog results.
@@ -71,6 +77,7 @@ enum MessageBoxType : unsigned {
   MB_OKCANCEL = 0x1,
   MB_YESNOCANCEL = 0x3,
   MB_YESNO = 0x4,
+  MB_ABORTRETRYIGNORE = 0x2,
   MB_RETRYCANCEL = 0x5,
   MB_ICONERROR = 0x10,
   MB_ICONQUESTION = 0x20,
@@ -88,7 +95,7 @@ struct FileDialogRequest {
   int filterIndex = 1;
   std::string title;
   std::string initialFolder;
-  std::string defaultExtension;  // added when the chosen name has none (save only)
+  std::string defaultExtension;  // added when the chosen name has none
   bool fileMustExist = false;
   bool promptOverwrite = false;
   bool keepCurrentFolder = true;
@@ -110,6 +117,8 @@ std::vector<WindowHandle> EnumTopLevelWindows();
 std::vector<WindowHandle> EnumChildWindows(WindowHandle parent);
 // At most maxCount - 1 characters.
 int GetWindowText(WindowHandle window, char* buffer, int maxCount);
+// A window's title, or a control's text.
+void SetWindowText(WindowHandle window, const char* text);
 void PostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
 // The host's custom controls and the system's common controls; nothing to prepare here.

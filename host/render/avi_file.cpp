@@ -1,0 +1,242 @@
+#include "host/render/avi_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace host {
+namespace {
+
+constexpr uint32_t kHasIndex = 0x10;
+constexpr uint32_t kKeyFrame = 0x10;
+
+}  // namespace
+
+AviFileWriter::~AviFileWriter() { Abandon(); }
+
+void AviFileWriter::Abandon() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  std::remove(path_.c_str());
+}
+
+bool AviFileWriter::Write(const Bytes& bytes, std::string* error) {
+  // RIFF sizes are 32-bit; the index still has to fit after the frames.
+  if (size_ + bytes.size() + index_.size() + 16 + 8 > std::numeric_limits<uint32_t>::max()) {
+    *error = "The movie is too large for an AVI file: " + path_;
+    return false;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    *error = "Can't write the movie file: " + path_;
+    return false;
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+Bytes AviFileWriter::Headers() const {
+  const bool paletted = info_.bitsPerPixel == 8;
+  const uint32_t frameBytes = stride_ * static_cast<uint32_t>(info_.height);
+  const uint32_t strfSize = 40 + (paletted ? 256 * 4 : 0);
+  const uint32_t strlSize = 4 + (8 + 56) + (8 + strfSize);
+  const uint32_t hdrlSize = 4 + (8 + 56) + (8 + strlSize);
+  const double fps = static_cast<double>(info_.rate) / info_.scale;
+
+  Bytes h;
+  AppendFourCC(&h, "RIFF");
+  AppendU32(&h, static_cast<uint32_t>(size_ >= 8 ? size_ - 8 : 0));
+  AppendFourCC(&h, "AVI ");
+  AppendFourCC(&h, "LIST");
+  AppendU32(&h, hdrlSize);
+  AppendFourCC(&h, "hdrl");
+
+  AppendFourCC(&h, "avih");
+  AppendU32(&h, 56);
+  AppendU32(&h, static_cast<uint32_t>(std::lround(1e6 / fps)));
+  AppendU32(&h, static_cast<uint32_t>(std::min(4e9, std::ceil(frameBytes * fps))));
+  AppendU32(&h, 0);
+  AppendU32(&h, kHasIndex);
+  AppendU32(&h, frames_);
+  AppendU32(&h, 0);
+  AppendU32(&h, 1);
+  AppendU32(&h, frameBytes);
+  AppendU32(&h, info_.width);
+  AppendU32(&h, info_.height);
+  for (int i = 0; i < 4; ++i) AppendU32(&h, 0);
+
+  AppendFourCC(&h, "LIST");
+  AppendU32(&h, strlSize);
+  AppendFourCC(&h, "strl");
+  AppendFourCC(&h, "strh");
+  AppendU32(&h, 56);
+  AppendFourCC(&h, "vids");
+  AppendU32(&h, 0);  // handler
+  AppendU32(&h, 0);  // flags
+  AppendU16(&h, 0);  // priority
+  AppendU16(&h, 0);  // language
+  AppendU32(&h, 0);  // initial frames
+  AppendU32(&h, info_.scale);
+  AppendU32(&h, info_.rate);
+  AppendU32(&h, 0);  // start
+  AppendU32(&h, frames_);
+  AppendU32(&h, frameBytes);
+  AppendU32(&h, 0xFFFFFFFF);  // quality: default
+  AppendU32(&h, 0);           // sample size
+  AppendU16(&h, 0);
+  AppendU16(&h, 0);
+  AppendU16(&h, info_.width);
+  AppendU16(&h, info_.height);
+
+  AppendFourCC(&h, "strf");
+  AppendU32(&h, strfSize);
+  AppendU32(&h, 40);
+  AppendU32(&h, info_.width);
+  AppendU32(&h, info_.height);  // positive: rows bottom-up
+  AppendU16(&h, 1);
+  AppendU16(&h, info_.bitsPerPixel);
+  AppendU32(&h, 0);  // uncompressed
+  AppendU32(&h, frameBytes);
+  AppendU32(&h, 0);
+  AppendU32(&h, 0);
+  AppendU32(&h, paletted ? 256 : 0);
+  AppendU32(&h, 0);
+  if (paletted) {
+    for (size_t i = 0; i < 256; ++i) {
+      const PixelColor c = i < palette_.entries.size() ? palette_.entries[i] : 0;
+      AppendU8(&h, BlueOf(c));
+      AppendU8(&h, GreenOf(c));
+      AppendU8(&h, RedOf(c));
+      AppendU8(&h, 0);
+    }
+  }
+
+  AppendFourCC(&h, "LIST");
+  AppendU32(&h, static_cast<uint32_t>(4 + frameBytes_));
+  AppendFourCC(&h, "movi");
+  return h;
+}
+
+bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, const Palette& palette,
+                         std::string* error) {
+  Abandon();
+  if (info.width < 1 || info.height < 1 || info.width > 32768 || info.height > 32768) {
+    *error = "An AVI movie must be 1 to 32768 pixels wide and high";
+    return false;
+  }
+  if (info.bitsPerPixel != 8 && info.bitsPerPixel != 24) {
+    *error = "An AVI movie has 8 or 24 bits per pixel";
+    return false;
+  }
+  if (info.rate == 0 || info.scale == 0) {
+    *error = "An AVI movie needs a frame rate";
+    return false;
+  }
+  path_ = path;
+  info_ = info;
+  palette_ = palette;
+  stride_ = (static_cast<uint32_t>(info.width) * (info.bitsPerPixel / 8) + 3) & ~3u;
+  frames_ = 0;
+  size_ = 0;
+  frameBytes_ = 0;
+  index_.clear();
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) {
+    *error = "Can't create the movie file: " + path;
+    return false;
+  }
+  // The headers are written again with the final counts when the movie is finished.
+  if (!Write(Headers(), error)) {
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool AviFileWriter::WriteFrame(const Bytes& data, std::string* error) {
+  Bytes chunk;
+  chunk.reserve(data.size() + 8);
+  AppendFourCC(&chunk, "00db");
+  AppendU32(&chunk, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  if (chunk.size() % 2) chunk.push_back(0);
+  if (!Write(chunk, error)) {
+    Abandon();
+    return false;
+  }
+  AppendFourCC(&index_, "00db");
+  AppendU32(&index_, kKeyFrame);
+  AppendU32(&index_, static_cast<uint32_t>(4 + frameBytes_));  // counted from the 'movi' code
+  AppendU32(&index_, static_cast<uint32_t>(data.size()));
+  frameBytes_ += chunk.size();
+  ++frames_;
+  return true;
+}
+
+bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
+  if (!file_ || info_.bitsPerPixel != 8 || indices.size() != static_cast<size_t>(info_.width) * info_.height) {
+    *error = "A frame does not fit the movie";
+    Abandon();
+    return false;
+  }
+  Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
+  for (int y = 0; y < info_.height; ++y) {
+    const uint8_t* source = indices.data() + static_cast<size_t>(y) * info_.width;
+    std::copy(source, source + info_.width, data.begin() + static_cast<size_t>(info_.height - 1 - y) * stride_);
+  }
+  return WriteFrame(data, error);
+}
+
+bool AviFileWriter::AddFrame(const std::vector<uint32_t>& colours, std::string* error) {
+  if (!file_ || info_.bitsPerPixel != 24 || colours.size() != static_cast<size_t>(info_.width) * info_.height) {
+    *error = "A frame does not fit the movie";
+    Abandon();
+    return false;
+  }
+  Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
+  for (int y = 0; y < info_.height; ++y) {
+    const uint32_t* source = colours.data() + static_cast<size_t>(y) * info_.width;
+    uint8_t* row = data.data() + static_cast<size_t>(info_.height - 1 - y) * stride_;
+    for (int x = 0; x < info_.width; ++x) {
+      row[3 * x] = static_cast<uint8_t>(BlueOf(source[x]));
+      row[3 * x + 1] = static_cast<uint8_t>(GreenOf(source[x]));
+      row[3 * x + 2] = static_cast<uint8_t>(RedOf(source[x]));
+    }
+  }
+  return WriteFrame(data, error);
+}
+
+bool AviFileWriter::Finish(std::string* error) {
+  if (!file_) {
+    *error = "The movie file is not open";
+    return false;
+  }
+  if (frames_ == 0) {
+    *error = "A movie needs at least one frame";
+    Abandon();
+    return false;
+  }
+  Bytes index;
+  AppendFourCC(&index, "idx1");
+  AppendU32(&index, static_cast<uint32_t>(index_.size()));
+  index.insert(index.end(), index_.begin(), index_.end());
+  index_.clear();
+  if (!Write(index, error)) {
+    Abandon();
+    return false;
+  }
+  const Bytes headers = Headers();
+  const bool written = std::fseek(file_, 0, SEEK_SET) == 0 &&
+                       std::fwrite(headers.data(), 1, headers.size(), file_) == headers.size();
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!written || !closed) {
+    std::remove(path_.c_str());
+    *error = "Can't write the movie file: " + path_;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

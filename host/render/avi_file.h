@@ -1,0 +1,57 @@
+// Writes an uncompressed AVI movie frame by frame: 8-bit frames with their palette, or 24-bit frames;
+// stream headers first, the frames, then the index.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/render/little_endian.h"
+#include "host/render/palette.h"
+
+namespace host {
+
+struct AviMovieInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 24;  // 8 or 24
+  // Frames per second = rate / scale.
+  uint32_t rate = 30;
+  uint32_t scale = 1;
+};
+
+class AviFileWriter {
+ public:
+  AviFileWriter() = default;
+  AviFileWriter(const AviFileWriter&) = delete;
+  AviFileWriter& operator=(const AviFileWriter&) = delete;
+  // A writer that was not finished removes its file.
+  ~AviFileWriter();
+
+  // The palette is used by 8-bit movies only.
+  bool Open(const std::string& path, const AviMovieInfo& info, const Palette& palette, std::string* error);
+  // One frame, rows from the top: palette indices (8-bit movies) or colours (24-bit movies).
+  bool AddFrame(const std::vector<uint8_t>& indices, std::string* error);
+  bool AddFrame(const std::vector<uint32_t>& colours, std::string* error);
+  bool Finish(std::string* error);
+
+ private:
+  Bytes Headers() const;
+  bool WriteFrame(const Bytes& data, std::string* error);
+  bool Write(const Bytes& bytes, std::string* error);
+  void Abandon();
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  AviMovieInfo info_;
+  Palette palette_;
+  uint32_t stride_ = 0;
+  uint32_t frames_ = 0;
+  uint64_t size_ = 0;       // bytes written so far
+  uint64_t frameBytes_ = 0;  // bytes of the frame chunks
+  Bytes index_;
+  Bytes row_;
+};
+
+}  // namespace host

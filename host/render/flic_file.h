@@ -1,0 +1,56 @@
+// Writes a FLIC movie (.flc or .fli) frame by frame: the 128-byte header, one frame chunk per frame and
+// the ring frame that leads from the last frame back to the first.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "host/render/flic_chunks.h"
+
+namespace host {
+
+struct FlicMovieInfo {
+  FlicFormat format = FlicFormat::Flc;
+  int width = 0;
+  int height = 0;
+  uint32_t speed = 0;  // milliseconds per frame (.flc) or 1/70 s (.fli)
+  uint16_t aspectX = 1;
+  uint16_t aspectY = 1;
+};
+
+// The largest frame FLIC readers accept.
+constexpr int kMaxFlicSide = 4096;
+
+class FlicFileWriter {
+ public:
+  FlicFileWriter() = default;
+  FlicFileWriter(const FlicFileWriter&) = delete;
+  FlicFileWriter& operator=(const FlicFileWriter&) = delete;
+  // A writer that was not finished removes its file.
+  ~FlicFileWriter();
+
+  bool Open(const std::string& path, const FlicMovieInfo& info, const Palette& palette, std::string* error);
+  // One frame of width x height palette indices.
+  bool AddFrame(const std::vector<uint8_t>& indices, std::string* error);
+  // Writes the ring frame and the header; the file is complete only after this.
+  bool Finish(std::string* error);
+
+ private:
+  bool Write(const Bytes& bytes, std::string* error);
+  void Abandon();
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  FlicMovieInfo info_;
+  Palette palette_;
+  std::vector<uint8_t> first_, previous_;
+  uint32_t frames_ = 0;
+  uint64_t size_ = 0;
+  uint32_t secondFrameOffset_ = 0;
+};
+
+// The pixel aspect as a ratio of small whole numbers (for the .flc header).
+void PixelAspectRatio(float pixelAspect, uint16_t* x, uint16_t* y);
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// A movie file from rendered frames: its type from the file name's extension, its palette chosen over
+// all its frames, its frame rate from the host's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/render/palette.h"
+#include "host/render/run_length_frame.h"
+
+namespace host {
+
+enum class MovieType { Flc, Fli, Avi };
+
+// By the extension, without regard to case; false for any other.
+bool MovieTypeOfPath(const std::string& path, MovieType* type);
+
+struct MovieFormat {
+  int width = 320;
+  int height = 240;
+  float pixelAspect = 1.0f;
+  int ticksPerFrame = 160;  // at 4800 ticks per second
+  int aviBitsPerPixel = 24;
+};
+
+constexpr int kTicksPerSecond = 4800;
+
+// FLIC speed fields from the frame rate: milliseconds (.flc) or 1/70 s (.fli) per frame, at least 1.
+uint32_t FlicSpeed(MovieType type, int ticksPerFrame);
+
+// Writes the frames (all of the format's size) as one movie; on failure no file is left behind and the
+// error says why.
+bool WriteMovie(const std::string& path, const MovieFormat& format, const std::vector<RunLengthFrame>& frames,
+                std::string* error);
+
+// The palette a movie of these frames gets (8-bit types), and the frames mapped to it.
+Palette ChooseMoviePalette(MovieType type, const std::vector<RunLengthFrame>& frames, ColourHistogram* histogram);
+void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vector<uint8_t>* indices);
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// Rendered frames kept until the movie's palette is known: flat-shaded frames are long runs of one colour,
+// so a movie's frames fit in memory as runs.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "host/render/frame_image.h"
+
+namespace host {
+
+struct RunLengthFrame {
+  int width = 0;
+  int height = 0;
+  // One run per entry: the colour in bits 0-23, the run length less one in bits 24-31. Runs go on across
+  // row ends.
+  std::vector<uint32_t> runs;
+};
+
+// How many pixels of each colour a movie shows.
+using ColourHistogram = std::unordered_map<PixelColor, uint64_t>;
+
+RunLengthFrame CompressFrame(const FrameImage& image);
+// Pixels of the frame, rows from the top.
+void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels);
+void AddToHistogram(const RunLengthFrame& frame, ColourHistogram* histogram);
+
+}  // namespace host

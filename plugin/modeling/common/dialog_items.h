@@ -1,0 +1,12 @@
+// Numbers shown in and read from dialog controls.
+#pragma once
+
+#include "host/sdk/window.h"
+
+// Shows the value with "%g".
+void SetItemFloat(WindowHandle dialog, int item, double value);
+// Reads up to 63 characters as a real by the leading-number rule; 0 when none.
+double GetItemFloat(WindowHandle dialog, int item);
+void SetItemInt(WindowHandle dialog, int item, int value);
+// Reads up to 63 characters as a signed integer by the leading-number rule; 0 when none.
+int GetItemInt(WindowHandle dialog, int item);

@@ -1,0 +1,3 @@
+#include "plugin/modeling/common/module_instance.h"
+
+ModuleHandle moduleInstance = nullptr;

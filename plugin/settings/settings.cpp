@@ -1,0 +1,3 @@
+#include "plugin/settings/settings.h"
+
+Settings theSettings;

@@ -1,0 +1,13 @@
+#include "plugin/trajectory/camera_key.h"
+
+#include <cassert>
+
+#include "host/sdk/interface.h"
+#include "plugin/trajectory/camera_pose.h"
+
+void WriteCameraKey(SceneNode* cameraNode, int frameIndex, const MotionSample& sample, bool backward, float above,
+                    float setbackDistance) {
+  assert(cameraNode != nullptr);
+  const TimeValue time = frameIndex * GetTicksPerFrame();
+  cameraNode->SetNodeTM(time, CameraKeyPose(sample, backward, above, setbackDistance));
+}

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/render/movie_file.h"
+#include "tests/host/render/movie_frames.h"
+#include "tests/support/movie_reader.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AviFile, FramesReadBackAtBothDepths) {
+  const fs::path dir = fs::temp_directory_path() / ("skelvane_avi_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // Width 3 makes every row need padding.
+  for (int bits : {8, 24}) {
+    for (int width : {3, 40}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width));
+      const std::vector<FrameImage> images = ChangingFrames(width, 7);
+      MovieFormat format;
+      format.width = width;
+      format.height = 7;
+      format.ticksPerFrame = 192;  // 25 frames per second
+      format.aviBitsPerPixel = bits;
+      const std::string path = (dir / "m.avi").string();
+      std::string error;
+      ASSERT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
+      testsupport::AviMovie movie;
+      ASSERT_TRUE(testsupport::ReadAvi(path, &movie, &error)) << error;
+      EXPECT_EQ(movie.bitsPerPixel, bits);
+      EXPECT_EQ(movie.width, width);
+      EXPECT_EQ(movie.height, 7);
+      EXPECT_EQ(movie.totalFrames, images.size());
+      EXPECT_EQ(movie.streamLength, images.size());
+      EXPECT_EQ(movie.indexEntries, images.size());
+      EXPECT_EQ(movie.rate / movie.scale, 25u);
+      EXPECT_EQ(movie.microsecondsPerFrame, 40000u);
+      ASSERT_EQ(movie.frames.size(), images.size());
+      for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(movie.frames[i], images[i].colour) << "frame " << i;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,129 @@
+// FFmpeg is the reference reader of the movies: it must decode every file with the right frame count and
+// size, and show what was rendered.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/render/movie_file.h"
+#include "host/render/rasterizer.h"
+#include "tests/host/render/movie_frames.h"
+#include "tests/support/run_command.h"
+#include "tests/support/test_meshes.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A box sliding across the view, a floor under it.
+std::vector<FrameImage> RenderedFrames(int width, int height, int count) {
+  std::vector<FrameImage> frames(count);
+  const Mesh floor = testsupport::MakeGroundMesh(-50, -50, 50, 50, -2);
+  const Mesh box = testsupport::MakeBoxMesh(Point3(), Point3(2, 2, 2));
+  const Matrix3 camera = testsupport::LookAt(Point3(0, -15, 3), Point3(0, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    ViewSetup view;
+    EXPECT_TRUE(MakeViewSetup(camera, 1.0f, width, height, 1.0f, &view));
+    view.nearClip = 0.1f;
+    view.farClip = 500;
+    frames[i].Resize(width, height);
+    Rasterizer r;
+    r.Begin(&frames[i], view, RGBColor(20, 30, 60));
+    r.DrawMesh(floor, Matrix3(), RGBColor(90, 160, 90));
+    Matrix3 placed;
+    placed.SetTrans(Point3(-6.0f + 12.0f * i / count, 0, 0));
+    placed.PreRotateZ(0.2f * i);
+    r.DrawMesh(box, placed, RGBColor(220, 120, 40));
+  }
+  return frames;
+}
+
+// Every decoded frame against the frames given; FLIC files decode their ring frame (the first) last.
+void ExpectDecodedAs(const std::string& path, const std::vector<FrameImage>& images, int decodedFrames,
+                     unsigned tolerance) {
+  const int width = images[0].width, height = images[0].height;
+  std::string probe;
+  ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                     "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
+                                    &probe),
+            0);
+  EXPECT_EQ(probe, std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(decodedFrames) + "\n");
+  std::string raw;
+  ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+            0);
+  ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 3 * decodedFrames);
+  for (int f = 0; f < decodedFrames; ++f) {
+    const FrameImage& expected = images[f % images.size()];
+    int wrong = 0;
+    for (int p = 0; p < width * height; ++p) {
+      const uint8_t* got = reinterpret_cast<const uint8_t*>(raw.data()) + (static_cast<size_t>(f) * width * height + p) * 3;
+      const PixelColor want = expected.colour[p];
+      auto off = [&](unsigned a, unsigned b) { return (a > b ? a - b : b - a) > tolerance; };
+      if (off(got[0], RedOf(want)) || off(got[1], GreenOf(want)) || off(got[2], BlueOf(want))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << f;
+  }
+}
+
+class FfmpegTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::HaveProgram("ffprobe") || !testsupport::HaveProgram("ffmpeg"))
+      GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
+                      "movies are not checked against the reference reader";
+    dir_ = fs::temp_directory_path() / ("skelvane_ffmpeg_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(FfmpegTest, DecodesEveryMovieTypeAsRendered) {
+  const int width = 96, height = 64, frames = 12;
+  const std::vector<FrameImage> images = RenderedFrames(width, height, frames);
+  std::vector<RunLengthFrame> compressed;
+  for (const FrameImage& i : images) compressed.push_back(CompressFrame(i));
+
+  const struct {
+    const char* name;
+    int aviBits;
+    int decodedFrames;  // FFmpeg decodes the FLIC ring frame too
+    unsigned tolerance;
+  } cases[] = {{"m.flc", 24, frames + 1, 0}, {"m.fli", 24, frames + 1, 3}, {"m24.avi", 24, frames, 0},
+               {"m8.avi", 8, frames, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieFormat format;
+    format.width = width;
+    format.height = height;
+    format.aviBitsPerPixel = c.aviBits;
+    const std::string path = (dir_ / c.name).string();
+    std::string error;
+    ASSERT_TRUE(WriteMovie(path, format, compressed, &error)) << error;
+
+    ExpectDecodedAs(path, images, c.decodedFrames, c.tolerance);
+  }
+}
+
+TEST_F(FfmpegTest, DecodesEveryKindOfChangeTheEncoderWrites) {
+  // Odd widths (the last-pixel opcode), lines longer than one skip can jump, lines far apart, noise.
+  const int sizes[][2] = {{3, 2}, {513, 5}, {701, 9}, {320, 240}};
+  for (const char* extension : {"flc", "fli"}) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(extension) + " " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+      const std::vector<FrameImage> images = ChangingFrames(size[0], size[1]);
+      MovieFormat format;
+      format.width = size[0];
+      format.height = size[1];
+      const std::string path = (dir_ / (std::string("changes.") + extension)).string();
+      std::string error;
+      ASSERT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
+      ExpectDecodedAs(path, images, static_cast<int>(images.size()) + 1, extension[2] == 'i' ? 3 : 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host

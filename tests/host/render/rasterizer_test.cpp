@@ -1,0 +1,256 @@
+#include "host/render/rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/support/test_meshes.h"
+
+namespace host {
+namespace {
+
+using testsupport::LookAt;
+using testsupport::MakeBoxMesh;
+using testsupport::MakeGroundMesh;
+
+constexpr PixelColor kBackground = 0x402010;
+constexpr float kFov = 1.0f;
+
+struct Frame {
+  FrameImage image;
+  ViewSetup view;
+  Rasterizer rasterizer;
+
+  Frame(const Matrix3& camera, int width = 80, int height = 60, float aspect = 1.0f, float fov = kFov) {
+    EXPECT_TRUE(MakeViewSetup(camera, fov, width, height, aspect, &view));
+    view.nearClip = 0.1f;
+    view.farClip = 1000.0f;
+    image.Resize(width, height);
+    rasterizer.Begin(&image, view, kBackground);
+  }
+  int Count(PixelColor c) const { return static_cast<int>(std::count(image.colour.begin(), image.colour.end(), c)); }
+  int Drawn() const { return static_cast<int>(image.colour.size()) - Count(kBackground); }
+  bool IsBackground(int x, int y) const { return image.At(x, y) == kBackground; }
+};
+
+// The bounding rectangle of pixels that are not background.
+struct Extent {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+};
+Extent DrawnExtent(const FrameImage& image) {
+  Extent e;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.At(x, y) != kBackground) {
+        e.minX = std::min(e.minX, x);
+        e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y);
+        e.maxY = std::max(e.maxY, y);
+      }
+  return e;
+}
+
+TEST(Rasterizer, BoxStraightAheadFillsTheCentreAndLeavesTheBorders) {
+  // The identity camera looks along world -Z.
+  Frame f{Matrix3()};
+  f.rasterizer.DrawMesh(MakeBoxMesh(Point3(0, 0, -10), Point3(2, 2, 2)), Matrix3(), RGBColor(200, 100, 50));
+  EXPECT_FALSE(f.IsBackground(40, 30));
+  EXPECT_FALSE(f.IsBackground(39, 29));
+  for (int x = 0; x < 80; ++x) EXPECT_TRUE(f.IsBackground(x, 0) && f.IsBackground(x, 59)) << x;
+  for (int y = 0; y < 60; ++y) EXPECT_TRUE(f.IsBackground(0, y) && f.IsBackground(79, y)) << y;
+  // The box's front face is 2 units wide at depth 9: 2 * focal / 9 pixels.
+  const float expected = 2.0f * f.view.focalX / 9.0f;
+  const Extent e = DrawnExtent(f.image);
+  EXPECT_NEAR(e.maxX - e.minX + 1, expected, 1.5f);
+  EXPECT_NEAR(e.maxY - e.minY + 1, expected, 1.5f);
+  EXPECT_NEAR((e.minX + e.maxX + 1) / 2.0, 40, 1.0);
+}
+
+TEST(Rasterizer, CameraAxesPlaceThingsOnTheRightSide) {
+  // Looking from -Y towards the origin with +Z up: world +X is right, +Z is up on the image.
+  const Matrix3 camera = LookAt(Point3(0, -20, 0), Point3(0, 0, 0));
+  struct Case {
+    Point3 centre;
+    bool right, top;
+  } cases[] = {
+      {{4, 0, 4}, true, true}, {{-4, 0, 4}, false, true}, {{4, 0, -4}, true, false}, {{-4, 0, -4}, false, false}};
+  for (const Case& c : cases) {
+    Frame f{camera};
+    f.rasterizer.DrawMesh(MakeBoxMesh(c.centre, Point3(1, 1, 1)), Matrix3(), RGBColor(255, 255, 255));
+    const Extent e = DrawnExtent(f.image);
+    ASSERT_GE(e.maxX, 0);
+    EXPECT_EQ(e.minX >= 40, c.right) << c.centre.x << " " << c.centre.z;
+    EXPECT_EQ(e.maxY < 30, c.top) << c.centre.x << " " << c.centre.z;
+  }
+}
+
+TEST(Rasterizer, ObjectTransformPlacesTheMesh) {
+  Matrix3 placed;
+  placed.SetTrans(Point3(0, 0, -10));
+  Frame f{Matrix3()};
+  f.rasterizer.DrawMesh(MakeBoxMesh(Point3(), Point3(2, 2, 2)), placed, RGBColor(255, 0, 0));
+  EXPECT_FALSE(f.IsBackground(40, 30));
+}
+
+TEST(Rasterizer, GroundReachingBehindTheCameraIsClippedAtTheNearPlane) {
+  // Eye 1 unit above an endless floor, looking level: the floor fills the lower half only. Without clipping
+  // before the division, the part behind the eye would fold over into the upper half.
+  const Matrix3 camera = LookAt(Point3(0, 0, 1), Point3(0, 10, 1));
+  Frame f{camera, 80, 60};
+  f.view.farClip = 1e5f;
+  f.rasterizer.Begin(&f.image, f.view, kBackground);
+  f.rasterizer.DrawMesh(MakeGroundMesh(-1e4f, -1e4f, 1e4f, 1e4f, 0), Matrix3(), RGBColor(0, 200, 0));
+  for (int y = 0; y < 29; ++y)
+    for (int x = 0; x < 80; ++x) ASSERT_TRUE(f.IsBackground(x, y)) << x << "," << y;
+  for (int y = 31; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) ASSERT_FALSE(f.IsBackground(x, y)) << x << "," << y;
+}
+
+TEST(Rasterizer, TriangleCrossingThePlaneOfTheEyeDrawsOnlyItsFrontPart) {
+  // One long triangle from well behind the eye to in front of it, off to the left: only the left half may
+  // show anything.
+  Mesh mesh;
+  mesh.verts = {Point3(-3, -1, 20), Point3(-3, 1, 20), Point3(-1, 0, -10)};
+  mesh.setNumFaces(1);
+  mesh.faces[0].setVerts(0, 1, 2);
+  Frame f{Matrix3()};
+  f.rasterizer.DrawMesh(mesh, Matrix3(), RGBColor(255, 255, 0));
+  const Extent e = DrawnExtent(f.image);
+  ASSERT_GE(e.maxX, 0);
+  EXPECT_LT(e.maxX, 40);
+}
+
+TEST(Rasterizer, SharedEdgesAreCoveredExactlyOnce) {
+  // A quad split on its diagonal: its halves drawn alone cover as many pixels as the quad, and the quad
+  // leaves no hole.
+  auto drawn = [](std::vector<std::array<uint32_t, 3>> faces) {
+    Mesh mesh;
+    mesh.verts = {Point3(-2.3f, -1.7f, -10), Point3(2.1f, -1.9f, -10), Point3(1.7f, 2.2f, -10),
+                  Point3(-1.9f, 1.3f, -10)};
+    for (const auto& fv : faces) {
+      Face face;
+      face.setVerts(fv[0], fv[1], fv[2]);
+      mesh.faces.push_back(face);
+    }
+    Frame f{Matrix3()};
+    f.rasterizer.DrawMesh(mesh, Matrix3(), RGBColor(255, 255, 255));
+    return f.Drawn();
+  };
+  const int first = drawn({{0, 1, 2}});
+  const int second = drawn({{0, 2, 3}});
+  const int both = drawn({{0, 1, 2}, {0, 2, 3}});
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, 0);
+  EXPECT_EQ(first + second, both);
+
+  // A fan of thin triangles around a centre covers a full square with no gaps.
+  Mesh fan;
+  fan.verts.push_back(Point3(0.013f, 0.007f, -10));
+  const int spokes = 37;
+  for (int i = 0; i < spokes; ++i) {
+    const float a = 6.2831853f * i / spokes;
+    fan.verts.push_back(Point3(3 * std::cos(a), 3 * std::sin(a), -10));
+  }
+  for (int i = 0; i < spokes; ++i) {
+    Face face;
+    face.setVerts(0, 1 + i, 1 + (i + 1) % spokes);
+    fan.faces.push_back(face);
+  }
+  Frame f{Matrix3()};
+  f.rasterizer.DrawMesh(fan, Matrix3(), RGBColor(255, 255, 255));
+  const float r = 3 * f.view.focalX / 10 * 0.9f;  // inside the polygon's inscribed circle
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const float dx = x + 0.5f - 40, dy = y + 0.5f - 30;
+      if (dx * dx + dy * dy < r * r) {
+        ASSERT_FALSE(f.IsBackground(x, y)) << x << "," << y;
+      }
+    }
+}
+
+TEST(Rasterizer, NearerSurfacesHideFartherOnesWhateverTheOrder) {
+  const Mesh nearBox = MakeBoxMesh(Point3(0, 0, -8), Point3(1, 1, 1));
+  const Mesh farBox = MakeBoxMesh(Point3(0, 0, -20), Point3(6, 6, 1));
+  for (bool nearFirst : {true, false}) {
+    Frame f{Matrix3()};
+    if (nearFirst) f.rasterizer.DrawMesh(nearBox, Matrix3(), RGBColor(255, 0, 0));
+    f.rasterizer.DrawMesh(farBox, Matrix3(), RGBColor(0, 0, 255));
+    if (!nearFirst) f.rasterizer.DrawMesh(nearBox, Matrix3(), RGBColor(255, 0, 0));
+    EXPECT_EQ(BlueOf(f.image.At(40, 30)), 0u) << nearFirst;
+    EXPECT_GT(RedOf(f.image.At(40, 30)), 0u) << nearFirst;
+    EXPECT_GT(BlueOf(f.image.At(40, 30 - 12)), 0u) << nearFirst;
+  }
+}
+
+TEST(Rasterizer, PixelAspectStretchesTheImageVertically) {
+  for (float aspect : {0.5f, 1.0f, 2.0f}) {
+    Frame f{Matrix3(), 120, 120, aspect};
+    f.rasterizer.DrawMesh(MakeGroundMesh(-1, -1, 1, 1, -10), Matrix3(), RGBColor(255, 255, 255));
+    const Extent e = DrawnExtent(f.image);
+    const float width = e.maxX - e.minX + 1.0f, height = e.maxY - e.minY + 1.0f;
+    EXPECT_NEAR(height / width, aspect, 0.08f) << aspect;
+  }
+}
+
+TEST(Rasterizer, ClipRangeLimitsWhatIsDrawn) {
+  Frame f{Matrix3()};
+  f.view.nearClip = 5;
+  f.view.farClip = 15;
+  f.rasterizer.Begin(&f.image, f.view, kBackground);
+  f.rasterizer.DrawMesh(MakeGroundMesh(-1, -1, 1, 1, -3), Matrix3(), RGBColor(255, 0, 0));   // too near
+  f.rasterizer.DrawMesh(MakeGroundMesh(-1, -1, 1, 1, -20), Matrix3(), RGBColor(0, 255, 0));  // too far
+  EXPECT_EQ(f.Drawn(), 0);
+  f.rasterizer.DrawMesh(MakeGroundMesh(-1, -1, 1, 1, -10), Matrix3(), RGBColor(0, 0, 255));
+  EXPECT_GT(f.Drawn(), 0);
+}
+
+TEST(Rasterizer, BrokenFacesAreSkipped) {
+  Mesh mesh = MakeBoxMesh(Point3(0, 0, -10), Point3(2, 2, 2));
+  Face outside;
+  outside.setVerts(0, 1, 99);
+  mesh.faces.push_back(outside);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  mesh.verts.push_back(Point3(nan, 0, -10));
+  mesh.verts.push_back(Point3(std::numeric_limits<float>::infinity(), 1, -10));
+  Face poisoned;
+  poisoned.setVerts(8, 9, 0);
+  mesh.faces.push_back(poisoned);
+  Frame f{Matrix3()};
+  f.rasterizer.DrawMesh(mesh, Matrix3(), RGBColor(255, 255, 255));
+  EXPECT_FALSE(f.IsBackground(40, 30));
+  EXPECT_TRUE(f.IsBackground(0, 0));
+}
+
+TEST(Rasterizer, FlatShadingFollowsTheLight) {
+  // Full light gives the colour itself; a face edge-on to the light keeps the ambient part.
+  EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), 1.0f), RGBColor(200, 100, 50));
+  EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), -1.0f), RGBColor(200, 100, 50));
+  EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), 0.0f), RGBColor(60, 30, 15));
+}
+
+TEST(ViewSetup, DegenerateCamerasAreRefused) {
+  ViewSetup view;
+  EXPECT_FALSE(MakeViewSetup(Matrix3(Point3(), Point3(0, 1, 0), Point3(0, 0, 1), Point3()), kFov, 10, 10, 1, &view));
+  EXPECT_FALSE(MakeViewSetup(Matrix3(), 0.0f, 10, 10, 1, &view));
+  EXPECT_FALSE(MakeViewSetup(Matrix3(), kFov, 0, 10, 1, &view));
+  EXPECT_FALSE(MakeViewSetup(Matrix3(), kFov, 10, 10, 0, &view));
+  // A scaled camera sees what the unscaled one sees.
+  Matrix3 scaled(Point3(3, 0, 0), Point3(0, 3, 0), Point3(0, 0, 3), Point3(1, 2, 3));
+  ASSERT_TRUE(MakeViewSetup(scaled, kFov, 10, 10, 1, &view));
+  const Point3 p = view.worldToCamera.PointTransform(Point3(1, 2, -7));
+  EXPECT_NEAR(p.z, -10, 1e-5);
+}
+
+TEST(ViewSetup, AutomaticClipRangeHoldsTheWorld) {
+  ViewSetup view;
+  ASSERT_TRUE(MakeViewSetup(Matrix3(), kFov, 10, 10, 1, &view));
+  SetAutomaticClipRange(Box3(Point3(-1, -1, -50), Point3(1, 1, 5)), &view);
+  EXPECT_GE(view.farClip, 50.0f);
+  EXPECT_LT(view.farClip, 51.0f);
+  EXPECT_GT(view.nearClip, 0.0f);
+  EXPECT_LT(view.nearClip, 0.01f);
+}
+
+}  // namespace
+}  // namespace host

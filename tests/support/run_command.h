@@ -1,0 +1,16 @@
+// Runs an outside program for a test and collects what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Runs the program with the arguments (no shell); the standard output goes to out. Returns the exit status,
+// or -1 when the program could not be started.
+int RunProgram(const std::vector<std::string>& argv, std::string* out);
+
+// Whether a program of that name is on the PATH.
+bool HaveProgram(const std::string& name);
+
+}  // namespace testsupport
