@@ -18,7 +18,7 @@ struct RailInput {
 RailInput MakeRail(int seed) {
   RailInput rail;
   auto point = [seed](int i) {
-    SnapshotSpec s;
+    GatePassValues s;
     s.x = 120.0f * i;
     s.y = 40.0f * std::sin(0.7f * i + seed);
     s.z = 8.0f * std::cos(0.3f * i + 0.5f * seed);

@@ -2,59 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "plugin/scene/orientation_angles.h"
 #include "plugin/trajectory/vector_ops.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-// An angle from its sine s and the sign of its cosine, in (-pi, pi]; near +-1 the sine decides alone.
-double AngleFromSine(double s, bool cosineNonNegative) {
-  if (s > 0.9999) return kPi / 2;
-  if (s < -0.9999) return -kPi / 2;
-  double a = std::asin(s);
-  if (cosineNonNegative) return a;
-  return s > 0 ? kPi - a : -kPi - a;
-}
-
-// Pitch and yaw of the local x axis and roll about it, for local axes x, y, z in world coordinates.
-struct AxisAngles {
-  float yaw = 0, pitch = 0, roll = 0;
+struct FrameAngles {
+  double yaw = 0, pitch = 0, roll = 0;
 };
 
-AxisAngles AnglesOfAxes(const Point3& x, const Point3& y, const Point3& z) {
-  AxisAngles angles;
-  Point3 xn = Normalized(x);
-
-  angles.pitch = xn.z >= -0.9999 ? static_cast<float>(kPi / 2 - std::acos(std::min(1.0, double(xn.z))))
-                                  : static_cast<float>(-kPi / 2);
-
-  // Near the vertical the heading of x is lost; z leans away from the way x came from (backwards for
-  // an x pointing up, forwards for one pointing down), so its heading is taken with that sign.
-  Point3 heading = xn;
-  if (std::fabs(xn.z) > 0.999) {
-    Point3 zn = Normalized(z);
-    heading = xn.z > 0 ? -zn : zn;
-  }
-  heading.z = 0;
-  Normalize(heading);
-  angles.yaw = static_cast<float>(AngleFromSine(heading.y, heading.x >= 0));
-
-  Point3 h = CrossProd(kWorldUp, x);
-  if (Normalize(h) == 0.0f) {
-    angles.roll = 0;
-  } else {
-    Point3 b = CrossProd(h, y);
-    angles.roll = static_cast<float>(AngleFromSine(DotProd(b, x), DotProd(h, y) >= 0));
-  }
+// The frame's forward, side and up axes are the local x, y and z axes of the read-out.
+FrameAngles AnglesOfFrame(const Frame& frame) {
+  FrameAngles angles;
+  OrientationAngles(FrameToMatrix(frame), &angles.yaw, &angles.pitch, &angles.roll);
   return angles;
-}
-
-AxisAngles AnglesOfFrame(const Frame& frame) {
-  return AnglesOfAxes(GetFrameColumn(frame, kFrameForward), GetFrameColumn(frame, kFrameSide),
-                      GetFrameColumn(frame, kFrameUp));
 }
 
 }  // namespace
@@ -103,9 +65,9 @@ Point3 DirectionFromAngles(float yaw, float pitch) {
   return v;
 }
 
-float FrameYaw(const Frame& frame) { return AnglesOfFrame(frame).yaw; }
-float FramePitch(const Frame& frame) { return AnglesOfFrame(frame).pitch; }
-float FrameRoll(const Frame& frame) { return AnglesOfFrame(frame).roll; }
+float FrameYaw(const Frame& frame) { return static_cast<float>(AnglesOfFrame(frame).yaw); }
+float FramePitch(const Frame& frame) { return static_cast<float>(AnglesOfFrame(frame).pitch); }
+float FrameRoll(const Frame& frame) { return static_cast<float>(AnglesOfFrame(frame).roll); }
 
 Matrix3 FrameFromAngles(const Point3& position, float roll, float pitch, float yaw) {
   double r = roll * kDegreesToRadians;

@@ -8,7 +8,7 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/trajectory/rail_trajectory.h"
 
-struct SnapshotSpec {
+struct GatePassValues {
   float x = 0, y = 0, z = 0;
   float yaw = 0, pitch = 0, roll = 0;  // degrees
   float speed = 36;
@@ -16,24 +16,24 @@ struct SnapshotSpec {
   float forcedPitch = 0;
 };
 
-inline GatePassSnapshot MakeSnapshot(const SnapshotSpec& spec, const char* name = "Gate00") {
+inline GatePassSnapshot MakeSnapshot(const GatePassValues& values, const char* name = "Gate00") {
   GatePassSnapshot s;
   std::strncpy(s.name, name, sizeof s.name - 1);
-  s.x = spec.x;
-  s.y = spec.y;
-  s.z = spec.z;
-  s.yaw = spec.yaw;
-  s.pitch = spec.pitch;
-  s.roll = spec.roll;
-  s.speed = spec.speed;
-  s.tensionBackward = spec.tensionBackward;
-  s.tensionForward = spec.tensionForward;
-  s.forcedPitch = spec.forcedPitch;
+  s.x = values.x;
+  s.y = values.y;
+  s.z = values.z;
+  s.yaw = values.yaw;
+  s.pitch = values.pitch;
+  s.roll = values.roll;
+  s.speed = values.speed;
+  s.tensionBackward = values.tensionBackward;
+  s.tensionForward = values.tensionForward;
+  s.forcedPitch = values.forcedPitch;
   return s;
 }
 
 // A curve through the given points, in order; the first and last are the gates.
-inline std::unique_ptr<Trajectory> MakeCurve(const std::vector<SnapshotSpec>& points,
+inline std::unique_ptr<Trajectory> MakeCurve(const std::vector<GatePassValues>& points,
                                              const RailCurveParams& params = RailCurveParams(),
                                              float fallbackSpeed = 100.0f) {
   std::vector<GatePassSnapshot> passes;
@@ -44,9 +44,9 @@ inline std::unique_ptr<Trajectory> MakeCurve(const std::vector<SnapshotSpec>& po
 
 // Along +x from the origin, of the given length, every speed the same.
 inline std::unique_ptr<Trajectory> MakeStraightRail(float length, float speed) {
-  SnapshotSpec start;
+  GatePassValues start;
   start.speed = speed;
-  SnapshotSpec end = start;
+  GatePassValues end = start;
   end.x = length;
   return MakeCurve({start, end});
 }

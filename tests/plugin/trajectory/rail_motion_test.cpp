@@ -83,8 +83,8 @@ TEST(EvaluateWithGravitation, AddsTheFallenSpeedMostInTheMiddleOfASegment) {
     float startZ, endZ;
   } cases[] = {{5, 0}, {0, 5}};  // downhill and uphill alike
   for (const Case& c : cases) {
-    SnapshotSpec a{.z = c.startZ, .speed = 36};
-    SnapshotSpec b{.x = 100, .z = c.endZ, .speed = 36};
+    GatePassValues a{.z = c.startZ, .speed = 36};
+    GatePassValues b{.x = 100, .z = c.endZ, .speed = 36};
     std::unique_ptr<Trajectory> t = MakeCurve({a, b});
     const float length = t->totalLength;
     EXPECT_NEAR(EvaluateWithGravitation(*t, length / 2, true, 9.8f).speed, 0.5f * 36 + 0.5f * fallen, 1e-3);
@@ -99,15 +99,15 @@ TEST(EvaluateWithGravitation, AddsTheFallenSpeedMostInTheMiddleOfASegment) {
 
 TEST(EvaluateWithGravitation, UsesTheSpeedAtTheHigherEnd) {
   // Uphill from 20 to 54 with h = 5: the higher end is the segment's end, v = 15.
-  SnapshotSpec a{.speed = 20};
-  SnapshotSpec b{.x = 100, .z = 5, .speed = 54};
+  GatePassValues a{.speed = 20};
+  GatePassValues b{.x = 100, .z = 5, .speed = 54};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   const float fallen = static_cast<float>(3.6 * std::sqrt(2 * (9.8 * 5 + 15.0 * 15.0 * 0.5)));
   EXPECT_NEAR(EvaluateWithGravitation(*t, t->totalLength / 2, true, 9.8f).speed, 0.5f * 37 + 0.5f * fallen, 1e-3);
   // A negative q (gravitation set against the climb) gives no fallen speed at all.
   EXPECT_NEAR(EvaluateWithGravitation(*t, t->totalLength / 2, true, -100).speed, 0.5f * 37, 1e-3);
   // On a level segment the fallen speed is the speed itself.
-  SnapshotSpec c{.x = 100, .speed = 20};
+  GatePassValues c{.x = 100, .speed = 20};
   t = MakeCurve({a, c});
   EXPECT_NEAR(EvaluateWithGravitation(*t, t->totalLength / 2, true, 9.8f).speed, 20, 1e-3);
 }
@@ -144,8 +144,8 @@ TEST(PickRailFrames, FramesPastTheLastSampleTakeTheLastSample) {
 }
 
 TEST(RailMotion, FramesCarryTheUpAxisOfTheirRolledFrame) {
-  SnapshotSpec a{.roll = 30, .speed = 36};
-  SnapshotSpec b{.x = 100, .roll = 30, .speed = 36};
+  GatePassValues a{.roll = 30, .speed = 36};
+  GatePassValues b{.x = 100, .roll = 30, .speed = 36};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   RailMotionResult result = ComputeRailMotion(*t, 12, 20, kGravitation, 1000);
   ASSERT_EQ(result.status, RailMotionStatus::Ok);

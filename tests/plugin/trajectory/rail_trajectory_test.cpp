@@ -32,14 +32,14 @@ TEST(Trajectory, NewRecordHoldsItsDefaults) {
 }
 
 TEST(NodeFromSnapshot, ConvertsAnglesAndFallsBackToTheDefaultSpeed) {
-  SnapshotSpec spec{.x = 1, .y = 2, .z = 3, .yaw = 90, .pitch = 0, .roll = 30, .speed = 0};
-  TrajectoryNode node = NodeFromSnapshot(MakeSnapshot(spec), 100);
+  GatePassValues values{.x = 1, .y = 2, .z = 3, .yaw = 90, .pitch = 0, .roll = 30, .speed = 0};
+  TrajectoryNode node = NodeFromSnapshot(MakeSnapshot(values), 100);
   EXPECT_EQ(node.speed, 100.0f);
   EXPECT_NEAR(node.roll, 0.5235988f, 1e-6);
   ExpectNear(node.direction, {0, 1, 0});
   ExpectNear(node.position, {1, 2, 3});
-  spec.speed = 55;
-  EXPECT_EQ(NodeFromSnapshot(MakeSnapshot(spec), 100).speed, 55.0f);
+  values.speed = 55;
+  EXPECT_EQ(NodeFromSnapshot(MakeSnapshot(values), 100).speed, 55.0f);
 }
 
 TEST(RailCurve, WithoutPassesIsOneSegmentWithBothEndTangentsScaledByTheChord) {
@@ -64,8 +64,8 @@ TEST(RailCurve, WithoutPassesIsOneSegmentWithBothEndTangentsScaledByTheChord) {
 }
 
 TEST(RailCurve, WithAllTensionsZeroIsTheChordWithZeroEndVelocity) {
-  SnapshotSpec a{.yaw = 70, .pitch = 20};
-  SnapshotSpec b{.x = 30, .y = 40, .yaw = -100};
+  GatePassValues a{.yaw = 70, .pitch = 20};
+  GatePassValues b{.x = 30, .y = 40, .yaw = -100};
   RailCurveParams params;
   params.defaultTension = 0;
   std::unique_ptr<Trajectory> t = MakeCurve({a, b}, params);
@@ -76,9 +76,9 @@ TEST(RailCurve, WithAllTensionsZeroIsTheChordWithZeroEndVelocity) {
 }
 
 TEST(RailCurve, InteriorTangentsScaleWithTheFollowingChord) {
-  SnapshotSpec a;
-  SnapshotSpec pass{.x = 10, .tensionBackward = 1, .tensionForward = 1};
-  SnapshotSpec b{.x = 40};
+  GatePassValues a;
+  GatePassValues pass{.x = 10, .tensionBackward = 1, .tensionForward = 1};
+  GatePassValues b{.x = 40};
   std::unique_ptr<Trajectory> t = MakeCurve({a, pass, b});
   ASSERT_EQ(t->nodeCount, 3);
   ExpectNear(t->nodes[1].inTangent, {30, 0, 0});
@@ -91,8 +91,8 @@ TEST(RailCurve, InteriorTangentsScaleWithTheFollowingChord) {
 }
 
 TEST(RailCurve, ReversedEndsPassThroughTheBackOfTheGateWithTheOtherTension) {
-  SnapshotSpec a{.roll = 10, .tensionBackward = 2, .tensionForward = 0.5f};
-  SnapshotSpec b{.x = 100, .roll = 20, .tensionBackward = 0.25f, .tensionForward = 3};
+  GatePassValues a{.roll = 10, .tensionBackward = 2, .tensionForward = 0.5f};
+  GatePassValues b{.x = 100, .roll = 20, .tensionBackward = 0.25f, .tensionForward = 3};
   RailCurveParams params;
   params.fromForward = false;
   params.toForward = true;
@@ -116,8 +116,8 @@ TEST(RailCurve, ReversedEndsPassThroughTheBackOfTheGateWithTheOtherTension) {
 }
 
 TEST(RailCurve, RailEndTensionsReplaceTheGatesOwnOnlyWhenSet) {
-  SnapshotSpec a{.tensionForward = 2};
-  SnapshotSpec b{.x = 100, .tensionBackward = 3};
+  GatePassValues a{.tensionForward = 2};
+  GatePassValues b{.x = 100, .tensionBackward = 3};
   struct Case {
     float fromTension, toTension, out, in;
   } cases[] = {{0, 0, 200, 300}, {0.5f, 0, 50, 300}, {0, 1.5f, 200, 150}};
@@ -134,9 +134,9 @@ TEST(RailCurve, RailEndTensionsReplaceTheGatesOwnOnlyWhenSet) {
 }
 
 TEST(RailCurve, CoefficientsJoinTheNodesWithTheirTangents) {
-  SnapshotSpec a{.yaw = 30, .pitch = 10, .tensionForward = 0.7f};
-  SnapshotSpec pass{.x = 50, .y = 20, .z = 10, .yaw = -20};
-  SnapshotSpec b{.x = 90, .y = -10, .z = 5, .yaw = 45, .tensionBackward = 1.3f};
+  GatePassValues a{.yaw = 30, .pitch = 10, .tensionForward = 0.7f};
+  GatePassValues pass{.x = 50, .y = 20, .z = 10, .yaw = -20};
+  GatePassValues b{.x = 90, .y = -10, .z = 5, .yaw = 45, .tensionBackward = 1.3f};
   std::unique_ptr<Trajectory> t = MakeCurve({a, pass, b});
   for (int i = 0; i + 1 < t->nodeCount; ++i) {
     const TrajectoryNode& n = t->nodes[i];
@@ -150,9 +150,9 @@ TEST(RailCurve, CoefficientsJoinTheNodesWithTheirTangents) {
 
 TEST(RailCurve, SpeedFillInterpolatesByArcAndFailsWithoutASpeedOnOneSide) {
   // Without a fallback speed a node without speed keeps none and must be filled.
-  SnapshotSpec a{.speed = 40};
-  SnapshotSpec pass{.x = 25, .speed = 0};
-  SnapshotSpec b{.x = 100, .speed = 80};
+  GatePassValues a{.speed = 40};
+  GatePassValues pass{.x = 25, .speed = 0};
+  GatePassValues b{.x = 100, .speed = 80};
   RailCurveParams params;
   std::unique_ptr<Trajectory> t = MakeCurve({a, pass, b}, params, 0.0f);
   ASSERT_NE(t, nullptr);

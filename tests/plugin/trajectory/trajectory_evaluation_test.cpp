@@ -28,8 +28,8 @@ ForcedRoll DefaultForcedRoll() {
 }
 
 TEST(EvaluateTrajectory, EndsGiveTheNodesExactlyWithTheirOwnForcedPitchAndNoForcedRoll) {
-  SnapshotSpec a{.yaw = 10, .roll = 5, .speed = 40, .forcedPitch = 70};
-  SnapshotSpec b{.x = 100, .y = 20, .yaw = -10, .roll = -5, .speed = 60, .forcedPitch = 3};
+  GatePassValues a{.yaw = 10, .roll = 5, .speed = 40, .forcedPitch = 70};
+  GatePassValues b{.x = 100, .y = 20, .yaw = -10, .roll = -5, .speed = 60, .forcedPitch = 3};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   t->forcedRoll = DefaultForcedRoll();
 
@@ -61,8 +61,8 @@ TEST(EvaluateTrajectory, TheSegmentParameterIsTheArcFraction) {
 
 TEST(EvaluateSegment, RollTakesTheShorterWayRound) {
   // -175 to 175 degrees is a step of 350: interpolated as one of -10.
-  SnapshotSpec a{.roll = -175};
-  SnapshotSpec b{.x = 100, .roll = 175};
+  GatePassValues a{.roll = -175};
+  GatePassValues b{.x = 100, .roll = 175};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   TrajectorySample half = EvaluateSegment(t->nodes[0], t->nodes[1], 0.5f, false, false);
   EXPECT_NEAR(Degrees(half.roll), -180, 1e-3);
@@ -71,8 +71,8 @@ TEST(EvaluateSegment, RollTakesTheShorterWayRound) {
 }
 
 TEST(EvaluateSegment, SpeedVariesLinearlyAlongTheSegment) {
-  SnapshotSpec a{.speed = 20};
-  SnapshotSpec b{.x = 100, .speed = 60};
+  GatePassValues a{.speed = 20};
+  GatePassValues b{.x = 100, .speed = 60};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   EXPECT_NEAR(EvaluateSegment(t->nodes[0], t->nodes[1], 0.5f, true, false).speed, 40, 1e-4);
   EXPECT_NEAR(EvaluateSegment(t->nodes[0], t->nodes[1], 0.75f, true, false).speed, 50, 1e-4);
@@ -89,8 +89,8 @@ TEST(EvaluateSegment, PitchHintFollowsTheForcedPitchOfTheSegmentEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.e << " " << c.f << " " << c.u);
-    SnapshotSpec a{.forcedPitch = c.e};
-    SnapshotSpec b{.x = 100, .forcedPitch = c.f};
+    GatePassValues a{.forcedPitch = c.e};
+    GatePassValues b{.x = 100, .forcedPitch = c.f};
     std::unique_ptr<Trajectory> t = MakeCurve({a, b});
     PitchHint hint = EvaluateSegment(t->nodes[0], t->nodes[1], c.u, false, true).pitchHint;
     EXPECT_NEAR(hint.angle, c.expected.angle, 1e-4);
@@ -99,8 +99,8 @@ TEST(EvaluateSegment, PitchHintFollowsTheForcedPitchOfTheSegmentEnds) {
 }
 
 TEST(EvaluateSegment, BetweenTwoForcedPitchesTheCameraKeepsToTheChord) {
-  SnapshotSpec a{.yaw = 0, .forcedPitch = 90};
-  SnapshotSpec b{.x = 100, .y = 50, .yaw = 90, .forcedPitch = 120};
+  GatePassValues a{.yaw = 0, .forcedPitch = 90};
+  GatePassValues b{.x = 100, .y = 50, .yaw = 90, .forcedPitch = 120};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   const TrajectoryNode& n0 = t->nodes[0];
   const TrajectoryNode& n1 = t->nodes[1];
@@ -114,8 +114,8 @@ TEST(EvaluateSegment, BetweenTwoForcedPitchesTheCameraKeepsToTheChord) {
 }
 
 TEST(EvaluateSegment, OpposedTangentsOnTheChordFallBackToTheOutgoingOne) {
-  SnapshotSpec a{.yaw = 0, .forcedPitch = 90};
-  SnapshotSpec b{.x = 100, .yaw = 180, .forcedPitch = 90};
+  GatePassValues a{.yaw = 0, .forcedPitch = 90};
+  GatePassValues b{.x = 100, .yaw = 180, .forcedPitch = 90};
   std::unique_ptr<Trajectory> t = MakeCurve({a, b});
   TrajectorySample sample = EvaluateSegment(t->nodes[0], t->nodes[1], 0.5f, false, true);
   ExpectNear(sample.tangent, {1, 0, 0});

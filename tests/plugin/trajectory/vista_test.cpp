@@ -18,13 +18,13 @@ void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-std::unique_ptr<Trajectory> MakeVista(const SnapshotSpec& a, const SnapshotSpec& b) {
+std::unique_ptr<Trajectory> MakeVista(const GatePassValues& a, const GatePassValues& b) {
   return BuildVistaTrajectoryFromSnapshots(MakeSnapshot(a, "Gate901"), MakeSnapshot(b, "Gate902"), 100);
 }
 
 TEST(VistaTrajectory, HoldsBothGatesInBothSensesAndGateAAgain) {
-  SnapshotSpec a{.x = 1, .yaw = 0, .roll = 10, .forcedPitch = 60};
-  SnapshotSpec b{.x = 2, .yaw = 90, .roll = -20, .speed = 0};
+  GatePassValues a{.x = 1, .yaw = 0, .roll = 10, .forcedPitch = 60};
+  GatePassValues b{.x = 2, .yaw = 90, .roll = -20, .speed = 0};
   std::unique_ptr<Trajectory> t = MakeVista(a, b);
   ASSERT_EQ(t->nodeCount, 5);
   ASSERT_EQ(t->nodes.size(), 5u);
@@ -45,8 +45,8 @@ TEST(VistaTrajectory, HoldsBothGatesInBothSensesAndGateAAgain) {
 }
 
 TEST(EvaluateVistaTurn, BlendsPositionDirectionRollAndPitchHint) {
-  SnapshotSpec a{.yaw = 0, .roll = 10};
-  SnapshotSpec b{.x = 10, .yaw = 90, .roll = 30};
+  GatePassValues a{.yaw = 0, .roll = 10};
+  GatePassValues b{.x = 10, .yaw = 90, .roll = 30};
   std::unique_ptr<Trajectory> t = MakeVista(a, b);
   TrajectorySample half = EvaluateVistaTurn(*t, 0, 0.5f);
   ExpectNear(half.tangent, {0.70710677f, 0.70710677f, 0});
@@ -56,7 +56,7 @@ TEST(EvaluateVistaTurn, BlendsPositionDirectionRollAndPitchHint) {
   EXPECT_EQ(half.pitchHint.weight, 0.0f);
 
   // Opposite directions have no direction halfway.
-  SnapshotSpec opposite{.yaw = 180};
+  GatePassValues opposite{.yaw = 180};
   t = MakeVista(a, opposite);
   ExpectNear(EvaluateVistaTurn(*t, 0, 0.5f).tangent, {0, 0, 0});
 
@@ -65,8 +65,8 @@ TEST(EvaluateVistaTurn, BlendsPositionDirectionRollAndPitchHint) {
     PitchHint expected;
   } cases[] = {{0, 0, 0.3f, {0, 0}}, {0, 60, 0.3f, {60, 0.3f}}, {80, 4, 0.3f, {80, 0.7f}}, {90, 120, 0.5f, {105, 1}}};
   for (const Case& c : cases) {
-    SnapshotSpec pa{.forcedPitch = c.e};
-    SnapshotSpec pb{.x = 10, .forcedPitch = c.f};
+    GatePassValues pa{.forcedPitch = c.e};
+    GatePassValues pb{.x = 10, .forcedPitch = c.f};
     t = MakeVista(pa, pb);
     PitchHint hint = EvaluateVistaTurn(*t, 0, c.t).pitchHint;
     EXPECT_NEAR(hint.angle, c.expected.angle, 1e-4);
@@ -89,8 +89,8 @@ TEST(VistaKeys, ForwardKeysRunTheTurnAndBackwardKeysRunItBack) {
     EXPECT_EQ(VistaKeyFraction(frames, key, true), 1.0f - forward) << key;
   }
 
-  SnapshotSpec a{.yaw = 0, .roll = 20};
-  SnapshotSpec b{.x = 10, .yaw = 90};
+  GatePassValues a{.yaw = 0, .roll = 20};
+  GatePassValues b{.x = 10, .yaw = 90};
   std::unique_ptr<Trajectory> t = MakeVista(a, b);
   MotionSample first = VistaKeySample(*t, 0, frames, 0, true);
   ExpectNear(first.tangent, {0, 1, 0});  // the backward camera starts where the turn ends

@@ -1,0 +1,12 @@
+// The host's triangle-mesh object (super class GEOMOBJECT_CLASS_ID, Class_ID triObjectClassID): it renders
+// the mesh it holds, placed by its node's transform. Made through CreateInstance; the host's imported world
+// models are such objects.
+#pragma once
+
+#include "object.h"
+
+class TriObject : public Object {
+ public:
+  virtual Mesh& GetMesh() = 0;
+  virtual const Mesh& GetMesh() const = 0;
+};
