@@ -1,0 +1,17 @@
+// The chunks Rails and Vista Points write into the host's scene file, and the little-endian numbers in them.
+#pragma once
+
+#include <cstdint>
+
+#include "host/sdk/chunks.h"
+
+constexpr uint16_t kLinksChunk = 10066;
+constexpr uint16_t kFramesChunk = 10068;
+constexpr uint16_t kExitsChunk = 10070;
+
+// One chunk of bytes.
+void WriteChunk(ChunkWriter& writer, uint16_t id, const void* bytes, uint32_t count);
+// One chunk of 32-bit signed numbers, little-endian.
+void WriteInt32Chunk(ChunkWriter& writer, uint16_t id, const int32_t* values, int count);
+// Reads count numbers from the open chunk; on an error the numbers read in full are kept.
+IOResult ReadInt32s(ChunkReader& reader, int32_t* values, int count);

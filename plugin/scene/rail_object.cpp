@@ -1,0 +1,101 @@
+#include "plugin/scene/rail_object.h"
+
+#include <cstring>
+
+#include "plugin/scene/object_chunks.h"
+#include "plugin/scene/param_tables.h"
+#include "plugin/scene/rail_rollup.h"
+
+RailClassState theRailClass;
+
+namespace {
+
+constexpr int kRailBlockVersion = 1;
+
+IParamBlock* NewRailBlock() {
+  ParamBlockEntry entries[kRailParamCount];
+  MakeParamBlockEntries(RailParamTable(), entries);
+  return CreateParameterBlock(entries, kRailParamCount, kRailBlockVersion);
+}
+
+}  // namespace
+
+RailObject::RailObject() {
+  MakeRefByID(Interval::Forever(), 0, NewRailBlock());
+  for (const ParamDescription& param : RailParamTable()) {
+    if (param.type == ParamType::Int)
+      pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
+    else
+      pblock->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
+  }
+  state = RailState();
+}
+
+RailObject::~RailObject() {
+  theRailClass.pickMode.Forget(this);
+  if (theRailClass.editing == this) theRailClass.editing = nullptr;
+  mesh.FreeAll();
+}
+
+Object* RailObject::Clone() const {
+  auto* clone = new RailObject();
+  clone->ReplaceReference(0, pblock->Clone());
+  return clone;
+}
+
+bool RailObject::Save(ChunkWriter& writer) {
+  WriteChunk(writer, kLinksChunk, &links, sizeof links);
+  WriteInt32Chunk(writer, kFramesChunk, &state.frames, 1);
+  return true;
+}
+
+IOResult RailObject::Load(ChunkReader& reader) {
+  links = RailLinks();
+  state.valid = false;
+  IOResult result = IOResult::Ok;
+  while (result == IOResult::Ok && reader.OpenChunk() == IOResult::Ok) {
+    uint32_t read = 0;
+    switch (reader.CurChunkID()) {
+      case kLinksChunk:
+        result = reader.Read(&links, sizeof links, &read);
+        break;
+      case kFramesChunk:
+        result = ReadInt32s(reader, &state.frames, 1);
+        break;
+      default:
+        break;
+    }
+    reader.CloseChunk();
+  }
+  // A slot of the file may lack its terminator; names never run past their slot.
+  for (auto& slot : links.slots) slot[kLinkSlotSize - 1] = '\0';
+  return result;
+}
+
+void RailObject::BeginEditParams(IObjParam* ip, int, GeomObject*) {
+  theRailClass.ip = ip;
+  theRailClass.editing = this;
+  if (theRailClass.rollup)
+    theRailClass.rollup->SetParamBlock(pblock);
+  else
+    theRailClass.rollup = CreateRailRollup(*this, ip);
+  if (theRailClass.rollup) theRailClass.rollup->SetUserDlgProc(NewRailRollupProc(*this));
+}
+
+void RailObject::EndEditParams(IObjParam*, int flags, GeomObject*) {
+  theRailClass.ip = nullptr;
+  theRailClass.editing = nullptr;
+  if ((flags & END_EDIT_REMOVEUI) && theRailClass.rollup) {
+    DestroyCPParamMap(theRailClass.rollup);
+    theRailClass.rollup = nullptr;
+  }
+}
+
+void RailObject::UpdateForNode(TimeValue t, SceneNode* node) { UpdateRailForNode(this, t, node); }
+
+void RailObject::LinkPicked() {
+  ShowRailNames(this);
+  RefreshRail(this);
+}
+
+std::string RailObject::GetParamName(int index) { return ParamName(RailParamTable(), index); }

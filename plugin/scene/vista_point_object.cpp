@@ -1,0 +1,97 @@
+#include "plugin/scene/vista_point_object.h"
+
+#include <cstring>
+
+#include "plugin/scene/object_chunks.h"
+#include "plugin/scene/vista_point_rollup.h"
+#include "plugin/scene/param_tables.h"
+
+VistaPointClassState theVistaPointClass;
+
+namespace {
+
+constexpr int kVistaBlockVersion = 1;
+constexpr int kExitCount = 4;
+
+}  // namespace
+
+VistaPointObject::VistaPointObject() {
+  ParamBlockEntry entries[kVistaParamCount];
+  MakeParamBlockEntries(VistaPointParamTable(), entries);
+  MakeRefByID(Interval::Forever(), 0, CreateParameterBlock(entries, kVistaParamCount, kVistaBlockVersion));
+  for (const ParamDescription& param : VistaPointParamTable())
+    pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
+  state = VistaPointState();
+}
+
+VistaPointObject::~VistaPointObject() {
+  theVistaPointClass.pickMode.Forget(this);
+  if (theVistaPointClass.editing == this) theVistaPointClass.editing = nullptr;
+  mesh.FreeAll();
+}
+
+Object* VistaPointObject::Clone() const {
+  auto* clone = new VistaPointObject();
+  clone->ReplaceReference(0, pblock->Clone());
+  return clone;
+}
+
+bool VistaPointObject::Save(ChunkWriter& writer) {
+  WriteChunk(writer, kLinksChunk, &links, sizeof links);
+  WriteInt32Chunk(writer, kFramesChunk, &state.frames, 1);
+  WriteInt32Chunk(writer, kExitsChunk, state.exits, kExitCount);
+  return true;
+}
+
+IOResult VistaPointObject::Load(ChunkReader& reader) {
+  links = VistaPointLinks();
+  state.valid = false;
+  IOResult result = IOResult::Ok;
+  while (result == IOResult::Ok && reader.OpenChunk() == IOResult::Ok) {
+    uint32_t read = 0;
+    switch (reader.CurChunkID()) {
+      case kLinksChunk:
+        result = reader.Read(&links, sizeof links, &read);
+        break;
+      case kFramesChunk:
+        result = ReadInt32s(reader, &state.frames, 1);
+        break;
+      case kExitsChunk:
+        result = ReadInt32s(reader, state.exits, kExitCount);
+        break;
+      default:
+        break;
+    }
+    reader.CloseChunk();
+  }
+  for (auto& slot : links.slots) slot[kLinkSlotSize - 1] = '\0';
+  return result;
+}
+
+void VistaPointObject::BeginEditParams(IObjParam* ip, int, GeomObject*) {
+  theVistaPointClass.ip = ip;
+  theVistaPointClass.editing = this;
+  if (theVistaPointClass.rollup)
+    theVistaPointClass.rollup->SetParamBlock(pblock);
+  else
+    theVistaPointClass.rollup = CreateVistaPointRollup(*this, ip);
+  if (theVistaPointClass.rollup) theVistaPointClass.rollup->SetUserDlgProc(NewVistaPointRollupProc(*this));
+}
+
+void VistaPointObject::EndEditParams(IObjParam*, int flags, GeomObject*) {
+  theVistaPointClass.ip = nullptr;
+  theVistaPointClass.editing = nullptr;
+  if ((flags & END_EDIT_REMOVEUI) && theVistaPointClass.rollup) {
+    DestroyCPParamMap(theVistaPointClass.rollup);
+    theVistaPointClass.rollup = nullptr;
+  }
+}
+
+void VistaPointObject::UpdateForNode(TimeValue t, SceneNode* node) { UpdateVistaPointForNode(this, t, node); }
+
+void VistaPointObject::LinkPicked() {
+  ShowVistaPointNames(this);
+  RefreshVistaPoint(this);
+}
+
+std::string VistaPointObject::GetParamName(int index) { return ParamName(VistaPointParamTable(), index); }

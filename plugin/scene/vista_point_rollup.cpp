@@ -1,0 +1,103 @@
+#include "plugin/scene/vista_point_rollup.h"
+
+#include "host/sdk/interface.h"
+#include "plugin/modeling/common/about_box.h"
+#include "plugin/modeling/common/message.h"
+#include "plugin/modeling/common/module_instance.h"
+#include "plugin/scene/link_names.h"
+#include "plugin/scene/rollup_controls.h"
+#include "plugin/scene/vista_point_object.h"
+
+namespace {
+
+const ParamUIDesc kVistaControls[] = {
+    ParamUIDesc::CheckBox(kVistaRefreshSelected, 1096),
+    TableSpinner(VistaPointParamTable()[kVistaFrames], 1105, 1106),
+};
+
+bool SlotResolves(const char* name) {
+  HostInterface* core = GetCOREInterface();
+  SceneNode* node = core && name[0] ? core->GetNodeByName(name) : nullptr;
+  return node && HoldsObject(node, GATE_CLASS_ID) && ParseVistaGateName(name);
+}
+
+void ShowAttributes(VistaPointObject& vista) {
+  const VistaPointState& s = vista.state;
+  if (s.valid)
+    ShowMessage(theVistaPointClass.ip->GetMainWindow(), kMessageInformation,
+                "VP read-only attributes|Valid:   %s\n\rFrames:  %d\n\rExits:  %d %d %d %d", "Yes",
+                static_cast<int>(s.frames), static_cast<int>(s.exits[0]), static_cast<int>(s.exits[1]),
+                static_cast<int>(s.exits[2]), static_cast<int>(s.exits[3]));
+  else
+    ShowMessage(theVistaPointClass.ip->GetMainWindow(), kMessageInformation,
+                "VP read-only attributes|Valid:   %s\n\rFrames:  %d\n\rExits:  %d %d %d %d", "No", 0, -1, -1, -1,
+                -1);
+}
+
+class VistaPointRollupProc : public ParamMapUserDlgProc {
+ public:
+  explicit VistaPointRollupProc(VistaPointObject& vista) : vista_(vista) {}
+
+  intptr_t DlgProc(TimeValue t, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam,
+                   intptr_t) override {
+    if (message == WM_INITDIALOG) {
+      ShowVistaPointNames(&vista_);
+      int refreshSelected = 0;
+      vista_.pblock->GetValue(kVistaRefreshSelected, t, refreshSelected);
+      if (refreshSelected == 1 || !vista_.state.valid) RefreshVistaPoint(&vista_);
+      return 1;
+    }
+    if (message != WM_COMMAND) return 0;
+    const int id = static_cast<int>(wParam & 0xffff);
+    const bool editing = theVistaPointClass.editing != nullptr;
+    if (id == kVistaRefreshButton && editing) {
+      ShowVistaPointNames(&vista_);
+      RefreshVistaPoint(&vista_);
+      return 1;
+    }
+    if (id == kVistaAttributesButton && editing && theVistaPointClass.ip) {
+      ShowAttributes(vista_);
+      return 1;
+    }
+    if (id == kVistaAboutButton) {
+      ShowAboutBox(theVistaPointClass.ip ? theVistaPointClass.ip->GetMainWindow() : page);
+      return 1;
+    }
+    for (int slot = 0; slot < kVistaLinkSlots; ++slot) {
+      if (id != kVistaPickButtons[slot] || !editing) continue;
+      if (StartVistaPointPick(&vista_, slot, slot == 0 ? "Select Start Gate" : "Select End Gate")) {
+        ShowVistaPointNames(&vista_);
+        RefreshVistaPoint(&vista_);
+      }
+      return 1;
+    }
+    return 0;
+  }
+  void DeleteThis() override { delete this; }
+
+ private:
+  VistaPointObject& vista_;
+};
+
+}  // namespace
+
+IParamMap* CreateVistaPointRollup(VistaPointObject& vista, IObjParam* ip) {
+  return CreateCPParamMap(kVistaControls, static_cast<int>(std::size(kVistaControls)), vista.pblock, ip,
+                          moduleInstance, kVistaPointDialog, "Vista Point Parameters", 0);
+}
+
+ParamMapUserDlgProc* NewVistaPointRollupProc(VistaPointObject& vista) { return new VistaPointRollupProc(vista); }
+
+void ShowVistaPointNames(VistaPointObject* vista) {
+  if (!theVistaPointClass.ip || !theVistaPointClass.rollup || theVistaPointClass.editing != vista) return;
+  WindowHandle page = theVistaPointClass.rollup->GetHWnd();
+  for (int slot = 0; slot < kVistaLinkSlots; ++slot) {
+    const char* name = vista->links.slots[slot];
+    SetDlgItemText(page, kVistaNameFields[slot], LinkDisplayName(name, SlotResolves(name)).c_str());
+  }
+}
+
+bool StartVistaPointPick(VistaPointObject* vista, int slot, const char* prompt) {
+  return StartLinkPick(theVistaPointClass.ip, theVistaPointClass.pickMode, *vista, slot, LinkFilterKind::VistaGate,
+                       prompt);
+}

@@ -1,0 +1,59 @@
+#include <cstring>
+
+#include "host/sdk/interface.h"
+#include "plugin/scene/marker_mesh.h"
+#include "plugin/scene/vista_drum_mesh.h"
+#include "plugin/scene/vista_point_object.h"
+#include "plugin/settings/settings.h"
+#include "plugin/trajectory/vista_trajectory.h"
+
+namespace {
+
+constexpr int kRedrawCommand = 71;
+
+}  // namespace
+
+std::unique_ptr<Trajectory> BuildVistaPointPath(VistaPointObject* vista, int32_t* start, int32_t* end) {
+  char gates[kVistaLinkSlots][kLinkSlotSize];
+  std::memcpy(gates, vista->links.slots, sizeof gates);
+  ResolvedVistaPoint resolved;
+  bool ok = ResolveVistaPoint(vista->links, &resolved, start, end);
+  if (std::memcmp(gates, vista->links.slots, sizeof gates) != 0) ShowVistaPointNames(vista);
+  if (!ok) return nullptr;
+  return BuildVistaTrajectory(resolved.nodes[0], resolved.nodes[1]);
+}
+
+bool RecomputeVistaPoint(VistaPointObject* vista, int32_t* start, int32_t* end) {
+  vista->state.valid = false;
+  vista->mesh.FreeAll();
+  std::unique_ptr<Trajectory> path = BuildVistaPointPath(vista, start, end);
+  if (path && !path->nodes.empty()) {
+    const Frame& frame = path->nodes[0].frame;
+    BuildVistaDrumMesh(vista->mesh, theSettings.gatePassSize, theSettings.railRadius,
+                       GetFrameColumn(frame, kFrameOrigin), GetFrameColumn(frame, kFrameForward),
+                       GetFrameColumn(frame, kFrameSide), GetFrameColumn(frame, kFrameUp));
+    vista->state.valid = true;
+  }
+  if (!vista->state.valid) BuildPlaceholderCube(vista->mesh, theSettings.gatePassSize);
+  vista->mesh.InvalidateGeomCache();
+  return vista->state.valid;
+}
+
+void UpdateVistaPointForNode(VistaPointObject* vista, TimeValue t, SceneNode* node) {
+  node->SetNodeTM(t, Matrix3());
+  if (vista->state.valid && vista->mesh.getNumVerts() > 2) return;
+  int32_t start = -1, end = -1;
+  RecomputeVistaPoint(vista, &start, &end);
+  if (vista->state.valid && start >= 0 && start < end) {
+    char name[kLinkSlotSize];
+    FormatVistaPointName(start, end, name);
+    if (std::strcmp(node->GetName(), name) != 0) node->SetName(name);
+  }
+}
+
+void RefreshVistaPoint(VistaPointObject* vista) {
+  HostInterface* core = GetCOREInterface();
+  if (!core) return;
+  vista->state.valid = false;
+  core->ExecuteCommand(kRedrawCommand);
+}
