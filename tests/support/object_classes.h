@@ -18,6 +18,7 @@
 #include "plugin/scene/vista_point_object.h"
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/frame.h"
+#include "tests/support/recording_operator.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace testing_support {
@@ -34,6 +35,7 @@ class ObjectClassesTest : public WindowSystemTest {
     host::ActiveViewport().Reset();
     host::SetModifierKeys(false, false);
     host::Panels().SetAngleSnap(0);
+    host::SetOperator(&person);
   }
   void TearDown() override {
     host::Panels().CloseAll();
@@ -78,6 +80,8 @@ class ObjectClassesTest : public WindowSystemTest {
   static GatePassObject* GatePassOf(SceneNode* node) { return dynamic_cast<GatePassObject*>(node->GetObjectRef()); }
   void Redraw() { host.RedrawViews(host.GetTime()); }
 
+  // Plays the author: answers come from its queues, what it was shown is in its transcript.
+  RecordingOperator person;
   host::Host host;
   host::ScopedHost installed{&host};
 };
