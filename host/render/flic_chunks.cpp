@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 namespace host {
 namespace {
@@ -21,65 +22,83 @@ void EndChunk(Bytes* out, size_t start) {
   PutU32(out, start, static_cast<uint32_t>(out->size() - start));
 }
 
-// Packets of one line of a line delta, in units of one pixel (.fli) or two (.flc). A packet is a skip
-// over unchanged units, then a positive count of units copied as they are, or a negative count of times
-// one unit is repeated.
+// Packets of one line of a line delta, in units of one pixel (.fli) or two (.flc) that start at the given
+// byte offsets of the line (increasing, never overlapping). A packet is a skip over bytes left as they
+// were, then a positive count of units copied as they are, or a negative count of times one unit is
+// repeated; a packet covers units that follow each other without a gap.
 class LinePackets {
  public:
-  LinePackets(const uint8_t* before, const uint8_t* after, int units, int unitSize, int maxSkipUnits)
-      : before_(before), after_(after), units_(units), size_(unitSize), maxSkip_(maxSkipUnits) {}
+  LinePackets(const uint8_t* before, const uint8_t* after, int unitSize) : before_(before), after_(after), size_(unitSize) {}
 
-  bool Changed(int u) const { return std::memcmp(before_ + u * size_, after_ + u * size_, size_) != 0; }
-  bool SameUnit(int a, int b) const { return std::memcmp(after_ + a * size_, after_ + b * size_, size_) == 0; }
-
-  // Appends the packets; returns their number.
-  int Encode(Bytes* out) const {
+  // Appends the packets for the units at these offsets; returns their number.
+  int Encode(const std::vector<int>& at, Bytes* out) const {
+    const int units = static_cast<int>(at.size());
+    auto changed = [&](int u) { return std::memcmp(before_ + at[u], after_ + at[u], size_) != 0; };
+    auto same = [&](int a, int b) { return std::memcmp(after_ + at[a], after_ + at[b], size_) == 0; };
+    auto follows = [&](int u) { return at[u] == at[u - 1] + size_; };
     int packets = 0;
+    int x = 0;  // the byte the next skip starts from
     int u = 0;
     for (;;) {
-      int next = u;
-      while (next < units_ && !Changed(next)) ++next;
-      if (next >= units_) break;
-      // A skip the packet cannot hold is bridged by copying one unchanged unit.
-      while (next - u > maxSkip_) {
-        AppendU8(out, maxSkip_ * size_);
+      while (u < units && !changed(u)) ++u;
+      if (u >= units) break;
+      // A skip the packet cannot hold is bridged by copying bytes that are the same before and after.
+      while (at[u] - x > kMaxSkip) {
+        AppendU8(out, kMaxSkip - 1);
         AppendU8(out, 1);
-        Copy(u + maxSkip_, 1, out);
-        u += maxSkip_ + 1;
+        out->insert(out->end(), after_ + x + kMaxSkip - 1, after_ + x + kMaxSkip - 1 + size_);
+        x += kMaxSkip - 1 + size_;
         ++packets;
       }
-      AppendU8(out, (next - u) * size_);
-      u = next;
+      AppendU8(out, at[u] - x);
       int run = 1;
-      while (u + run < units_ && run < kMaxPacket && SameUnit(u, u + run)) ++run;
+      while (u + run < units && run < kMaxPacket && follows(u + run) && same(u, u + run)) ++run;
+      int end = u + run;
       if (run >= 2) {
         AppendU8(out, static_cast<uint8_t>(-run));
-        out->insert(out->end(), after_ + u * size_, after_ + (u + 1) * size_);
-        u += run;
+        out->insert(out->end(), after_ + at[u], after_ + at[u] + size_);
       } else {
-        int end = u + 1;
-        while (end < units_ && end - u < kMaxPacket) {
-          if (!Changed(end) && (end + 1 >= units_ || !Changed(end + 1))) break;
-          if (end + 2 < units_ && SameUnit(end, end + 1) && SameUnit(end, end + 2)) break;
+        end = u + 1;
+        while (end < units && end - u < kMaxPacket && follows(end)) {
+          if (!changed(end) && (end + 1 >= units || !follows(end + 1) || !changed(end + 1))) break;
+          if (end + 2 < units && follows(end + 1) && follows(end + 2) && same(end, end + 1) && same(end, end + 2)) break;
           ++end;
         }
         AppendU8(out, end - u);
-        Copy(u, end - u, out);
-        u = end;
+        out->insert(out->end(), after_ + at[u], after_ + at[end - 1] + size_);
       }
+      x = at[end - 1] + size_;
+      u = end;
       ++packets;
     }
     return packets;
   }
 
  private:
-  void Copy(int from, int count, Bytes* out) const {
-    out->insert(out->end(), after_ + from * size_, after_ + (from + count) * size_);
-  }
+  static constexpr int kMaxSkip = 255;
   const uint8_t* before_;
   const uint8_t* after_;
-  int units_, size_, maxSkip_;
+  int size_;
 };
+
+// Where the words of a .flc line delta start. Words cover pixel pairs from column 0; in a line of odd
+// width the last pixel can only be reached by a word that starts at an odd column, so when it changed
+// the words after a pixel left alone at an even column move over by one. (The format's own opcode for
+// the last pixel is read wrongly by common readers, so it is not used.) False when no such pixel exists.
+bool FlcWordOffsets(const uint8_t* before, const uint8_t* after, int width, std::vector<int>* at) {
+  at->clear();
+  if (width % 2 == 0 || before[width - 1] == after[width - 1]) {
+    for (int x = 0; x + 1 < width; x += 2) at->push_back(x);
+    return true;
+  }
+  int gap = -1;
+  for (int x = width - 3; x >= 0 && gap < 0; x -= 2)
+    if (before[x] == after[x]) gap = x;
+  if (gap < 0) return false;
+  for (int x = 0; x + 1 < gap; x += 2) at->push_back(x);
+  for (int x = gap + 1; x + 1 < width; x += 2) at->push_back(x);
+  return true;
+}
 
 }  // namespace
 
@@ -138,26 +157,25 @@ bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
   AppendU16(out, 0);
   int lines = 0;
   int skipped = 0;
-  const int words = width / 2;
+  std::vector<int> words;
   for (int y = 0; y < height; ++y) {
     const size_t offset = static_cast<size_t>(y) * width;
-    const LinePackets packets(before + offset, after + offset, words, 2, 127);
-    const bool lastChanged = (width % 2) && before[offset + width - 1] != after[offset + width - 1];
-    bool anyChanged = lastChanged;
-    for (int w = 0; w < words && !anyChanged; ++w) anyChanged = packets.Changed(w);
-    if (!anyChanged) {
+    if (std::memcmp(before + offset, after + offset, width) == 0) {
       ++skipped;
       continue;
+    }
+    if (!FlcWordOffsets(before + offset, after + offset, width, &words)) {
+      out->resize(start);
+      return false;
     }
     while (skipped > 0) {
       const int n = std::min(skipped, 0x3FFF);
       AppendU16(out, static_cast<uint16_t>(-n));
       skipped -= n;
     }
-    if (lastChanged) AppendU16(out, 0x8000 | after[offset + width - 1]);
     const size_t countAt = out->size();
     AppendU16(out, 0);
-    PutU16(out, countAt, packets.Encode(out));
+    PutU16(out, countAt, LinePackets(before + offset, after + offset, 2).Encode(words, out));
     ++lines;
   }
   if (lines == 0) {
@@ -177,15 +195,16 @@ bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
   int last = height - 1;
   while (std::memcmp(before + last * rowBytes, after + last * rowBytes, rowBytes) == 0) --last;
 
+  std::vector<int> bytes(width);
+  for (int x = 0; x < width; ++x) bytes[x] = x;
   const size_t start = BeginChunk(out, kFlicDeltaFli);
   AppendU16(out, first);
   AppendU16(out, last - first + 1);
   for (int y = first; y <= last; ++y) {
     const size_t offset = y * rowBytes;
-    const LinePackets packets(before + offset, after + offset, width, 1, 255);
     const size_t countAt = out->size();
     AppendU8(out, 0);
-    const int n = packets.Encode(out);
+    const int n = LinePackets(before + offset, after + offset, 1).Encode(bytes, out);
     if (n > 255) {
       out->resize(start);
       return false;

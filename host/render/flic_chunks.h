@@ -23,8 +23,9 @@ enum FlicChunkType : unsigned {
 // Palette chunk: COLOR_256 for .flc, COLOR_64 (6-bit components) for .fli.
 void AppendPaletteChunk(FlicFormat format, const Palette& palette, Bytes* out);
 void AppendByteRunChunk(const uint8_t* pixels, int width, int height, Bytes* out);
-// Line delta from before to after; false (nothing appended) when the frames are equal, and for .fli also
-// when a line needs more packets than the format can count.
+// Line delta from before to after; false (nothing appended) when the frames are equal, or when the format
+// cannot express the change: a .fli line that needs more packets than it can count, a .flc line of odd
+// width whose last pixel and every pixel at an even column changed.
 bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width, int height, Bytes* out);
 bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width, int height, Bytes* out);
 

@@ -2,7 +2,6 @@
 
 #include "host/ui/cursor.h"
 #include "host/ui/message_queue.h"
-#include "host/ui/status_line.h"
 #include "host/ui/window_registry.h"
 
 namespace host {
@@ -11,7 +10,6 @@ void ResetWindowSystem() {
   ResetWindows();
   ClearPostedMessages();
   ResetCursor();
-  ResetStatusLine();
 }
 
 }  // namespace host

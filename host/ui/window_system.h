@@ -3,7 +3,7 @@
 
 namespace host {
 
-// Destroys every window, drops posted messages, hides the cursor and empties the status line.
+// Destroys every window, drops posted messages and hides the cursor.
 void ResetWindowSystem();
 
 }  // namespace host

@@ -1,61 +1,42 @@
-// Chunks kept in memory, for tests of what objects save and load: a writer that records, and a reader
-// over records that a test may cut short or add to.
+// In-memory chunk writer and reader for testing objects' own chunks: a chunk is id (u16), length of the
+// payload (u32), payload; chunks nest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "host/sdk/chunks.h"
 
-namespace testing_support {
+namespace testsupport {
 
-struct MemoryChunk {
-  uint16_t id = 0;
-  std::vector<uint8_t> bytes;
-};
-
-class MemoryChunkWriter : public ChunkWriter {
+class MemoryChunkWriter final : public ChunkWriter {
  public:
-  void BeginChunk(uint16_t id) override { chunks.push_back({id, {}}); }
-  void EndChunk() override {}
-  IOResult Write(const void* buffer, uint32_t count, uint32_t* written) override {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    chunks.back().bytes.insert(chunks.back().bytes.end(), bytes, bytes + count);
-    if (written) *written = count;
-    return IOResult::Ok;
-  }
-  std::vector<MemoryChunk> chunks;
-};
-
-class MemoryChunkReader : public ChunkReader {
- public:
-  explicit MemoryChunkReader(std::vector<MemoryChunk> chunks) : chunks_(std::move(chunks)) {}
-  IOResult OpenChunk() override {
-    if (next_ >= chunks_.size()) return IOResult::End;
-    open_ = next_++;
-    at_ = 0;
-    return IOResult::Ok;
-  }
-  uint16_t CurChunkID() override { return chunks_[open_].id; }
-  IOResult Read(void* buffer, uint32_t count, uint32_t* read) override {
-    const std::vector<uint8_t>& bytes = chunks_[open_].bytes;
-    const size_t left = bytes.size() - at_;
-    const size_t n = count < left ? count : left;
-    if (n) std::memcpy(buffer, bytes.data() + at_, n);
-    at_ += n;
-    if (read) *read = static_cast<uint32_t>(n);
-    return n == count ? IOResult::Ok : IOResult::Error;
-  }
-  void CloseChunk() override {}
-  // How many chunks were opened.
-  size_t Opened() const { return next_; }
+  void BeginChunk(uint16_t id) override;
+  void EndChunk() override;
+  IOResult Write(const void* buffer, uint32_t count, uint32_t* written) override;
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
  private:
-  std::vector<MemoryChunk> chunks_;
-  size_t next_ = 0;
-  size_t open_ = 0;
-  size_t at_ = 0;
+  std::vector<uint8_t> bytes_;
+  std::vector<size_t> open_;
 };
 
-}  // namespace testing_support
+class MemoryChunkReader final : public ChunkReader {
+ public:
+  explicit MemoryChunkReader(std::vector<uint8_t> bytes);
+  IOResult OpenChunk() override;
+  uint16_t CurChunkID() override;
+  IOResult Read(void* buffer, uint32_t count, uint32_t* read) override;
+  void CloseChunk() override;
+
+ private:
+  struct Level {
+    size_t start, end, at;
+    uint16_t id;
+  };
+  std::vector<uint8_t> bytes_;
+  std::vector<Level> levels_;
+};
+
+}  // namespace testsupport

@@ -92,18 +92,14 @@ bool DecodeDeltaFlc(Cursor c, unsigned width, unsigned height, std::vector<uint8
     }
     if ((op & 0xC000) == 0x4000) return Fail(error, "DELTA_FLC undefined opcode");
     if (y >= height) return Fail(error, "DELTA_FLC line past the frame");
-    if ((op & 0xC000) == 0x8000) {
-      if (width % 2 == 0) return Fail(error, "DELTA_FLC last-pixel opcode on an even width");
-      (*image)[y * width + width - 1] = op & 0xff;
-      op = c.Word();
-      if ((op & 0xC000) != 0) return Fail(error, "DELTA_FLC last-pixel opcode not followed by a packet count");
-    }
+    // The format has an opcode for the last pixel of an odd line; common readers put it in the line's
+    // padding instead, so a movie for them must do without.
+    if ((op & 0xC000) == 0x8000) return Fail(error, "DELTA_FLC last-pixel opcode");
     unsigned x = 0;
     for (unsigned i = 0; i < op; ++i) {
       x += c.Byte();
       int count = static_cast<int8_t>(c.Byte());
       if (count == 0) return Fail(error, "DELTA_FLC packet of count 0");
-      if (x % 2) return Fail(error, "DELTA_FLC packet not on a word");
       if (count > 0) {
         if (x + 2 * count > width) return Fail(error, "DELTA_FLC copy past the line");
         for (int k = 0; k < 2 * count; ++k) (*image)[y * width + x++] = c.Byte();

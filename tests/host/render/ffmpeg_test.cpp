@@ -6,6 +6,7 @@
 
 #include "host/render/movie_file.h"
 #include "host/render/rasterizer.h"
+#include "tests/host/render/movie_frames.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_meshes.h"
 
@@ -35,6 +36,33 @@ std::vector<FrameImage> RenderedFrames(int width, int height, int count) {
     r.DrawMesh(box, placed, RGBColor(220, 120, 40));
   }
   return frames;
+}
+
+// Every decoded frame against the frames given; FLIC files decode their ring frame (the first) last.
+void ExpectDecodedAs(const std::string& path, const std::vector<FrameImage>& images, int decodedFrames,
+                     unsigned tolerance) {
+  const int width = images[0].width, height = images[0].height;
+  std::string probe;
+  ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                     "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
+                                    &probe),
+            0);
+  EXPECT_EQ(probe, std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(decodedFrames) + "\n");
+  std::string raw;
+  ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+            0);
+  ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 3 * decodedFrames);
+  for (int f = 0; f < decodedFrames; ++f) {
+    const FrameImage& expected = images[f % images.size()];
+    int wrong = 0;
+    for (int p = 0; p < width * height; ++p) {
+      const uint8_t* got = reinterpret_cast<const uint8_t*>(raw.data()) + (static_cast<size_t>(f) * width * height + p) * 3;
+      const PixelColor want = expected.colour[p];
+      auto off = [&](unsigned a, unsigned b) { return (a > b ? a - b : b - a) > tolerance; };
+      if (off(got[0], RedOf(want)) || off(got[1], GreenOf(want)) || off(got[2], BlueOf(want))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << f;
+  }
 }
 
 class FfmpegTest : public ::testing::Test {
@@ -75,27 +103,24 @@ TEST_F(FfmpegTest, DecodesEveryMovieTypeAsRendered) {
     std::string error;
     ASSERT_TRUE(WriteMovie(path, format, compressed, &error)) << error;
 
-    std::string probe;
-    ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                       "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
-                                      &probe),
-              0);
-    EXPECT_EQ(probe, std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(c.decodedFrames) + "\n");
+    ExpectDecodedAs(path, images, c.decodedFrames, c.tolerance);
+  }
+}
 
-    std::string raw;
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
-              0);
-    ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 3 * c.decodedFrames);
-    for (int f = 0; f < c.decodedFrames; ++f) {
-      const FrameImage& expected = images[f % frames];  // the ring frame shows the first again
-      int wrong = 0;
-      for (int p = 0; p < width * height; ++p) {
-        const uint8_t* got = reinterpret_cast<const uint8_t*>(raw.data()) + (static_cast<size_t>(f) * width * height + p) * 3;
-        const PixelColor want = expected.colour[p];
-        auto off = [&](unsigned a, unsigned b) { return (a > b ? a - b : b - a) > c.tolerance; };
-        if (off(got[0], RedOf(want)) || off(got[1], GreenOf(want)) || off(got[2], BlueOf(want))) ++wrong;
-      }
-      EXPECT_EQ(wrong, 0) << "frame " << f;
+TEST_F(FfmpegTest, DecodesEveryKindOfChangeTheEncoderWrites) {
+  // Odd widths (the last-pixel opcode), lines longer than one skip can jump, lines far apart, noise.
+  const int sizes[][2] = {{3, 2}, {513, 5}, {701, 9}, {320, 240}};
+  for (const char* extension : {"flc", "fli"}) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(extension) + " " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+      const std::vector<FrameImage> images = ChangingFrames(size[0], size[1]);
+      MovieFormat format;
+      format.width = size[0];
+      format.height = size[1];
+      const std::string path = (dir_ / (std::string("changes.") + extension)).string();
+      std::string error;
+      ASSERT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
+      ExpectDecodedAs(path, images, static_cast<int>(images.size()) + 1, extension[2] == 'i' ? 3 : 0);
     }
   }
 }

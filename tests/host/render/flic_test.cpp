@@ -82,6 +82,36 @@ TEST_F(FlicTest, EveryFrameDecodesToWhatWasGiven) {
   }
 }
 
+TEST_F(FlicTest, OddWidthLinesReachTheirLastPixelWithWords) {
+  // .flc deltas move in pixel pairs. Changing the last pixel of an odd line needs an untouched pixel at an
+  // even column to shift the pairs over; without one the frame is written whole.
+  const int width = 201;
+  FrameImage f;
+  f.Resize(width, 1);
+  for (int x = 0; x < width; ++x) f.colour[x] = TestColour(x * 7 + x / 3);
+  std::vector<FrameImage> images{f};
+  f.colour[width - 1] = TestColour(f.colour[width - 1] == TestColour(1) ? 2 : 1);
+  images.push_back(f);
+  for (int x = 0; x < width; x += 2) f.colour[x] = f.colour[x] == TestColour(3) ? TestColour(4) : TestColour(3);
+  images.push_back(f);
+  f.colour[1] = f.colour[1] == TestColour(5) ? TestColour(6) : TestColour(5);
+  f.colour[width - 1] = f.colour[width - 1] == TestColour(7) ? TestColour(8) : TestColour(7);
+  images.push_back(f);
+
+  MovieFormat movie;
+  movie.width = width;
+  movie.height = 1;
+  std::string error;
+  ASSERT_TRUE(WriteMovie(Path("odd.flc"), movie, Compressed(images), &error)) << error;
+  testsupport::FlicMovie read;
+  ASSERT_TRUE(testsupport::ReadFlic(Path("odd.flc"), &read, &error)) << error;
+  ASSERT_EQ(read.frames.size(), 5u);
+  for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(read.frames[i].colours, images[i].colour) << i;
+  EXPECT_EQ(read.frames[1].chunkTypes, std::vector<unsigned>{kFlicDeltaFlc});
+  EXPECT_EQ(read.frames[2].chunkTypes, std::vector<unsigned>{kFlicByteRun});
+  EXPECT_EQ(read.frames[3].chunkTypes, std::vector<unsigned>{kFlicDeltaFlc});
+}
+
 TEST_F(FlicTest, HeaderCarriesSpeedAspectAndFrameOffsets) {
   const std::vector<FrameImage> images = ChangingFrames(32, 20);
   MovieFormat movie;

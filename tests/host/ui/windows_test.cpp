@@ -3,7 +3,6 @@
 #include <string>
 
 #include "host/sdk/window.h"
-#include "host/ui/status_line.h"
 #include "host/ui/window_registry.h"
 #include "tests/support/window_system_fixture.h"
 
@@ -133,19 +132,6 @@ TEST_F(Windows, ADialogCanBeCentredOnTheScreen) {
   ASSERT_TRUE(GetWindowRect(dialog, &rect));
   EXPECT_EQ((rect.left + rect.right) / 2, 640);
   EXPECT_EQ((rect.top + rect.bottom) / 2, 512);
-}
-
-TEST_F(Windows, StatusPromptsStackAndAnExtraPopIsHarmless) {
-  EXPECT_EQ(host::CurrentStatusPrompt(), "");
-  host::PushStatusPrompt("Loading text file...");
-  host::PushStatusPrompt("Loading Gate 3 ...");
-  EXPECT_EQ(host::CurrentStatusPrompt(), "Loading Gate 3 ...");
-  host::PopStatusPrompt();
-  EXPECT_EQ(host::CurrentStatusPrompt(), "Loading text file...");
-  host::PopStatusPrompt();
-  host::PopStatusPrompt();
-  EXPECT_EQ(host::StatusPromptDepth(), 0);
-  EXPECT_EQ(host::CurrentStatusPrompt(), "");
 }
 
 }  // namespace

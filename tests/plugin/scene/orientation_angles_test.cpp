@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/support/pose.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -14,20 +16,7 @@ Point3 P(double x, double y, double z) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
-// A transform whose local x axis has the heading yaw and the elevation pitch, turned by roll about it
-// (degrees); built from the axes directly.
-Matrix3 Pose(double yaw, double pitch, double roll) {
-  double y = yaw * kRad, p = pitch * kRad, r = roll * kRad;
-  double x[3] = {std::cos(p) * std::cos(y), std::cos(p) * std::sin(y), std::sin(p)};
-  double h[3] = {-std::sin(y), std::cos(y), 0};  // horizontal, left of the heading
-  double xh[3] = {x[1] * h[2] - x[2] * h[1], x[2] * h[0] - x[0] * h[2], x[0] * h[1] - x[1] * h[0]};
-  double ya[3], z[3];
-  for (int i = 0; i < 3; ++i) ya[i] = std::cos(r) * h[i] + std::sin(r) * xh[i];
-  z[0] = x[1] * ya[2] - x[2] * ya[1];
-  z[1] = x[2] * ya[0] - x[0] * ya[2];
-  z[2] = x[0] * ya[1] - x[1] * ya[0];
-  return Matrix3(P(x[0], x[1], x[2]), P(ya[0], ya[1], ya[2]), P(z[0], z[1], z[2]), P(1, 2, 3));
-}
+using testing_support::Pose;
 
 TEST(OrientationAngles, ReadsBackThePose) {
   struct Case {

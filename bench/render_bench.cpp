@@ -1,0 +1,278 @@
+// Frames per second of the host's renderer at 320 x 240 for a world of about 100 000 triangles and for
+// the markers and tubes of a route network, on one core and on all; and the movie encoder's bytes per
+// frame for a camera flying straight across the world.
+//
+//   render_bench [benchmark flags]   runs the benchmarks
+//   render_bench --export DIR        writes the scenes and their cameras (OBJ + MTL + camera text files)
+//                                    for comparison with other renderers
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "host/render/frame_renderer.h"
+#include "host/render/movie_file.h"
+
+namespace {
+
+using namespace host;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr float kFov = 0.785398f;  // 45 degrees
+constexpr int kFrames = 48;
+
+struct Part {
+  std::string name;
+  WireColor colour;
+  std::shared_ptr<Mesh> mesh;
+};
+
+struct BenchScene {
+  std::vector<Part> parts;
+  std::vector<Matrix3> cameras;  // one per frame
+};
+
+Point3 Unit(const Point3& p) { return p * (1.0f / Length(p)); }
+
+Matrix3 LookAt(const Point3& eye, const Point3& target) {
+  const Point3 forward = Unit(target - eye);
+  const Point3 right = Unit(CrossProd(forward, Point3(0, 0, 1)));
+  return Matrix3(right, CrossProd(right, forward), -forward, eye);
+}
+
+float TerrainHeight(float x, float y) {
+  return 12.0f * std::sin(x / 60.0f) * std::cos(y / 45.0f) + 4.0f * std::sin(x / 13.0f + y / 17.0f);
+}
+
+// A height field of 224 x 224 quads (100 352 triangles) over 1000 x 1000 units, in five colour bands.
+BenchScene World() {
+  BenchScene scene;
+  const WireColor bands[] = {RGBColor(40, 90, 200), RGBColor(210, 200, 120), RGBColor(60, 160, 60),
+                             RGBColor(120, 110, 90), RGBColor(240, 240, 250)};
+  for (int b = 0; b < 5; ++b) scene.parts.push_back({"Band" + std::to_string(b), bands[b], std::make_shared<Mesh>()});
+  const int n = 224;
+  const float step = 1000.0f / n;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const float x0 = -500 + i * step, y0 = -500 + j * step;
+      const Point3 p[4] = {{x0, y0, TerrainHeight(x0, y0)},
+                           {x0 + step, y0, TerrainHeight(x0 + step, y0)},
+                           {x0 + step, y0 + step, TerrainHeight(x0 + step, y0 + step)},
+                           {x0, y0 + step, TerrainHeight(x0, y0 + step)}};
+      const float mid = (p[0].z + p[2].z) / 2;
+      const int band = std::clamp(static_cast<int>((mid + 16.0f) / 6.4f), 0, 4);
+      Mesh& mesh = *scene.parts[band].mesh;
+      const uint32_t base = static_cast<uint32_t>(mesh.verts.size());
+      for (const Point3& q : p) mesh.verts.push_back(q);
+      Face a, c;
+      a.setVerts(base, base + 1, base + 2);
+      c.setVerts(base, base + 2, base + 3);
+      mesh.faces.push_back(a);
+      mesh.faces.push_back(c);
+    }
+  }
+  // A straight flight low over the ground, looking ahead and a little down.
+  for (int f = 0; f < kFrames; ++f) {
+    const Point3 eye(-400.0f + 800.0f * f / kFrames, -250.0f, 40.0f);
+    scene.cameras.push_back(LookAt(eye, eye + Point3(100, 30, -20)));
+  }
+  return scene;
+}
+
+void AddBox(Mesh* mesh, const Point3& centre, float half) {
+  const uint32_t base = static_cast<uint32_t>(mesh->verts.size());
+  for (int i = 0; i < 8; ++i)
+    mesh->verts.push_back(centre + Point3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half));
+  static const uint32_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : sides) {
+    Face a, b;
+    a.setVerts(base + q[0], base + q[1], base + q[2]);
+    b.setVerts(base + q[2], base + q[3], base + q[0]);
+    mesh->faces.push_back(a);
+    mesh->faces.push_back(b);
+  }
+}
+
+// A tube of 8 sides along a bent path of 96 segments from a to b.
+void AddTube(Mesh* mesh, const Point3& a, const Point3& b, float bend) {
+  const int segments = 96, sides = 8;
+  const Point3 along = b - a;
+  const Point3 side = Unit(CrossProd(along, Point3(0, 0, 1)));
+  const uint32_t base = static_cast<uint32_t>(mesh->verts.size());
+  for (int s = 0; s <= segments; ++s) {
+    const float t = static_cast<float>(s) / segments;
+    const Point3 centre = a + along * t + side * (bend * std::sin(3.14159f * t)) + Point3(0, 0, 4 * std::sin(6.28318f * t));
+    for (int k = 0; k < sides; ++k) {
+      const float angle = 6.28318f * k / sides;
+      mesh->verts.push_back(centre + side * (0.6f * std::cos(angle)) + Point3(0, 0, 0.6f * std::sin(angle)));
+    }
+  }
+  for (int s = 0; s < segments; ++s)
+    for (int k = 0; k < sides; ++k) {
+      const uint32_t v0 = base + s * sides + k, v1 = base + s * sides + (k + 1) % sides;
+      Face f, g;
+      f.setVerts(v0, v1, v1 + sides);
+      g.setVerts(v0, v1 + sides, v0 + sides);
+      mesh->faces.push_back(f);
+      mesh->faces.push_back(g);
+    }
+}
+
+// Until the plug-in's own meshes are here: a grid of 5 x 4 Gates as boxes, joined by Rails as tubes.
+BenchScene Network() {
+  BenchScene scene;
+  auto gates = std::make_shared<Mesh>(), rails = std::make_shared<Mesh>(), ground = std::make_shared<Mesh>();
+  auto at = [](int i, int j) { return Point3(-200.0f + 100.0f * i, -150.0f + 100.0f * j, 10.0f); };
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 5; ++i) {
+      AddBox(gates.get(), at(i, j), 3.0f);
+      if (i < 4) AddTube(rails.get(), at(i, j), at(i + 1, j), 15.0f * ((i + j) % 3 - 1));
+      if (j < 3) AddTube(rails.get(), at(i, j), at(i, j + 1), 10.0f * ((i * j) % 3 - 1));
+    }
+  AddBox(ground.get(), Point3(0, 0, -500), 495.0f);
+  scene.parts = {{"Gates", RGBColor(230, 60, 40), gates}, {"Rails", RGBColor(60, 140, 230), rails},
+                 {"Ground", RGBColor(90, 120, 70), ground}};
+  for (int f = 0; f < kFrames; ++f) {
+    const Point3 eye(-200.0f + 100.0f * f / kFrames, -150.0f, 12.0f);
+    scene.cameras.push_back(LookAt(eye, eye + Point3(10, 2, -1)));
+  }
+  return scene;
+}
+
+std::vector<FrameScene> Frames(const BenchScene& scene) {
+  std::vector<FrameScene> frames;
+  for (const Matrix3& camera : scene.cameras) {
+    FrameScene frame;
+    frame.cameraTM = camera;
+    frame.fov = kFov;
+    for (const Part& part : scene.parts) frame.items.push_back({part.mesh, Matrix3(), part.colour});
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+size_t Triangles(const BenchScene& scene) {
+  size_t n = 0;
+  for (const Part& p : scene.parts) n += p.mesh->faces.size();
+  return n;
+}
+
+void RenderFramesPerSecond(benchmark::State& state, const BenchScene& scene) {
+  const std::vector<FrameScene> frames = Frames(scene);
+  RenderOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.threads = static_cast<int>(state.range(0));
+  std::vector<RunLengthFrame> images;
+  std::string error;
+  for (auto _ : state) {
+    if (!RenderFrames(frames, options, &images, &error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(images.data());
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames.size()) * state.iterations(),
+                                             benchmark::Counter::kIsRate);
+  state.counters["triangles"] = static_cast<double>(Triangles(scene));
+  state.counters["threads"] = options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
+}
+
+void BM_RenderWorld(benchmark::State& state) {
+  static const BenchScene scene = World();
+  RenderFramesPerSecond(state, scene);
+}
+
+void BM_RenderNetwork(benchmark::State& state) {
+  static const BenchScene scene = Network();
+  RenderFramesPerSecond(state, scene);
+}
+
+// 1: one core; 0: every core.
+BENCHMARK(BM_RenderWorld)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderNetwork)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodeStraightFlight(benchmark::State& state, const char* extension, int aviBits) {
+  static const std::vector<RunLengthFrame> images = [] {
+    RenderOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.background = RGBColor(150, 190, 230);
+    std::vector<RunLengthFrame> out;
+    std::string error;
+    RenderFrames(Frames(World()), options, &out, &error);
+    return out;
+  }();
+  MovieFormat format;
+  format.width = kWidth;
+  format.height = kHeight;
+  format.aviBitsPerPixel = aviBits;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("skelvane_bench_movie." + std::string(extension))).string();
+  std::string error;
+  for (auto _ : state)
+    if (!WriteMovie(path, format, images, &error)) state.SkipWithError(error.c_str());
+  state.counters["bytes_per_frame"] =
+      static_cast<double>(std::filesystem::file_size(path)) / static_cast<double>(images.size());
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(images.size()) * state.iterations(),
+                                             benchmark::Counter::kIsRate);
+  std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(BM_EncodeStraightFlight, flc, "flc", 24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EncodeStraightFlight, fli, "fli", 24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EncodeStraightFlight, avi8, "avi", 8)->Unit(benchmark::kMillisecond);
+
+// The scene as an OBJ with its colours, and its camera: the view's settings and one camera transform per
+// frame (rows: right, up, backwards, eye; the camera looks along -backwards).
+bool Export(const BenchScene& scene, const std::filesystem::path& dir, const std::string& name) {
+  std::ofstream mtl(dir / (name + ".mtl"));
+  std::ofstream obj(dir / (name + ".obj"));
+  std::ofstream cam(dir / (name + "_camera.txt"));
+  obj << "mtllib " << name << ".mtl\n";
+  size_t base = 1;
+  for (const Part& part : scene.parts) {
+    mtl << "newmtl " << part.name << "\nKd " << (part.colour & 0xff) / 255.0 << ' ' << ((part.colour >> 8) & 0xff) / 255.0
+        << ' ' << ((part.colour >> 16) & 0xff) / 255.0 << "\n";
+    obj << "o " << part.name << "\nusemtl " << part.name << "\n";
+    for (const Point3& v : part.mesh->verts) obj << "v " << v.x << ' ' << v.y << ' ' << v.z << "\n";
+    for (const Face& f : part.mesh->faces) obj << "f " << base + f.v[0] << ' ' << base + f.v[1] << ' ' << base + f.v[2] << "\n";
+    base += part.mesh->verts.size();
+  }
+  cam << "# +Z is up. Flat shading of the Kd colour: 0.3 + 0.7 * |cos| of the angle between the face normal and\n"
+         "# the light direction 0.35 0.45 0.82 (normalised); background 0 0 0; both sides of every face drawn.\n";
+  cam << "size " << kWidth << ' ' << kHeight << "\nhorizontal_fov_degrees " << kFov * 180 / 3.14159265 << "\n";
+  cam << "pixel_aspect 1\nframes " << scene.cameras.size() << "\n";
+  for (size_t f = 0; f < scene.cameras.size(); ++f) {
+    cam << "frame " << f;
+    for (int r = 0; r < 4; ++r) {
+      const Point3 row = scene.cameras[f].GetRow(r);
+      cam << ' ' << row.x << ' ' << row.y << ' ' << row.z;
+    }
+    cam << "\n";
+  }
+  return obj.good() && mtl.good() && cam.good();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--export") {
+    const std::filesystem::path dir = argv[2];
+    std::error_code code;
+    std::filesystem::create_directories(dir, code);
+    if (!Export(World(), dir, "world") || !Export(Network(), dir, "network")) {
+      std::fprintf(stderr, "render_bench: can't write the scenes into %s\n", argv[2]);
+      return 1;
+    }
+    std::printf("wrote world.obj, world.mtl, world_camera.txt, network.obj, network.mtl, network_camera.txt to %s\n",
+                argv[2]);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "host/app/program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "host/app/script_runner.h"
+#include "host/app/standard_language.h"
+#include "host/core/host_interface.h"
+#include "host/ui/module_registry.h"
+#include "host/ui/operator.h"
+#include "host/ui/scripted_operator.h"
+#include "host/ui/window_registry.h"
+
+namespace host::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsageError = 2;
+
+const char* const kUsage =
+    "usage: skelvane run SCRIPT [--plugins DIR]\n"
+    "  run SCRIPT      runs a host script (see the README, \"Host scripts\")\n"
+    "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n";
+
+struct RunOptions {
+  std::string script;
+  std::string pluginFolder;
+};
+
+std::string ProgramFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::ostream& err) {
+  RunOptions options;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--plugins") {
+      if (i + 1 >= args.size()) {
+        err << "skelvane: --plugins needs a folder\n" << kUsage;
+        return std::nullopt;
+      }
+      options.pluginFolder = args[++i];
+    } else if (args[i].starts_with("--") || !options.script.empty()) {
+      err << "skelvane: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+      return std::nullopt;
+    } else {
+      options.script = args[i];
+    }
+  }
+  if (options.script.empty()) {
+    err << "skelvane: run needs a script\n" << kUsage;
+    return std::nullopt;
+  }
+  if (options.pluginFolder.empty()) options.pluginFolder = ProgramFolder();
+  std::error_code error;
+  if (!fs::is_directory(options.pluginFolder, error)) {
+    err << "skelvane: no plug-in folder \"" << options.pluginFolder << "\"\n";
+    return std::nullopt;
+  }
+  return options;
+}
+
+int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  std::ifstream script(options.script);
+  if (!script) {
+    err << "skelvane: cannot read the script \"" << options.script << "\"\n";
+    return kScriptLineFailed;
+  }
+  Host host;
+  ScopedHost installed(&host);
+  host.SetMainWindow(MainWindow());
+  // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
+  ModuleHandle plugin = RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), {});
+
+  ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
+  ScopedOperator scoped(op);
+  ScriptContext context(host, op);
+  ScriptLanguage language = StandardLanguage();
+  int status = RunScript(language, script, context, err);
+
+  UnregisterModule(plugin);
+  return status;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? err : out) << kUsage;
+    return args.empty() ? kUsageError : 0;
+  }
+  if (args[0] == "run") {
+    std::optional<RunOptions> options = ParseRun(args, err);
+    return options ? Run(*options, out, err) : kUsageError;
+  }
+  err << "skelvane: unknown command \"" << args[0] << "\"\n" << kUsage;
+  return kUsageError;
+}
+
+}  // namespace host::app

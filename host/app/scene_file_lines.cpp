@@ -1,0 +1,13 @@
+// The host's own scene file: save, load, and an empty scene.
+#include "host/app/standard_language.h"
+
+namespace host::app {
+
+void AddSceneFileLines(ScriptLanguage& language) {
+  language.Add("scene reset", {"scene reset", 2, 2}, [](ScriptContext& context, const ScriptLine&) {
+    context.GetHost().Reset();
+    return true;
+  });
+}
+
+}  // namespace host::app

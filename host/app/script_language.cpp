@@ -1,0 +1,62 @@
+#include "host/app/script_language.h"
+
+#include "host/app/script_words.h"
+
+namespace host::app {
+
+std::string ScriptLine::RestFrom(size_t index) const {
+  if (index >= starts.size()) return {};
+  return code.substr(starts[index]);
+}
+
+bool ScriptContext::Fail(std::string message) {
+  failure_ = std::move(message);
+  return false;
+}
+
+Node* ScriptContext::NodeNamed(const std::string& name) {
+  Node* node = host_.GetScene().FindByName(name);
+  if (!node) Fail("no node named \"" + name + "\"");
+  return node;
+}
+
+std::optional<int> ScriptContext::Int(size_t wordIndex) {
+  std::optional<int> value = wordIndex < line_->Count() ? ParseInt(line_->words[wordIndex]) : std::nullopt;
+  if (!value) Fail("not a whole number: \"" + (wordIndex < line_->Count() ? line_->words[wordIndex] : "") + "\"");
+  return value;
+}
+
+std::optional<double> ScriptContext::Number(size_t wordIndex) {
+  std::optional<double> value = wordIndex < line_->Count() ? ParseNumber(line_->words[wordIndex]) : std::nullopt;
+  if (!value) Fail("not a number: \"" + (wordIndex < line_->Count() ? line_->words[wordIndex] : "") + "\"");
+  return value;
+}
+
+std::optional<TimeValue> ScriptContext::Frame(size_t wordIndex) {
+  std::optional<int> frame = Int(wordIndex);
+  if (!frame) return std::nullopt;
+  long long ticks = static_cast<long long>(*frame) * host_.TicksPerFrame();
+  if (ticks < TIME_NegInfinity + 1 || ticks > TIME_PosInfinity - 1) {
+    Fail("frame out of range: " + line_->words[wordIndex]);
+    return std::nullopt;
+  }
+  return static_cast<TimeValue>(ticks);
+}
+
+void ScriptLanguage::Add(const std::string& keyword, LineSyntax syntax, LineHandler handler) {
+  entries_[keyword] = {std::move(syntax), std::move(handler)};
+}
+
+void ScriptLanguage::AddNodeDump(NodeDumpExtension extension) { nodeDumps_.push_back(std::move(extension)); }
+
+const ScriptLanguage::Entry* ScriptLanguage::Find(const ScriptLine& line) const {
+  if (line.words.empty()) return nullptr;
+  if (line.words.size() >= 2) {
+    auto two = entries_.find(line.words[0] + " " + line.words[1]);
+    if (two != entries_.end()) return &two->second;
+  }
+  auto one = entries_.find(line.words[0]);
+  return one == entries_.end() ? nullptr : &one->second;
+}
+
+}  // namespace host::app

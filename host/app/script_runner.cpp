@@ -1,0 +1,46 @@
+#include "host/app/script_runner.h"
+
+#include "host/app/script_words.h"
+
+namespace host::app {
+namespace {
+
+int LineFailed(std::ostream& errors, int number, const std::string& message) {
+  errors << "line " << number << ": " << message << "\n";
+  return kScriptLineFailed;
+}
+
+}  // namespace
+
+int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContext& context, std::ostream& errors) {
+  context.SetLanguage(&language);
+  std::string text;
+  int number = 0;
+  while (std::getline(script, text)) {
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::optional<SplitLine> split = SplitScriptLine(text);
+    if (!split) return LineFailed(errors, number, "not understood (a quote is not closed): " + text);
+    if (split->words.empty()) continue;
+
+    ScriptLine line{number, text, std::move(split->words), std::move(split->starts), std::string(split->code)};
+    const ScriptLanguage::Entry* entry = language.Find(line);
+    if (!entry) return LineFailed(errors, number, "not understood: " + line.code);
+    const LineSyntax& syntax = entry->syntax;
+    if (line.Count() < syntax.minWords || line.Count() > syntax.maxWords)
+      return LineFailed(errors, number, "not understood: " + line.code + " (the line reads: " + syntax.usage + ")");
+
+    context.SetLine(&line);
+    bool ok = entry->handler(context, line);
+    context.SetLine(nullptr);
+    if (!ok) return LineFailed(errors, number, context.Failure());
+  }
+
+  std::vector<UnusedAnswer> unused = context.Operator().UnusedAnswers();
+  if (unused.empty()) return kScriptRan;
+  for (const UnusedAnswer& answer : unused)
+    errors << "line " << answer.line << ": answer never used: " << answer.description << "\n";
+  return kScriptAnswerUnused;
+}
+
+}  // namespace host::app

@@ -1,0 +1,27 @@
+// The words of a host-script line: blanks separate words, a word with blanks is written in double
+// quotes, and a "#" at the start of a word starts a comment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::app {
+
+struct SplitLine {
+  std::vector<std::string> words;
+  // Where each word starts in the line (for lines that take the rest of the line as it stands).
+  std::vector<size_t> starts;
+  // The line without its comment and trailing blanks.
+  std::string_view code;
+};
+
+// Nothing when a quote is left open.
+std::optional<SplitLine> SplitScriptLine(std::string_view line);
+
+// Whole words only: "12" and "-3.5e2" are numbers, "12m", "", "0x10" are not.
+std::optional<int> ParseInt(std::string_view word);
+std::optional<double> ParseNumber(std::string_view word);
+
+}  // namespace host::app

@@ -1,0 +1,33 @@
+// Renders captured frames into images, one frame per core at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/render/rasterizer.h"
+#include "host/render/run_length_frame.h"
+#include "host/render/scene_capture.h"
+
+namespace host {
+
+struct RenderOptions {
+  int width = 320;
+  int height = 240;
+  float pixelAspect = 1.0f;
+  PixelColor background = 0;
+  int threads = 0;  // 0: every core
+};
+
+// The view of a frame: the camera's own clip planes when it clips manually, else planes around the
+// frame's world.
+bool MakeFrameView(const FrameScene& frame, const RenderOptions& options, ViewSetup* view, std::string* error);
+
+// One frame into the image (resized to the options' size).
+bool RenderFrame(const FrameScene& frame, const RenderOptions& options, Rasterizer* rasterizer, FrameImage* image,
+                 std::string* error);
+
+// Every frame, on the options' number of threads; the results come in frame order.
+bool RenderFrames(const std::vector<FrameScene>& frames, const RenderOptions& options,
+                  std::vector<RunLengthFrame>* images, std::string* error);
+
+}  // namespace host

@@ -1,0 +1,88 @@
+#include "host/render/host_renderer.h"
+
+#include "host/render/mesh_object.h"
+#include "host/render/scene_capture.h"
+#include "host/render/scene_render.h"
+#include "host/ui/modal_loop.h"
+
+namespace host {
+
+SceneNode* FirstCamera(SceneNode* root) {
+  for (SceneNode* node : ListSceneNodes(root))
+    if (CameraOf(node)) return node;
+  return nullptr;
+}
+
+HostRenderer::HostRenderer(Host& host) : host_(host) {
+  host_.Classes().Register(GetMeshObjectClassDesc());
+  host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughFirstCamera(); });
+  host_.Commands().SetHandler(kCommandRenderScene, [this](int) { RunRenderDialog(options_.waitForOtherThreads); });
+}
+
+HostRenderer::~HostRenderer() {
+  host_.Commands().SetHandler(kCommandViewThroughCamera, {});
+  host_.Commands().SetHandler(kCommandRenderScene, {});
+}
+
+bool HostRenderer::ViewThroughFirstCamera() {
+  SceneNode* camera = FirstCamera(host_.GetRootNode());
+  if (!camera) return false;
+  activeCamera_ = camera;
+  return true;
+}
+
+SceneNode* HostRenderer::ActiveCamera() const {
+  if (activeCamera_ && host_.GetScene().Own(activeCamera_) && CameraOf(activeCamera_)) return activeCamera_;
+  return FirstCamera(host_.GetRootNode());
+}
+
+bool HostRenderer::Render(std::string* error) {
+  SceneRenderJob job;
+  job.settings = host_.GetRenderSettings();
+  job.root = host_.GetRootNode();
+  job.camera = ActiveCamera();
+  job.range = host_.GetAnimRange();
+  job.currentTime = host_.GetTime();
+  job.ticksPerFrame = host_.TicksPerFrame();
+  job.background = options_.background;
+  job.threads = options_.threads;
+  job.aviBitsPerPixel = options_.aviBitsPerPixel;
+  if (!job.camera) {
+    *error = "The scene has no camera to render through";
+    return false;
+  }
+  return RenderScene(job, error);
+}
+
+bool HostRenderer::RunRenderDialog(std::chrono::milliseconds waitForOtherThreads) {
+  bool pressed = false;
+  bool rendered = false;
+  const std::vector<ModalButton> buttons = {{kRenderButton, kRenderButtonText, true}, {kCancelButton, "Cancel", false}};
+  ModalOptions modal;
+  modal.waitForOtherThreads = waitForOtherThreads;
+  RunModalWindow(
+      kRenderDialogTitle, buttons,
+      [&](WindowHandle window, int button) {
+        if (button == kCancelButton) {
+          if (!pressed) EndDialog(window, IDCANCEL);
+          return;
+        }
+        // A second press while the first render runs (a box it shows delivers posted clicks) is ignored.
+        if (button != kRenderButton || pressed) return;
+        pressed = true;
+        std::string error;
+        rendered = Render(&error);
+        if (rendered) {
+          ++renders_;
+          lastError_.clear();
+        } else {
+          lastError_ = error;
+          MessageBox(window, error.c_str(), kRenderDialogTitle, MB_OK | MB_ICONERROR);
+        }
+        EndDialog(window, rendered ? IDOK : IDCANCEL);
+      },
+      modal);
+  return rendered;
+}
+
+}  // namespace host

@@ -1,0 +1,67 @@
+// The host's renderer as the host's commands reach it: command 109 makes the active view look through the
+// scene's first camera; command 49 opens the modal "Render Scene" dialog, whose "Render" button renders the
+// render settings' time through the active view into the output file and closes it, and whose Cancel
+// closes it without rendering. Anyone may press the button: the Operator, or another thread through window
+// messages.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "host/core/host_interface.h"
+#include "host/render/frame_image.h"
+
+namespace host {
+
+constexpr int kRenderButton = IDOK;
+constexpr int kCancelButton = IDCANCEL;
+constexpr char kRenderDialogTitle[] = "Render Scene";
+constexpr char kRenderButtonText[] = "Render";
+
+struct RendererOptions {
+  PixelColor background = 0;
+  int threads = 0;          // 0: every core
+  int aviBitsPerPixel = 24;  // 8 or 24
+  // How long the dialog opened by command 49 waits for another thread to press Render before the Operator
+  // acts (the plug-in's own worker presses it at once).
+  std::chrono::milliseconds waitForOtherThreads{2000};
+};
+
+class HostRenderer {
+ public:
+  // Gives the host's commands 49 and 109 to this renderer and registers the triangle-mesh class (so that
+  // scenes with imported models load); the commands are given back when the renderer goes.
+  explicit HostRenderer(Host& host);
+  ~HostRenderer();
+  HostRenderer(const HostRenderer&) = delete;
+  HostRenderer& operator=(const HostRenderer&) = delete;
+
+  RendererOptions& Options() { return options_; }
+
+  // Command 109. False when the scene has no camera (the view is left as it was).
+  bool ViewThroughFirstCamera();
+  // The camera the active view looks through: the one command 109 chose while it is still in the scene,
+  // else the scene's first camera; null when there is none.
+  SceneNode* ActiveCamera() const;
+
+  // Command 49: runs the dialog; returns when it has closed. True when Render was pressed and the render
+  // succeeded.
+  bool RunRenderDialog(std::chrono::milliseconds waitForOtherThreads);
+  // What the Render button does, without the dialog. False with the reason.
+  bool Render(std::string* error);
+
+  int RenderCount() const { return renders_; }
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  Host& host_;
+  RendererOptions options_;
+  SceneNode* activeCamera_ = nullptr;
+  int renders_ = 0;
+  std::string lastError_;
+};
+
+// The scene's first camera in scene node list order, or null.
+SceneNode* FirstCamera(SceneNode* root);
+
+}  // namespace host

@@ -1,0 +1,143 @@
+#include "host/render/mesh_object.h"
+
+#include <cstring>
+
+#include "host/render/little_endian.h"
+
+namespace host {
+namespace {
+
+constexpr uint32_t kVertexBytes = 12;
+constexpr uint32_t kFaceBytes = 17;
+// Far more than any world model; keeps a damaged count from asking for gigabytes.
+constexpr uint32_t kMaxElements = 1u << 26;
+
+bool WriteAll(ChunkWriter& writer, const Bytes& bytes) {
+  uint32_t written = 0;
+  return writer.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written) == IOResult::Ok &&
+         written == bytes.size();
+}
+
+void AppendFloat(Bytes* out, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  AppendU32(out, bits);
+}
+
+float FloatAt(const uint8_t* p) {
+  const uint32_t bits = GetU32(p);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// Reads a count and then exactly count records of the given size, and nothing more.
+bool ReadRecords(ChunkReader& reader, uint32_t recordBytes, Bytes* records, uint32_t* count) {
+  uint8_t head[4];
+  uint32_t read = 0;
+  if (reader.Read(head, 4, &read) != IOResult::Ok || read != 4) return false;
+  *count = GetU32(head);
+  if (*count > kMaxElements) return false;
+  records->resize(static_cast<size_t>(*count) * recordBytes);
+  if (!records->empty() &&
+      (reader.Read(records->data(), static_cast<uint32_t>(records->size()), &read) != IOResult::Ok ||
+       read != records->size()))
+    return false;
+  uint8_t extra;
+  return reader.Read(&extra, 1, &read) != IOResult::Ok && read == 0;
+}
+
+class MeshObjectClassDesc final : public ClassDesc {
+ public:
+  bool IsPublic() const override { return false; }
+  Object* Create(bool) override { return new MeshObject(); }
+  std::string ClassName() const override { return "Mesh"; }
+  SClass_ID SuperClassID() const override { return GEOMOBJECT_CLASS_ID; }
+  Class_ID ClassID() const override { return triObjectClassID; }
+  std::string Category() const override { return "Standard"; }
+};
+
+}  // namespace
+
+bool MeshObject::Save(ChunkWriter& writer) {
+  Bytes bytes;
+  AppendU32(&bytes, static_cast<uint32_t>(mesh_.verts.size()));
+  for (const Point3& p : mesh_.verts) {
+    AppendFloat(&bytes, p.x);
+    AppendFloat(&bytes, p.y);
+    AppendFloat(&bytes, p.z);
+  }
+  writer.BeginChunk(kMeshVerticesChunk);
+  const bool vertsOk = WriteAll(writer, bytes);
+  writer.EndChunk();
+
+  bytes.clear();
+  AppendU32(&bytes, static_cast<uint32_t>(mesh_.faces.size()));
+  for (const Face& f : mesh_.faces) {
+    for (uint32_t v : f.v) AppendU32(&bytes, v);
+    AppendU32(&bytes, f.smGroup);
+    AppendU8(&bytes, (f.edgeVis[0] ? 1 : 0) | (f.edgeVis[1] ? 2 : 0) | (f.edgeVis[2] ? 4 : 0));
+  }
+  writer.BeginChunk(kMeshFacesChunk);
+  const bool facesOk = WriteAll(writer, bytes);
+  writer.EndChunk();
+  return vertsOk && facesOk;
+}
+
+IOResult MeshObject::Load(ChunkReader& reader) {
+  Mesh mesh;
+  bool sawVerts = false, sawFaces = false;
+  IOResult result;
+  while ((result = reader.OpenChunk()) == IOResult::Ok) {
+    const uint16_t id = reader.CurChunkID();
+    Bytes records;
+    uint32_t count = 0;
+    bool ok = true;
+    if (id == kMeshVerticesChunk && !sawVerts) {
+      ok = ReadRecords(reader, kVertexBytes, &records, &count);
+      for (uint32_t i = 0; ok && i < count; ++i) {
+        const uint8_t* p = records.data() + static_cast<size_t>(i) * kVertexBytes;
+        mesh.verts.push_back(Point3(FloatAt(p), FloatAt(p + 4), FloatAt(p + 8)));
+      }
+      sawVerts = true;
+    } else if (id == kMeshFacesChunk && !sawFaces) {
+      ok = ReadRecords(reader, kFaceBytes, &records, &count);
+      for (uint32_t i = 0; ok && i < count; ++i) {
+        const uint8_t* p = records.data() + static_cast<size_t>(i) * kFaceBytes;
+        Face f;
+        f.setVerts(GetU32(p), GetU32(p + 4), GetU32(p + 8));
+        f.setSmGroup(GetU32(p + 12));
+        f.setEdgeVisFlags(p[16] & 1, p[16] & 2, p[16] & 4);
+        if (p[16] > 7) ok = false;
+        mesh.faces.push_back(f);
+      }
+      sawFaces = true;
+    } else {
+      ok = false;  // unknown or repeated chunk
+    }
+    reader.CloseChunk();
+    if (!ok) {
+      mesh_.FreeAll();
+      return IOResult::Error;
+    }
+  }
+  if (result == IOResult::Error || !sawVerts || !sawFaces) {
+    mesh_.FreeAll();
+    return IOResult::Error;
+  }
+  for (const Face& f : mesh.faces)
+    for (uint32_t v : f.v)
+      if (v >= mesh.verts.size()) {
+        mesh_.FreeAll();
+        return IOResult::Error;
+      }
+  mesh_ = std::move(mesh);
+  return IOResult::Ok;
+}
+
+ClassDesc* GetMeshObjectClassDesc() {
+  static MeshObjectClassDesc desc;
+  return &desc;
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+#include "host/render/scene_capture.h"
+
+namespace host {
+namespace {
+
+bool SameMesh(const Mesh& a, const Mesh& b) {
+  if (a.verts != b.verts || a.faces.size() != b.faces.size()) return false;
+  for (size_t i = 0; i < a.faces.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (a.faces[i].v[k] != b.faces[i].v[k]) return false;
+  return true;
+}
+
+void AppendSubtree(SceneNode* node, std::vector<SceneNode*>* out) {
+  for (int i = node->NumberOfChildren() - 1; i >= 0; --i) {
+    SceneNode* child = node->GetChildNode(i);
+    if (!child) continue;
+    out->push_back(child);
+    AppendSubtree(child, out);
+  }
+}
+
+// The mesh a node renders: a wrapping layer may give its own, else the object beneath it.
+const Mesh* RenderMeshOf(SceneNode* node, TimeValue t) {
+  Object* object = node->GetObjectRef();
+  if (!object || BaseObject(object)->SuperClassID() != GEOMOBJECT_CLASS_ID) return nullptr;
+  for (int depth = 0; object && depth < 64; ++depth) {
+    if (const Mesh* mesh = object->GetRenderMesh(t, node)) return mesh;
+    if (object->SuperClassID() != WRAPPER_CLASS_ID) break;
+    object = object->GetObjectBeneath();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Object* BaseObject(Object* object) {
+  for (int depth = 0; object && object->SuperClassID() == WRAPPER_CLASS_ID && depth < 64; ++depth) {
+    Object* beneath = object->GetObjectBeneath();
+    if (!beneath) break;
+    object = beneath;
+  }
+  return object;
+}
+
+CameraObject* CameraOf(SceneNode* node) {
+  if (!node) return nullptr;
+  Object* object = BaseObject(node->GetObjectRef());
+  if (!object || object->SuperClassID() != CAMERA_CLASS_ID) return nullptr;
+  return dynamic_cast<CameraObject*>(object);
+}
+
+std::vector<SceneNode*> ListSceneNodes(SceneNode* root) {
+  std::vector<SceneNode*> nodes;
+  if (root) AppendSubtree(root, &nodes);
+  return nodes;
+}
+
+bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, FrameScene* frame,
+                           std::string* error) {
+  CameraObject* camera = CameraOf(cameraNode);
+  if (!camera) {
+    *error = "There is no camera to render through";
+    return false;
+  }
+  frame->cameraTM = cameraNode->GetNodeTM(t);
+  frame->fov = camera->GetFOV(t);
+  frame->manualClip = camera->GetManualClip() != 0;
+  frame->nearClip = camera->GetClipDist(t, 0);
+  frame->farClip = camera->GetClipDist(t, 1);
+  frame->items.clear();
+  for (SceneNode* node : ListSceneNodes(root)) {
+    const Mesh* mesh = RenderMeshOf(node, t);
+    if (!mesh || mesh->faces.empty()) continue;
+    std::shared_ptr<const Mesh>& kept = meshes_[node];
+    if (!kept || !SameMesh(*kept, *mesh)) kept = std::make_shared<const Mesh>(*mesh);
+    frame->items.push_back({kept, node->GetObjectTM(t), node->GetWireColor()});
+  }
+  return true;
+}
+
+}  // namespace host

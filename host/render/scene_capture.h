@@ -1,0 +1,49 @@
+// What one frame shows: the meshes of the scene's renderable objects placed in the world, and the camera
+// it is seen through, taken from the scene at one time. Capturing runs on the UI thread; the captured
+// frames are plain data that any thread can render.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/sdk/camera.h"
+#include "host/sdk/node.h"
+
+namespace host {
+
+struct RenderItem {
+  std::shared_ptr<const Mesh> mesh;
+  Matrix3 objectTM;
+  WireColor colour = 0;
+};
+
+struct FrameScene {
+  Matrix3 cameraTM;
+  float fov = 0.785398f;
+  bool manualClip = false;
+  float nearClip = 0;
+  float farClip = 0;
+  std::vector<RenderItem> items;
+};
+
+// The object beneath any wrapping layers.
+Object* BaseObject(Object* object);
+// The camera a node holds (through wrapping layers), or null.
+CameraObject* CameraOf(SceneNode* node);
+// Nodes under root in the scene node list's order: children from the last to the first, each before its
+// own subtree.
+std::vector<SceneNode*> ListSceneNodes(SceneNode* root);
+
+class SceneCapture {
+ public:
+  // False, with the reason, when the camera node holds no camera.
+  bool Capture(SceneNode* root, SceneNode* camera, TimeValue t, FrameScene* frame, std::string* error);
+
+ private:
+  // The copy last taken of each node's mesh: frames share it while the mesh stays the same.
+  std::unordered_map<SceneNode*, std::shared_ptr<const Mesh>> meshes_;
+};
+
+}  // namespace host

@@ -1,0 +1,309 @@
+#include "host/render/host_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "host/core/box_object.h"
+#include "host/core/camera_object.h"
+#include "host/core/wrapper_object.h"
+#include "host/render/scene_import.h"
+#include "host/sdk/tri_object.h"
+#include "host/ui/scripted_operator.h"
+#include "host/ui/window_system.h"
+#include "tests/support/movie_reader.h"
+#include "tests/support/test_meshes.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Plays the person at the render dialog: presses one of its buttons, or leaves it alone (then only
+// another thread can press it, and the dialog closes itself as cancelled after a while).
+class RenderDialogOperator : public ScriptedOperator {
+ public:
+  std::optional<int> press;
+  int opened = 0;
+  std::optional<DialogAction> NextDialogAction(const DialogView& view) override {
+    if (view.caption != kRenderDialogTitle) return ScriptedOperator::NextDialogAction(view);
+    if (press) return PressAction(*press);
+    return CloseAction();
+  }
+  void DialogOpened(const DialogView& view) override {
+    if (view.caption == kRenderDialogTitle) ++opened;
+    ScriptedOperator::DialogOpened(view);
+  }
+};
+
+// Presses the "Render" button of the "Render Scene" window as another program's thread would.
+class ButtonPresser {
+ public:
+  ButtonPresser() : thread_([this] { Run(); }) {}
+  ~ButtonPresser() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool Pressed() const { return pressed_; }
+
+ private:
+  static std::string Title(WindowHandle w) {
+    char text[121];
+    GetWindowText(w, text, sizeof text);
+    return text;
+  }
+  void Run() {
+    while (!stop_) {
+      for (WindowHandle top : EnumTopLevelWindows()) {
+        if (Title(top) != kRenderDialogTitle) continue;
+        for (WindowHandle child : EnumChildWindows(top)) {
+          if (Title(child) != kRenderButtonText) continue;
+          PostMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+          PostMessage(child, WM_LBUTTONUP, 0, 0);
+          pressed_ = true;
+          return;
+        }
+      }
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> pressed_{false};
+  std::thread thread_;
+};
+
+class HostRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWindowSystem();
+    SetOperator(&op);
+    dir = fs::temp_directory_path() / ("skelvane_render_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    renderer.Options().background = RGBColor(10, 20, 30);
+    renderer.Options().waitForOtherThreads = std::chrono::milliseconds(0);
+    RenderSettings& settings = host.GetRenderSettings();
+    settings.timeType = REND_TIMESEGMENT;
+    settings.width = 64;
+    settings.height = 48;
+    settings.saveFile = true;
+    settings.output.SetName(Output("movie.flc").c_str());
+    host.SetAnimRange(Interval(0, 3 * host.TicksPerFrame()));
+  }
+  void TearDown() override {
+    SetOperator(nullptr);
+    ResetWindowSystem();
+    fs::remove_all(dir);
+  }
+  std::string Output(const std::string& name) const { return (dir / name).string(); }
+
+  SceneNode* AddCamera(const char* name, const Point3& eye, const Point3& target) {
+    SceneNode* node = host.CreateObjectNode(new HostCameraObject());
+    node->SetName(name);
+    node->SetNodeTM(0, testsupport::LookAt(eye, target));
+    return node;
+  }
+  SceneNode* AddBox(const char* name, const Point3& at, WireColor colour, Object* object = nullptr) {
+    SceneNode* node = host.CreateObjectNode(object ? object : new BoxObject(2.0f));
+    node->SetName(name);
+    Matrix3 tm;
+    tm.SetTrans(at);
+    node->SetNodeTM(0, tm);
+    node->SetWireColor(colour);
+    return node;
+  }
+  testsupport::FlicMovie ReadMovie(const std::string& path) {
+    testsupport::FlicMovie movie;
+    std::string error;
+    EXPECT_TRUE(testsupport::ReadFlic(path, &movie, &error)) << error;
+    return movie;
+  }
+
+  Host host;
+  ScopedHost installed{&host};
+  HostRenderer renderer{host};
+  RenderDialogOperator op;
+  fs::path dir;
+};
+
+bool IsBoxColour(uint32_t c) { return BlueOf(c) < GreenOf(c) && GreenOf(c) < RedOf(c); }
+
+TEST_F(HostRendererTest, ViewLooksThroughTheFirstCameraOfTheSceneNodeList) {
+  EXPECT_EQ(renderer.ActiveCamera(), nullptr);
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  EXPECT_EQ(renderer.ActiveCamera(), nullptr);
+  SceneNode* older = AddCamera("Older", Point3(0, -10, 0), Point3());
+  AddBox("Box", Point3(), RGBColor(255, 0, 0));
+  SceneNode* newer = AddCamera("Newer", Point3(0, -10, 0), Point3());
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  EXPECT_EQ(renderer.ActiveCamera(), newer) << "the root's last child comes first";
+  host.DeleteNode(newer);
+  EXPECT_EQ(renderer.ActiveCamera(), older) << "a deleted camera is no longer looked through";
+}
+
+TEST_F(HostRendererTest, RenderPressedFromAnotherThreadWritesTheMovie) {
+  AddBox("Box", Point3(0, 0, 0), RGBColor(220, 120, 40));
+  AddCamera("Cam", Point3(0, -20, 0), Point3(0, 0, 0));
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  renderer.Options().waitForOtherThreads = std::chrono::seconds(30);
+  {
+    ButtonPresser presser;
+    host.ExecuteCommand(kCommandRenderScene);
+    EXPECT_TRUE(presser.Pressed());
+  }
+  EXPECT_EQ(op.opened, 1);
+  EXPECT_EQ(renderer.RenderCount(), 1) << renderer.LastError();
+  for (WindowHandle w : EnumTopLevelWindows()) {
+    char title[121];
+    GetWindowText(w, title, sizeof title);
+    EXPECT_NE(std::string(title), kRenderDialogTitle);
+  }
+
+  const testsupport::FlicMovie movie = ReadMovie(Output("movie.flc"));
+  EXPECT_EQ(movie.header.frames, 4u) << "frames 0 to 3";
+  EXPECT_EQ(movie.frames.size(), 5u);
+  ASSERT_EQ(movie.header.width, 64u);
+  const std::vector<uint32_t>& first = movie.frames[0].colours;
+  EXPECT_TRUE(IsBoxColour(first[24 * 64 + 32])) << std::hex << first[24 * 64 + 32];
+  for (int x = 0; x < 64; ++x) {
+    EXPECT_EQ(first[x], RGBColor(10, 20, 30));
+    EXPECT_EQ(first[47 * 64 + x], RGBColor(10, 20, 30));
+  }
+}
+
+TEST_F(HostRendererTest, CancelRendersNothing) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  op.press = kCancelButton;
+  host.ExecuteCommand(kCommandRenderScene);
+  EXPECT_EQ(op.opened, 1);
+  EXPECT_EQ(renderer.RenderCount(), 0);
+  EXPECT_FALSE(fs::exists(Output("movie.flc")));
+
+  op.press = kRenderButton;  // the Operator may press Render too
+  host.ExecuteCommand(kCommandRenderScene);
+  EXPECT_EQ(renderer.RenderCount(), 1) << renderer.LastError();
+  EXPECT_TRUE(fs::exists(Output("movie.flc")));
+}
+
+TEST_F(HostRendererTest, FailuresAreShownAndLeaveNoFile) {
+  op.press = kRenderButton;
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  host.ExecuteCommand(kCommandRenderScene);
+  EXPECT_EQ(renderer.RenderCount(), 0);
+  EXPECT_EQ(renderer.LastError(), "The scene has no camera to render through");
+  ASSERT_FALSE(op.Transcript().empty());
+  EXPECT_EQ(op.Transcript().back(),
+            "message error Render Scene|The scene has no camera to render through -> ok");
+
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  host.GetRenderSettings().output.SetName(Output("movie.tga").c_str());
+  host.ExecuteCommand(kCommandRenderScene);
+  EXPECT_EQ(renderer.RenderCount(), 0);
+  EXPECT_FALSE(fs::exists(Output("movie.tga")));
+
+  host.GetRenderSettings().output.SetName(Output("no/folder/movie.flc").c_str());
+  host.ExecuteCommand(kCommandRenderScene);
+  EXPECT_EQ(renderer.RenderCount(), 0);
+  EXPECT_NE(renderer.LastError().find("no/folder/movie.flc"), std::string::npos);
+}
+
+TEST_F(HostRendererTest, TimeTypeDecidesTheFrames) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  std::string error;
+  host.GetRenderSettings().timeType = REND_TIMESINGLE;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  EXPECT_EQ(ReadMovie(Output("movie.flc")).header.frames, 1u);
+  host.GetRenderSettings().timeType = REND_TIMESEGMENT;
+  host.SetAnimRange(Interval(-2 * host.TicksPerFrame(), 7 * host.TicksPerFrame()));
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  EXPECT_EQ(ReadMovie(Output("movie.flc")).header.frames, 10u);
+
+  host.GetRenderSettings().saveFile = false;
+  fs::remove(Output("movie.flc"));
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  EXPECT_FALSE(fs::exists(Output("movie.flc"))) << "nothing is saved unless asked";
+}
+
+TEST_F(HostRendererTest, AnimatedCameraAndWrappedObjectsRender) {
+  // A box wrapped by a layer, and a camera that turns away from it after frame 0.
+  AddBox("Wrapped", Point3(), RGBColor(220, 120, 40), new WrapperObject(new BoxObject(2.0f)));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(0, testsupport::LookAt(Point3(0, -20, 0), Point3()));
+  camera->SetNodeTM(3 * host.TicksPerFrame(), testsupport::LookAt(Point3(0, -20, 0), Point3(0, -40, 0)));
+  host.SetAnimateMode(false);
+  std::string error;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  const testsupport::FlicMovie movie = ReadMovie(Output("movie.flc"));
+  ASSERT_EQ(movie.frames.size(), 5u);
+  EXPECT_TRUE(IsBoxColour(movie.frames[0].colours[24 * 64 + 32]));
+  for (uint32_t c : movie.frames[3].colours) ASSERT_EQ(c, RGBColor(10, 20, 30)) << "looking away";
+}
+
+TEST_F(HostRendererTest, ManualClippingHidesWhatLiesOutsideIt) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
+  CameraObject* object = static_cast<CameraObject*>(camera->GetObjectRef());
+  object->SetManualClip(1);
+  object->SetClipDist(0, 0, 1);
+  object->SetClipDist(0, 1, 10);
+  host.GetRenderSettings().timeType = REND_TIMESINGLE;
+  std::string error;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  const testsupport::FlicMovie clipped = ReadMovie(Output("movie.flc"));
+  for (uint32_t c : clipped.frames[0].colours) ASSERT_EQ(c, RGBColor(10, 20, 30));
+  object->SetClipDist(0, 1, 100);
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  EXPECT_TRUE(IsBoxColour(ReadMovie(Output("movie.flc")).frames[0].colours[24 * 64 + 32]));
+}
+
+TEST_F(HostRendererTest, FramesComeOutTheSameOnOneCoreOrMany) {
+  for (int i = 0; i < 6; ++i) AddBox("Box", Point3(3.0f * i - 8, 2.0f * i, 0), RGBColor(40 * i, 200, 255 - 30 * i));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(12 * host.TicksPerFrame(), testsupport::LookAt(Point3(10, -15, 8), Point3()));
+  host.SetAnimateMode(false);
+  host.SetAnimRange(Interval(0, 12 * host.TicksPerFrame()));
+  std::string error;
+  renderer.Options().threads = 1;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  const std::vector<uint8_t> single = testsupport::ReadWholeFile(Output("movie.flc"));
+  renderer.Options().threads = 8;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  EXPECT_EQ(testsupport::ReadWholeFile(Output("movie.flc")), single);
+}
+
+TEST_F(HostRendererTest, ImportedModelsBecomeColouredMeshNodesThatRender) {
+  std::ofstream(dir / "world.mtl") << "newmtl stone\nKd 0.5 0.5 1.0\n";
+  std::ofstream(dir / "world.obj") << "mtllib world.mtl\nv -3 0 -3\nv 3 0 -3\nv 3 0 3\nv -3 0 3\n"
+                                      "o Box\nusemtl stone\nf 1 2 3 4\n";
+  AddBox("Box", Point3(100, 100, 100), RGBColor(1, 2, 3));
+  std::vector<SceneNode*> nodes;
+  std::string error;
+  ASSERT_TRUE(ImportModel(host, (dir / "world.obj").string(), ModelUpAxis::AsStored, &nodes, &error)) << error;
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_STREQ(nodes[0]->GetName(), "Box01") << "a name the scene has is made unique";
+  EXPECT_EQ(nodes[0]->GetWireColor(), RGBColor(128, 128, 255));
+  EXPECT_EQ(nodes[0]->GetObjectRef()->ClassID(), triObjectClassID);
+  EXPECT_NE(dynamic_cast<TriObject*>(nodes[0]->GetObjectRef()), nullptr);
+  // The class is known to the host, so that scene files with models load.
+  Object* made = host.CreateInstance(GEOMOBJECT_CLASS_ID, triObjectClassID);
+  ASSERT_NE(made, nullptr);
+  made->DeleteThis();
+
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  host.GetRenderSettings().timeType = REND_TIMESINGLE;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  const uint32_t centre = ReadMovie(Output("movie.flc")).frames[0].colours[24 * 64 + 32];
+  EXPECT_GT(BlueOf(centre), RedOf(centre));
+
+  EXPECT_FALSE(ImportModel(host, (dir / "none.obj").string(), ModelUpAxis::Auto, &nodes, &error));
+  EXPECT_TRUE(nodes.empty());
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,80 @@
+#include "host/render/mesh_object.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/memory_chunks.h"
+#include "tests/support/test_meshes.h"
+
+namespace host {
+namespace {
+
+using testsupport::MemoryChunkReader;
+using testsupport::MemoryChunkWriter;
+
+std::vector<uint8_t> Saved(MeshObject& object) {
+  MemoryChunkWriter writer;
+  EXPECT_TRUE(object.Save(writer));
+  return writer.Bytes();
+}
+
+TEST(MeshObject, SavedMeshLoadsBackTheSame) {
+  Mesh mesh = testsupport::MakeBoxMesh(Point3(1, 2, 3), Point3(4, 5, 6));
+  mesh.faces[3].setSmGroup(7);
+  mesh.faces[4].setEdgeVisFlags(1, 0, 1);
+  MeshObject original(mesh);
+  const std::vector<uint8_t> bytes = Saved(original);
+  MeshObject loaded;
+  MemoryChunkReader reader(bytes);
+  ASSERT_EQ(loaded.Load(reader), IOResult::Ok);
+  EXPECT_EQ(loaded.GetMesh().verts, mesh.verts);
+  ASSERT_EQ(loaded.GetMesh().faces.size(), mesh.faces.size());
+  for (size_t i = 0; i < mesh.faces.size(); ++i) {
+    const Face &a = loaded.GetMesh().faces[i], &b = mesh.faces[i];
+    EXPECT_TRUE(a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2] && a.smGroup == b.smGroup &&
+                a.edgeVis[0] == b.edgeVis[0] && a.edgeVis[1] == b.edgeVis[1] && a.edgeVis[2] == b.edgeVis[2])
+        << i;
+  }
+  EXPECT_EQ(Saved(loaded), bytes) << "saving is deterministic";
+  std::unique_ptr<Object> clone(loaded.Clone());
+  EXPECT_EQ(static_cast<MeshObject*>(clone.get())->GetMesh().verts, mesh.verts);
+  EXPECT_EQ(loaded.GetRenderMesh(0, nullptr), &loaded.GetMesh());
+}
+
+TEST(MeshObject, DamagedChunksAreRefused) {
+  MeshObject original(testsupport::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  const std::vector<uint8_t> good = Saved(original);
+  // The faces chunk starts after the vertices chunk: 6 bytes of chunk header, 4 of count, 8 * 12.
+  const size_t facesAt = 6 + 4 + 8 * 12;
+  auto refused = [](std::vector<uint8_t> bytes) {
+    MeshObject object(testsupport::MakeBoxMesh(Point3(), Point3(2, 2, 2)));
+    MemoryChunkReader reader(std::move(bytes));
+    const bool failed = object.Load(reader) == IOResult::Error;
+    return failed && object.GetMesh().faces.empty();
+  };
+  for (size_t cut = 0; cut < good.size(); cut += 7) {
+    EXPECT_TRUE(refused(std::vector<uint8_t>(good.begin(), good.begin() + cut))) << "cut at " << cut;
+  }
+  // One byte more inside the faces chunk, its length grown to match.
+  std::vector<uint8_t> extra = good;
+  extra.push_back(0);
+  extra[facesAt + 2] += 1;
+  EXPECT_TRUE(refused(extra));
+  // A count that disagrees with the chunk.
+  std::vector<uint8_t> count = good;
+  count[6] = 9;
+  EXPECT_TRUE(refused(count));
+  // A face naming vertex 8 of 8.
+  std::vector<uint8_t> index = good;
+  index[facesAt + 6 + 4] = 8;
+  EXPECT_TRUE(refused(index));
+  // A chunk the object does not know, and a repeated one.
+  std::vector<uint8_t> unknown = good;
+  unknown[0] = 0x77;
+  EXPECT_TRUE(refused(unknown));
+  std::vector<uint8_t> twice = good;
+  twice.insert(twice.end(), good.begin(), good.begin() + facesAt);
+  EXPECT_TRUE(refused(twice));
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,113 @@
+#include "host/render/model_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("skelvane_import_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+  fs::path dir_;
+};
+
+const char kObj[] =
+    "mtllib world.mtl\n"
+    "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 0 0 5\n"
+    "o Floor\nusemtl grass\nf 1 2 3 4\n"
+    "o Mast\nusemtl red\nf 1 2 5\n";
+const char kMtl[] =
+    "newmtl grass\nKd 0.2 0.8 0.2\n"
+    "newmtl red\nKd 1.0 0.0 0.0\n";
+
+TEST_F(ModelImportTest, ObjGivesNamedColouredTriangles) {
+  Write("world.mtl", kMtl);
+  const std::string path = Write("world.obj", kObj);
+  std::vector<ImportedMesh> meshes;
+  std::string error;
+  ASSERT_TRUE(ReadModelFile(path, ModelUpAxis::Auto, &meshes, &error)) << error;
+  ASSERT_EQ(meshes.size(), 2u);
+  const ImportedMesh* floor = meshes[0].name == "Floor" ? &meshes[0] : &meshes[1];
+  const ImportedMesh* mast = floor == &meshes[0] ? &meshes[1] : &meshes[0];
+  EXPECT_EQ(floor->name, "Floor");
+  EXPECT_EQ(mast->name, "Mast");
+  EXPECT_EQ(floor->mesh.faces.size(), 2u) << "the quad is split into triangles";
+  EXPECT_EQ(mast->mesh.faces.size(), 1u);
+  EXPECT_EQ(floor->colour, RGBColor(51, 204, 51));
+  EXPECT_EQ(mast->colour, RGBColor(255, 0, 0));
+  // OBJ keeps its coordinates: the mast's top stays at +Z.
+  const Box3 box = mast->mesh.getBoundingBox();
+  EXPECT_FLOAT_EQ(box.pmax.z, 5);
+  EXPECT_FLOAT_EQ(box.pmax.x, 10);
+  for (const Face& f : floor->mesh.faces)
+    for (uint32_t v : f.v) EXPECT_LT(v, floor->mesh.verts.size());
+}
+
+TEST_F(ModelImportTest, YUpModelsAreTurnedUpright) {
+  Write("world.mtl", kMtl);
+  const std::string path = Write("world.obj", kObj);
+  std::vector<ImportedMesh> meshes;
+  std::string error;
+  ASSERT_TRUE(ReadModelFile(path, ModelUpAxis::YUp, &meshes, &error)) << error;
+  Box3 box;
+  for (const ImportedMesh& m : meshes) {
+    const Box3 b = m.mesh.getBoundingBox();
+    box += b.pmin;
+    box += b.pmax;
+  }
+  // The file's +Y (0..10) becomes +Z; its +Z (0..5) becomes -Y.
+  EXPECT_FLOAT_EQ(box.pmax.z, 10);
+  EXPECT_FLOAT_EQ(box.pmin.y, -5);
+  EXPECT_FLOAT_EQ(box.pmax.y, 0);
+
+  // glTF is +Y up by definition: one triangle reaching up its +Y.
+  const std::string gltf = Write("tri.gltf", R"({
+    "asset": {"version": "2.0"},
+    "scenes": [{"nodes": [0]}], "scene": 0,
+    "nodes": [{"mesh": 0, "name": "Sail"}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [0.0, 0.0, 1.0, 1.0]}}],
+    "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAIEEAAAAA"}],
+    "bufferViews": [{"buffer": 0, "byteLength": 36}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                   "min": [0, 0, 0], "max": [1, 10, 0]}]
+  })");
+  ASSERT_TRUE(ReadModelFile(gltf, ModelUpAxis::Auto, &meshes, &error)) << error;
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_EQ(meshes[0].name, "Sail");
+  EXPECT_EQ(meshes[0].colour, RGBColor(0, 0, 255));
+  EXPECT_FLOAT_EQ(meshes[0].mesh.getBoundingBox().pmax.z, 10);
+  ASSERT_TRUE(ReadModelFile(gltf, ModelUpAxis::AsStored, &meshes, &error)) << error;
+  EXPECT_FLOAT_EQ(meshes[0].mesh.getBoundingBox().pmax.y, 10);
+}
+
+TEST_F(ModelImportTest, UnreadableFilesAreRefusedWithTheReason) {
+  std::vector<ImportedMesh> meshes;
+  std::string error;
+  EXPECT_FALSE(ReadModelFile((dir_ / "missing.obj").string(), ModelUpAxis::Auto, &meshes, &error));
+  EXPECT_NE(error.find("missing.obj"), std::string::npos) << error;
+  EXPECT_FALSE(ReadModelFile(dir_.string(), ModelUpAxis::Auto, &meshes, &error)) << "a folder";
+  EXPECT_FALSE(ReadModelFile(Write("junk.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f garbage", 15)),
+                             ModelUpAxis::Auto, &meshes, &error));
+  EXPECT_FALSE(ReadModelFile(Write("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n"), ModelUpAxis::Auto, &meshes, &error));
+  EXPECT_NE(error.find("lines.obj"), std::string::npos) << error;
+  EXPECT_FALSE(ReadModelFile(Write("bad.obj", "v 0 0 0\nf 1 7 9\n"), ModelUpAxis::Auto, &meshes, &error));
+  EXPECT_TRUE(meshes.empty());
+}
+
+}  // namespace
+}  // namespace host

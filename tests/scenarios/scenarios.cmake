@@ -1,0 +1,17 @@
+# Scenario tests: every tests/scenarios/NAME.script is run by the built program in a fresh folder of
+# its own, and what it prints (standard output and errors, merged) followed by "exit N" must equal
+# NAME.expected.
+if(TARGET skelvane)
+  file(GLOB scenario_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
+  foreach(script ${scenario_scripts})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME scenario_${name}
+      COMMAND ${CMAKE_COMMAND}
+        -DPROGRAM=$<TARGET_FILE:skelvane>
+        -DSCRIPT=${script}
+        -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${name}.expected
+        -DWORKDIR=${CMAKE_BINARY_DIR}/scenarios/${name}
+        -P ${CMAKE_CURRENT_LIST_DIR}/run_scenario.cmake)
+    set_tests_properties(scenario_${name} PROPERTIES LABELS "scenario")
+  endforeach()
+endif()
