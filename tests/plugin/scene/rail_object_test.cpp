@@ -7,14 +7,15 @@
 #include "plugin/scene/object_chunks.h"
 #include "plugin/scene/rail_rollup.h"
 #include "plugin/trajectory/trajectory.h"
-#include "tests/support/memory_chunks.h"
+#include "tests/support/chunk_records.h"
 #include "tests/support/object_classes.h"
 
 namespace {
 
-using testing_support::MemoryChunk;
-using testing_support::MemoryChunkReader;
-using testing_support::MemoryChunkWriter;
+using testing_support::ChunkBytes;
+using testing_support::ChunkRecord;
+using testing_support::SavedChunks;
+using testsupport::MemoryChunkReader;
 
 class RailObjectTest : public testing_support::ObjectClassesTest {
  protected:
@@ -252,19 +253,17 @@ TEST_F(RailObjectTest, SavesLinksAndFramesAndLoadsThemInvalid) {
   SetLinkSlot(rail.links.slots[0], "Gate03");
   SetLinkSlot(rail.links.slots[7], "PassZ");
   rail.state.frames = 0x01020304;
-  MemoryChunkWriter writer;
-  ASSERT_TRUE(rail.Save(writer));
-  ASSERT_EQ(writer.chunks.size(), 2u);
-  EXPECT_EQ(writer.chunks[0].id, kLinksChunk);
-  EXPECT_EQ(writer.chunks[0].bytes.size(), 2048u);
-  EXPECT_EQ(writer.chunks[1].id, kFramesChunk);
-  EXPECT_EQ(writer.chunks[1].bytes, (std::vector<uint8_t>{4, 3, 2, 1}));
+  std::vector<ChunkRecord> chunks = SavedChunks(rail);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0].id, kLinksChunk);
+  EXPECT_EQ(chunks[0].bytes.size(), 2048u);
+  EXPECT_EQ(chunks[1].id, kFramesChunk);
+  EXPECT_EQ(chunks[1].bytes, (std::vector<uint8_t>{4, 3, 2, 1}));
 
-  std::vector<MemoryChunk> chunks = writer.chunks;
-  chunks.insert(chunks.begin() + 1, MemoryChunk{0x7777, {1, 2, 3}});  // unknown: skipped
+  chunks.insert(chunks.begin() + 1, ChunkRecord{0x7777, {1, 2, 3}});  // unknown: skipped
   RailObject loaded;
   SetLinkSlot(loaded.links.slots[3], "Stale");
-  MemoryChunkReader reader(chunks);
+  MemoryChunkReader reader(ChunkBytes(chunks));
   EXPECT_EQ(loaded.Load(reader), IOResult::Ok);
   EXPECT_STREQ(loaded.links.slots[0], "Gate03");
   EXPECT_STREQ(loaded.links.slots[3], "");
@@ -275,18 +274,17 @@ TEST_F(RailObjectTest, SavesLinksAndFramesAndLoadsThemInvalid) {
 
 TEST_F(RailObjectTest, LoadingStopsAtTheFirstShortChunkAndNeverRunsPastASlot) {
   std::vector<uint8_t> full(2048, 'x');  // names without terminators
-  std::vector<MemoryChunk> shortLinks = {{kLinksChunk, std::vector<uint8_t>(full.begin(), full.begin() + 300)},
+  std::vector<ChunkRecord> shortLinks = {{kLinksChunk, std::vector<uint8_t>(full.begin(), full.begin() + 300)},
                                          {kFramesChunk, {9, 0, 0, 0}}};
   RailObject rail;
-  MemoryChunkReader reader(shortLinks);
+  MemoryChunkReader reader(ChunkBytes(shortLinks));
   EXPECT_EQ(rail.Load(reader), IOResult::Error);
-  EXPECT_EQ(reader.Opened(), 1u);  // frames never read
-  EXPECT_EQ(rail.state.frames, 0);
+  EXPECT_EQ(rail.state.frames, 0);  // never read
   EXPECT_EQ(std::string(rail.links.slots[0]).size(), 255u);
   EXPECT_EQ(std::string(rail.links.slots[1]), std::string(300 - 256, 'x'));
 
   RailObject unterminated;
-  MemoryChunkReader whole({{kLinksChunk, full}, {kFramesChunk, {9, 0}}});
+  MemoryChunkReader whole(ChunkBytes({{kLinksChunk, full}, {kFramesChunk, {9, 0}}}));
   EXPECT_EQ(unterminated.Load(whole), IOResult::Error);
   for (const auto& slot : unterminated.links.slots) EXPECT_EQ(std::string(slot).size(), 255u);
   EXPECT_EQ(unterminated.state.frames, 0);

@@ -7,13 +7,14 @@
 #include "plugin/scene/object_chunks.h"
 #include "plugin/scene/vista_point_rollup.h"
 #include "plugin/trajectory/trajectory.h"
-#include "tests/support/memory_chunks.h"
+#include "tests/support/chunk_records.h"
 #include "tests/support/object_classes.h"
 
 namespace {
 
-using testing_support::MemoryChunkReader;
-using testing_support::MemoryChunkWriter;
+using testing_support::ChunkBytes;
+using testing_support::SavedChunks;
+using testsupport::MemoryChunkReader;
 
 void ExpectNear(const Point3& a, const Point3& b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
@@ -140,26 +141,25 @@ TEST_F(VistaPointObjectTest, SavesLinksFramesAndExitsAndClonesWithoutThem) {
   vista.state.frames = 32;
   const int32_t exits[4] = {5, 6, 7, -1};
   std::copy(exits, exits + 4, vista.state.exits);
-  MemoryChunkWriter writer;
-  ASSERT_TRUE(vista.Save(writer));
-  ASSERT_EQ(writer.chunks.size(), 3u);
-  EXPECT_EQ(writer.chunks[0].bytes.size(), 512u);
-  EXPECT_EQ(writer.chunks[2].id, kExitsChunk);
-  EXPECT_EQ(writer.chunks[2].bytes,
+  auto chunks = SavedChunks(vista);
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(chunks[0].bytes.size(), 512u);
+  EXPECT_EQ(chunks[2].id, kExitsChunk);
+  EXPECT_EQ(chunks[2].bytes,
             (std::vector<uint8_t>{5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}));
 
   VistaPointObject loaded;
-  MemoryChunkReader reader(writer.chunks);
+  MemoryChunkReader reader(ChunkBytes(chunks));
   EXPECT_EQ(loaded.Load(reader), IOResult::Ok);
   EXPECT_STREQ(loaded.links.slots[1], "Gate902");
   EXPECT_EQ(loaded.state.frames, 32);
   EXPECT_EQ(std::vector<int32_t>(loaded.state.exits, loaded.state.exits + 4), std::vector<int32_t>(exits, exits + 4));
 
   // Exits cut short: the whole numbers read are kept, the error is reported.
-  auto cut = writer.chunks;
+  auto cut = chunks;
   cut[2].bytes.resize(9);
   VistaPointObject partly;
-  MemoryChunkReader shortReader(cut);
+  MemoryChunkReader shortReader(ChunkBytes(cut));
   EXPECT_EQ(partly.Load(shortReader), IOResult::Error);
   EXPECT_EQ(std::vector<int32_t>(partly.state.exits, partly.state.exits + 4), (std::vector<int32_t>{5, 6, -1, -1}));
 
