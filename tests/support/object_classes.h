@@ -12,6 +12,7 @@
 #include "host/ui/keyboard_state.h"
 #include "host/ui/viewport.h"
 #include "plugin/modeling/common/module_instance.h"
+#include "plugin/resources/plugin_resources.h"
 #include "plugin/scene/gate_pass_object.h"
 #include "plugin/scene/object_class_descs.h"
 #include "plugin/scene/rail_object.h"
@@ -36,11 +37,13 @@ class ObjectClassesTest : public WindowSystemTest {
     host::SetModifierKeys(false, false);
     host::Panels().SetAngleSnap(0);
     host::SetOperator(&person);
+    moduleInstance = Register(PluginResources());
   }
   void TearDown() override {
     host::Panels().CloseAll();
     host::SetModifierKeys(false, false);
     theSettings = Settings();
+    moduleInstance = nullptr;
     WindowSystemTest::TearDown();
   }
 
