@@ -283,6 +283,12 @@ TEST_F(RailObjectTest, LoadingStopsAtTheFirstShortChunkAndNeverRunsPastASlot) {
   EXPECT_EQ(std::string(rail.links.slots[0]).size(), 255u);
   EXPECT_EQ(std::string(rail.links.slots[1]), std::string(300 - 256, 'x'));
 
+  RailObject longFrames;
+  MemoryChunkReader extra(ChunkBytes({{kFramesChunk, {9, 0, 0, 0, 0}}, {kLinksChunk, full}}));
+  EXPECT_EQ(longFrames.Load(extra), IOResult::Error);  // a chunk longer than its content is damaged
+  EXPECT_EQ(longFrames.state.frames, 9);
+  EXPECT_STREQ(longFrames.links.slots[0], "");
+
   RailObject unterminated;
   MemoryChunkReader whole(ChunkBytes({{kLinksChunk, full}, {kFramesChunk, {9, 0}}}));
   EXPECT_EQ(unterminated.Load(whole), IOResult::Error);
