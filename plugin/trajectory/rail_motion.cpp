@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/trajectory_evaluation.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-// Beyond any animation range the host can hold; keeps the frame count a valid int.
-constexpr double kFrameCountLimit = 1e9;
+// The largest even frame count whose frameCount + 2 (what the range must hold) is still an int. Far
+// beyond any animation range the host can hold, so a capped count fails exactly as the true one would.
+constexpr double kFrameCountLimit = std::numeric_limits<int>::max() - 3;
 
 MotionSample FromTrajectorySample(const TrajectorySample& sample) {
   MotionSample motion;
@@ -100,7 +102,8 @@ void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, in
   // The cursor never goes back: each sample serves at most the frames up to its own time.
   int cursor = 1;
   for (int k = 1; k < frameCount; ++k) {
-    const double frameTime = static_cast<double>(k) / framesPerSecond;
+    // The frame time is a float like the sample times: a sample lying exactly on it does not serve it.
+    const float frameTime = static_cast<float>(k) / static_cast<float>(framesPerSecond);
     while (samples[cursor].time <= frameTime && cursor != lastSample) ++cursor;
     motion->frames[k] = samples[cursor];
   }

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr float kZero = 1e-12f;
+// The system's zero for speeds, tensions and lengths; floats are compared with it in double, so a
+// value of exactly 1e-12f (just below 1e-12) still counts as none.
+constexpr double kZero = 1e-12;
 
 // The Hermite segment of node at parameter u.
 Point3 SegmentPoint(const TrajectoryNode& node, float u) {

@@ -29,7 +29,7 @@ CurvePosition LocateOnCurve(const Trajectory& trajectory, float s) {
     const TrajectoryNode& node = trajectory.nodes[i];
     if (s < node.arcStart + node.segmentLength) {
       at.segment = i;
-      at.u = node.segmentLength < 1e-12f ? 0.0f : (s - node.arcStart) / node.segmentLength;
+      at.u = node.segmentLength < 1e-12 ? 0.0f : (s - node.arcStart) / node.segmentLength;
       return at;
     }
   }
@@ -60,7 +60,7 @@ TrajectorySample EvaluateSegment(const TrajectoryNode& node, const TrajectoryNod
   if (wantSpeed) sample.speed = node.speed + u * node.speedDelta;
 
   sample.position = ((node.coefficientA * u + node.coefficientB) * u + node.outTangent) * u + node.base;
-  sample.tangent = Normalized((node.coefficientA * (3.0f * u) + node.coefficientB * 2.0f) * u + node.outTangent);
+  sample.tangent = Normalized(((node.coefficientA * 3.0f) * u + node.coefficientB * 2.0f) * u + node.outTangent);
 
   if (wantPitchHint) {
     const float e = ForcedPitchOrNone(node.forcedPitch);

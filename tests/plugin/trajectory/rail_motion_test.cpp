@@ -41,11 +41,15 @@ TEST(RailFrameCount, RoundsHalfUpThenMakesEven) {
     int fps;
     double seconds;
     int frames;
-  } cases[] = {{10, 4.25, 44}, {10, 4.14, 42}, {12, 10.0, 120}, {12, 0.2, 2}, {12, 1.0 / 3, 4}, {12, 0, 0}};
+  } cases[] = {{10, 4.25, 44},   {10, 4.14, 42}, {12, 10.0, 120},
+               {12, 0.2, 2},     {12, 1.0 / 3, 4}, {12, 0, 0},
+               // Counts far beyond any range stay exact as long as frameCount + 2 is an int.
+               {12, 1.5e8, 1800000000}, {1, 2147483643.0, 2147483644}};
   for (const Case& c : cases) EXPECT_EQ(RailFrameCount(c.fps, c.seconds), c.frames) << c.fps << " " << c.seconds;
-  // A time that is no number gives no frames (too fast); an endless one more than any range holds.
+  // A time that is no number gives no frames (too fast); an endless one more than any range holds, with
+  // frameCount + 2 still an int.
   EXPECT_EQ(RailFrameCount(12, std::nan("")), 0);
-  EXPECT_EQ(RailFrameCount(12, INFINITY), 1000000000);
+  EXPECT_EQ(RailFrameCount(12, INFINITY), 2147483644);
 }
 
 TEST(RailMotion, TooFastIsReportedBeforeTheRangeAndCarriesTheFrameCount) {
@@ -133,6 +137,18 @@ TEST(PickRailFrames, EachFrameTakesTheFirstSampleStrictlyAfterItsTime) {
   const float expected[] = {0, 0.3f, 0.6f, 0.9f, 1.0f};
   for (int k = 0; k <= 4; ++k) EXPECT_EQ(motion.frames[k].time, expected[k]) << k;
   for (const MotionSample& frame : motion.frames) EXPECT_EQ(frame.up, Point3(0, 0, 1));
+}
+
+TEST(PickRailFrames, FrameTimesAreFloatsLikeTheSampleTimes) {
+  // 1/12 s as a float is 0.0833333358, a little after 1/12: a sample at exactly that time lies on frame
+  // 1's time, not after it, so frame 1 takes the next sample.
+  constexpr float kOneTwelfth = 0.0833333358f;
+  static_assert(kOneTwelfth > 1.0 / 12);
+  std::vector<MotionSample> samples = SamplesAt({0, kOneTwelfth, 0.1f, 0.2f, 0.3f, 0.4f});
+  RailMotion motion;
+  PickRailFrames(samples, 4, 12, &motion);
+  const float expected[] = {0, 0.1f, 0.2f, 0.3f, 0.4f};
+  for (int k = 0; k <= 4; ++k) EXPECT_EQ(motion.frames[k].time, expected[k]) << k;
 }
 
 TEST(PickRailFrames, FramesPastTheLastSampleTakeTheLastSample) {

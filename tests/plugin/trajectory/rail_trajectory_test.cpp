@@ -40,6 +40,9 @@ TEST(NodeFromSnapshot, ConvertsAnglesAndFallsBackToTheDefaultSpeed) {
   ExpectNear(node.position, {1, 2, 3});
   values.speed = 55;
   EXPECT_EQ(NodeFromSnapshot(MakeSnapshot(values), 100).speed, 55.0f);
+  // 1e-12f is a little below 1e-12 and so still no speed.
+  values.speed = 1e-12f;
+  EXPECT_EQ(NodeFromSnapshot(MakeSnapshot(values), 100).speed, 100.0f);
 }
 
 TEST(RailCurve, WithoutPassesIsOneSegmentWithBothEndTangentsScaledByTheChord) {

@@ -70,6 +70,28 @@ TEST(EvaluateSegment, RollTakesTheShorterWayRound) {
   EXPECT_NEAR(Degrees(quarter.roll), -177.5, 1e-3);
 }
 
+TEST(EvaluateSegment, TangentIsTheDerivativeEvaluatedInItsOwnOrder) {
+  // (3 A u + 2 B) u + T0 in floats, with 3 A taken first; expected values from a separate float
+  // computation. Taking 3 u first rounds differently at these parameters.
+  TrajectoryNode node;
+  node.coefficientA = Point3(-37.3f, 12.9f, 5.7f);
+  node.coefficientB = Point3(61.1f, -20.3f, -3.3f);
+  node.outTangent = Point3(100.7f, 3.1f, 8.9f);
+  TrajectoryNode next;
+  struct Case {
+    float u;
+    Point3 tangent;
+  } cases[] = {
+      {0.2f, {0.997252166f, -0.0286950506f, 0.0682995021f}},
+      {0.6f, {0.995093167f, -0.0545256548f, 0.0825623125f}},
+      {0.7f, {0.994240046f, -0.0480970405f, 0.0957779437f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.u);
+    EXPECT_EQ(EvaluateSegment(node, next, c.u, false, false).tangent, c.tangent);
+  }
+}
+
 TEST(EvaluateSegment, SpeedVariesLinearlyAlongTheSegment) {
   GatePassValues a{.speed = 20};
   GatePassValues b{.x = 100, .speed = 60};
