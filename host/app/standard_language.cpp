@@ -1,5 +1,7 @@
 #include "host/app/standard_language.h"
 
+#include "host/app/object_lines.h"
+
 namespace host::app {
 
 ScriptLanguage StandardLanguage() {
@@ -8,6 +10,7 @@ ScriptLanguage StandardLanguage() {
   AddSceneLines(language);
   AddSceneFileLines(language);
   AddDumpLines(language);
+  AddObjectLines(language);
   // The plug-in's objects, panels and rendering add their lines here.
   return language;
 }
