@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/render/mesh_object.h"
+#include "host/sdk/tri_object.h"
 #include "plugin/scene/marker_mesh.h"
 #include "tests/support/object_classes.h"
 
@@ -136,6 +138,14 @@ TEST_F(GatePassObjectTest, NamesDimensionsCloneAndConversion) {
   EXPECT_TRUE(gate.CanConvertToType(triObjectClassID));
   EXPECT_FALSE(gate.CanConvertToType(patchObjectClassID));
   EXPECT_FALSE(gate.CanConvertToType(mapObjectClassID));
+  EXPECT_EQ(gate.ConvertToType(0, triObjectClassID), nullptr);  // the host has no mesh class yet
+  host.Classes().Register(host::GetMeshObjectClassDesc());
+  std::unique_ptr<Object> converted(gate.ConvertToType(0, triObjectClassID));
+  auto* tri = dynamic_cast<TriObject*>(converted.get());
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetMesh().getNumVerts(), kMarkerVertexCount);
+  EXPECT_EQ(tri->GetMesh().getNumFaces(), kMarkerFaceCount);
+  EXPECT_EQ(gate.ConvertToType(0, patchObjectClassID), nullptr);
 }
 
 class GatePassCreationTest : public ObjectClassesTest {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/render/mesh_object.h"
+#include "host/sdk/tri_object.h"
 #include "plugin/scene/object_chunks.h"
 #include "plugin/scene/rail_rollup.h"
 #include "plugin/trajectory/trajectory.h"
@@ -325,6 +327,12 @@ TEST_F(RailObjectTest, DisplayDrawsTheWorldMeshAtTheIdentityAndHitTestsIt) {
   for (Class_ID id : {defObjectClassID, triObjectClassID, mapObjectClassID}) EXPECT_TRUE(rail->CanConvertToType(id));
   EXPECT_FALSE(rail->CanConvertToType(patchObjectClassID));
   EXPECT_EQ(rail->ConvertToType(0, patchObjectClassID), nullptr);
+  host.Classes().Register(host::GetMeshObjectClassDesc());
+  std::unique_ptr<Object> converted(rail->ConvertToType(0, mapObjectClassID));
+  auto* tri = dynamic_cast<TriObject*>(converted.get());
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetMesh().getNumFaces(), rail->mesh.getNumFaces());
+  EXPECT_EQ(tri->GetMesh().getVert(3), rail->mesh.getVert(3));
   EXPECT_EQ(rail->NumSubs(), 0);
   EXPECT_EQ(rail->GetParamName(10), "Segmetation parameter");
   EXPECT_EQ(rail->GetParamName(0), "");
