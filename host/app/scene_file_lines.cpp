@@ -1,10 +1,35 @@
 // The host's own scene file: save, load, and an empty scene.
 #include "host/app/standard_language.h"
+#include "host/core/scene_file.h"
 #include "host/ui/command_panel.h"
 
 namespace host::app {
+namespace {
+
+bool Save(ScriptContext& context, const ScriptLine& line) {
+  std::string error;
+  if (!SaveSceneFile(context.GetHost(), line.words[2], &error))
+    return context.Fail("the scene was not saved to \"" + line.words[2] + "\": " + error);
+  return true;
+}
+
+bool Load(ScriptContext& context, const ScriptLine& line) {
+  Host& host = context.GetHost();
+  // A loaded scene replaces the objects being edited: their panels close first.
+  Panels().CloseAll();
+  SceneLoadResult result = LoadSceneFile(host, line.words[2]);
+  if (!result.ok) return context.Fail("the scene was not loaded from \"" + line.words[2] + "\": " + result.error);
+  for (const std::string& warning : result.warnings) context.Print("scene warning: " + warning);
+  // As after opening a file, the views show the loaded scene (where Rails and Vista Points update).
+  host.RedrawViews(host.GetTime());
+  return true;
+}
+
+}  // namespace
 
 void AddSceneFileLines(ScriptLanguage& language) {
+  language.Add("scene save", {"scene save PATH", 3, 3}, Save);
+  language.Add("scene load", {"scene load PATH", 3, 3}, Load);
   language.Add("scene reset", {"scene reset", 2, 2}, [](ScriptContext& context, const ScriptLine&) {
     // The objects being edited go with the scene: their panels close first.
     Panels().CloseAll();

@@ -56,11 +56,11 @@ bool Range(ScriptContext& context, const ScriptLine&) {
   return true;
 }
 
-bool FrameRate(ScriptContext& context, const ScriptLine& line) {
+bool FrameRate(ScriptContext& context, const ScriptLine&) {
   std::optional<int> rate = context.Int(1);
   if (!rate) return false;
   if (!context.GetHost().SetFrameRate(*rate))
-    return context.Fail("no whole number of ticks per frame at " + line.words[1] + " frames per second");
+    return context.Fail("a frame rate lies between 1 and 4800 frames per second");
   return true;
 }
 

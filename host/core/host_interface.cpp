@@ -78,7 +78,6 @@ void Host::ExecuteCommand(int id) {
 
 void Host::Reset() {
   scene_.Clear();
-  undo_.Clear();
   classes_.ResetClassParams(true);
 }
 

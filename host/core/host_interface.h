@@ -9,7 +9,6 @@
 #include "host/core/host_commands.h"
 #include "host/core/scene.h"
 #include "host/core/status_line.h"
-#include "host/core/undo_stack.h"
 #include "host/sdk/interface.h"
 
 namespace host {
@@ -56,9 +55,9 @@ class Host final : public HostInterface {
   // Host side.
   Scene& GetScene() { return scene_; }
   ClassRegistry& Classes() { return classes_; }
-  UndoStack& Undo() { return undo_; }
+  UndoStack& Undo() { return scene_.Undo(); }
   // The host's undo: restores the selection from before the last step.
-  bool UndoLastStep() { return undo_.Undo(scene_.GetSelection()); }
+  bool UndoLastStep() { return scene_.Undo().Undo(scene_.GetSelection()); }
   StatusLine& Status() { return status_; }
   CommandTable& Commands() { return commands_; }
   int RedrawCount() const { return redraws_; }
@@ -81,7 +80,6 @@ class Host final : public HostInterface {
  private:
   Scene scene_;
   ClassRegistry classes_;
-  UndoStack undo_;
   StatusLine status_;
   CommandTable commands_;
   RenderSettings renderSettings_;

@@ -180,6 +180,7 @@ void Scene::Clear() {
   nodes.swap(nodes_);
   orphans.swap(orphans_);
   selection_.Clear();
+  undo_.Clear();
   byName_.clear();
   root_->children_.clear();
   nodeCount_ = 0;

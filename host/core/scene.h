@@ -11,6 +11,7 @@
 #include "host/core/node.h"
 #include "host/core/selection.h"
 #include "host/core/time_line.h"
+#include "host/core/undo_stack.h"
 
 namespace host {
 
@@ -49,6 +50,8 @@ class Scene {
 
   Selection& GetSelection() { return selection_; }
   const Selection& GetSelection() const { return selection_; }
+  // Undo covers the selection only, so it lives and is cleared with it.
+  UndoStack& Undo() { return undo_; }
   TimeLine& Time() { return time_; }
   const TimeLine& Time() const { return time_; }
 
@@ -62,7 +65,7 @@ class Scene {
   // Takes an object back from that list (it has a holder again).
   void Reclaim(Object* object);
 
-  // Empties the scene and restores the default time line. Every handle becomes invalid.
+  // Empties the scene and its undo and restores the default time line. Every handle becomes invalid.
   void Clear();
 
  private:
@@ -77,6 +80,7 @@ class Scene {
   std::vector<Object*> orphans_;
   std::unordered_map<std::string, std::vector<Node*>> byName_;
   Selection selection_;
+  UndoStack undo_;
   TimeLine time_;
   int nodeCount_ = 0;
   int colourCursor_ = 0;

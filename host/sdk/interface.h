@@ -17,7 +17,8 @@ class HostInterface {
   virtual SceneNode* GetRootNode() = 0;
   // The node of exactly that name; of several, the one the scene node list meets first.
   virtual SceneNode* GetNodeByName(const char* name) = 0;
-  // The node is appended as the root's last child; null when the host refuses.
+  // The node is appended as the root's last child; null when the host refuses. The host takes the
+  // object over either way (a refused one is freed with the scene).
   virtual SceneNode* CreateObjectNode(Object* object) = 0;
   // Children move to the root; handles of other nodes stay valid.
   virtual void DeleteNode(SceneNode* node) = 0;

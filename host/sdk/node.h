@@ -19,7 +19,8 @@ class SceneNode {
 
   // The top of the node's object stack (possibly a wrapping layer).
   virtual Object* GetObjectRef() const = 0;
-  // Replaces the node's object; the node takes ownership of the new one.
+  // Replaces the node's object; the node takes ownership of the new one. The old one stays alive until
+  // the scene is reset (callers may still hold it), or lives on beneath the new one if that wraps it.
   virtual void SetObjectRef(Object* object) = 0;
 
   virtual Matrix3 GetNodeTM(TimeValue t) const = 0;

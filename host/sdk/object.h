@@ -31,7 +31,8 @@ class Object : public ReferenceMaker {
 
   // Reference 0: the parameter block (null for objects without one).
   virtual IParamBlock* GetParamBlock() { return nullptr; }
-  // Takes the block over (the host's storage of reference 0 on load and clone).
+  // Takes the block over (the host's storage of reference 0 on load and clone): frees the block held
+  // before and makes itself the new block's owner.
   virtual void SetParamBlock(IParamBlock*) {}
 
   // A wrapping layer (super class 2) gives the object beneath it.

@@ -68,6 +68,12 @@ WindowHandle DefaultButton(WindowHandle dialog) {
   return okButton;
 }
 
+WindowHandle CancelButton(WindowHandle dialog) {
+  for (const ControlInfo& control : ListControls(dialog))
+    if (control.enabled && control.kind == ControlKind::Button && control.text == "Cancel") return control.handle;
+  return nullptr;
+}
+
 bool ApplyDialogAction(WindowHandle dialog, const DialogAction& action, std::string* whyRefused) {
   if (!IsWindow(dialog)) return Refuse(whyRefused, "no such window");
   if (action.kind == DialogActionKind::Close) {

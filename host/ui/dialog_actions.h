@@ -37,6 +37,9 @@ void CloseDialogWindow(WindowHandle dialog);
 // The button an Enter press gives: the default button, else an IDOK button; null when none is enabled.
 WindowHandle DefaultButton(WindowHandle dialog);
 
+// An enabled button titled "Cancel"; null when there is none.
+WindowHandle CancelButton(WindowHandle dialog);
+
 // "set 1171 5", "check 1208 1", "press 1160", "close": how actions read in notes.
 std::string DescribeAction(const DialogAction& action);
 

@@ -45,7 +45,8 @@ intptr_t RunModal(WindowHandle window, const DialogView& view, intptr_t initPara
 
   const Clock::time_point waitUntil = Clock::now() + waitForOtherThreads;
   // How often in a row the person left the dialog to its default: first its default button is pressed,
-  // then it is closed, and a dialog that will not close even then is ended as cancelled.
+  // then the window's close box, then its Cancel button; a dialog still open after that is ended as
+  // cancelled.
   int leftToDefault = 0;
   intptr_t result = IDCANCEL;
   while (!HasEnded(window, &result)) {
@@ -63,14 +64,17 @@ intptr_t RunModal(WindowHandle window, const DialogView& view, intptr_t initPara
     }
     switch (leftToDefault++) {
       case 0:
-        if (WindowHandle button = DefaultButton(window)) {
+        if (WindowHandle button = DefaultButton(window)) ClickControl(button);
+        break;
+      case 1:
+        CloseDialogWindow(window);
+        break;
+      case 2:
+        if (WindowHandle button = CancelButton(window)) {
           ClickControl(button);
           break;
         }
         [[fallthrough]];
-      case 1:
-        CloseDialogWindow(window);
-        break;
       default:
         op.Note("dialog " + std::to_string(view.dialogId) + " would not close: ended as cancel");
         EndDialog(window, IDCANCEL);

@@ -74,7 +74,8 @@ class Operator {
 
   virtual void DialogOpened(const DialogView&) {}
   // The next thing the person does in the dialog; nothing means "leave it to the default": the modal
-  // loop then presses the default button, and closes the dialog when it is still open after that.
+  // loop then presses the default button, and when the dialog is still open after that, its close box
+  // and then its Cancel button.
   virtual std::optional<DialogAction> NextDialogAction(const DialogView& dialog) = 0;
   virtual void DialogClosed(const DialogView&, intptr_t /*result*/) {}
 

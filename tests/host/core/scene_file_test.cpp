@@ -430,6 +430,18 @@ TEST_F(SceneFileTest, AFailedSaveWritesNothingAndSaysWhich) {
   EXPECT_NE(r.error.find("Can't open"), std::string::npos);
 }
 
+TEST_F(SceneFileTest, ASceneTooDeepToLoadAgainIsNotSaved) {
+  Node* parent = nullptr;
+  for (int depth = 1; depth <= host::kMaxNodeDepth; ++depth) parent = Add("Link", nullptr, parent);
+  std::vector<uint8_t> bytes = Save(host);
+  host::Host other;
+  ASSERT_TRUE(host::LoadSceneBytes(other, bytes.data(), bytes.size()).ok);
+  Add("Link", nullptr, parent);
+  std::string error;
+  EXPECT_FALSE(host::SaveSceneBytes(host, &bytes, &error));
+  EXPECT_EQ(error, "node \"Link\" lies deeper than 1000 levels");
+}
+
 TEST_F(SceneFileTest, FilesOnDiskRoundTrip) {
   BuildRichScene(host);
   auto path = std::filesystem::temp_directory_path() / ("skelvane-scene-test-" + std::to_string(::getpid()) + ".scene");

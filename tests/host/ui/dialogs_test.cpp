@@ -192,6 +192,21 @@ TEST_F(Dialogs, ADialogThatStaysOpenAfterItsDefaultIsClosedAsCancelled) {
                                                     "dialog 122 -> cancel"}));
 }
 
+// Ends only through its own Cancel button, not on the close box's Cancel command.
+intptr_t OwnCancelOnlyProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (message != WM_COMMAND) return 0;
+  int id = static_cast<int>(wParam & 0xffff);
+  seen.push_back("command " + std::to_string(id));
+  if (id == 1161) EndDialog(dialog, IDCANCEL);
+  return 1;
+}
+
+TEST_F(Dialogs, WhenTheCloseBoxDoesNothingTheCancelButtonIsPressed) {
+  EXPECT_EQ(DialogBoxParam(theModule, kSettings, nullptr, OwnCancelOnlyProc, 0), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"command 1160", "command 2", "command 1161"}));
+  EXPECT_EQ(Transcript(), (std::vector<std::string>{"dialog 122 Skelvane Settings", "dialog 122 -> cancel"}));
+}
+
 intptr_t StubbornProc(WindowHandle, unsigned message, uintptr_t, intptr_t) { return message == WM_CLOSE ? 1 : 0; }
 
 TEST_F(Dialogs, ADialogThatWillNotCloseIsEndedAsCancelled) {
