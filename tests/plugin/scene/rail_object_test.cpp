@@ -96,6 +96,21 @@ TEST_F(RailObjectTest, ARenamedGateCountsOnlyAfterARefreshOrAParameterChange) {
   EXPECT_FALSE(rail->state.valid);
 }
 
+TEST_F(RailObjectTest, WithoutTheHostInterfaceARefreshDoesNothingAndTheRailCannotResolve) {
+  SceneNode* node = AddRail({"Gate03", "Gate07"});
+  RailObject* rail = RailOf(node);
+  Redraw();
+  ASSERT_TRUE(rail->state.valid);
+  const size_t commands = host.Commands().Log().size();
+  host::SetInterfaceAvailable(false);
+  RefreshRail(rail);
+  EXPECT_TRUE(rail->state.valid);
+  EXPECT_EQ(host.Commands().Log().size(), commands);
+  EXPECT_FALSE(RecomputeRail(rail));
+  EXPECT_EQ(rail->mesh.getNumVerts(), 8);
+  host::SetInterfaceAvailable(true);
+}
+
 TEST_F(RailObjectTest, ThePathClampsSegmentationAndRadiusButTheParametersKeepTheirValues) {
   struct Case {
     int type;
