@@ -80,6 +80,14 @@ TEST_F(GatePassObjectTest, EditedValuesBecomeTheClassDefaultsUntilAClassReset) {
 
   SceneNode* next = AddGate("Gate02", {0, 0, 0});
   EXPECT_EQ(Param(next, kGatePassSpeed), 250.0f);
+  // Straight from the modify panel into the create panel: the pending Gate has them too.
+  ASSERT_TRUE(host::Panels().Modify(next));
+  next->GetObjectRef()->GetParamBlock()->SetValue(kGatePassSpeed, 0, 260.0f);
+  ASSERT_TRUE(host::Panels().OpenCreatePanel(GEOMOBJECT_CLASS_ID, GATE_CLASS_ID));
+  float pendingSpeed = 0;
+  host::Panels().PendingObject()->GetParamBlock()->GetValue(kGatePassSpeed, 0, pendingSpeed);
+  EXPECT_EQ(pendingSpeed, 260.0f);
+  host::Panels().CloseAll();
   EXPECT_EQ(Param(next, kGatePassTensionForward), 2.0f);
   EXPECT_EQ(Param(next, kGatePassDisplaySize), 10.0f);  // the display size is not taken over
   EXPECT_EQ(Param(AddPass("Pass1", {}), kGatePassSpeed), 100.0f);  // the Pass class has its own
