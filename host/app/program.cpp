@@ -4,14 +4,17 @@
 #include <fstream>
 #include <optional>
 
+#include "host/app/plugin_objects.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
 #include "host/render/host_renderer.h"
+#include "host/ui/command_panel.h"
 #include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
 #include "host/ui/window_registry.h"
+#include "plugin/resources/plugin_resources.h"
 
 namespace host::app {
 namespace {
@@ -76,7 +79,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   host.SetMainWindow(MainWindow());
   HostRenderer renderer(host);
   // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
-  ModuleHandle plugin = RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), {});
+  ModuleHandle plugin =
+      RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), PluginResources());
+  InstallPluginObjects(host, plugin);
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
@@ -84,6 +89,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   ScriptLanguage language = StandardLanguage();
   int status = RunScript(language, script, context, err);
 
+  Panels().CloseAll();
   UnregisterModule(plugin);
   return status;
 }

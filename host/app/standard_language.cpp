@@ -1,5 +1,7 @@
 #include "host/app/standard_language.h"
 
+#include "host/app/object_lines.h"
+
 namespace host::app {
 
 ScriptLanguage StandardLanguage() {
@@ -9,6 +11,7 @@ ScriptLanguage StandardLanguage() {
   AddSceneFileLines(language);
   AddDumpLines(language);
   AddRenderLines(language);
+  AddObjectLines(language);
   // The plug-in's objects, panels and rendering add their lines here.
   return language;
 }

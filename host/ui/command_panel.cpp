@@ -58,9 +58,11 @@ void CommandPanel::DeleteRollupPage(WindowHandle page) {
 bool CommandPanel::OpenCreatePanel(SClass_ID superClass, Class_ID classId) {
   Host* core = CurrentHost();
   ClassDesc* desc = core ? core->Classes().Find(superClass, classId) : nullptr;
+  if (!desc) return false;
+  // The panels close first: an object leaving them may hand its values on to the next of its class.
+  CloseAll();
   GeomObject* object = NewObjectOf(desc);
   if (!object) return false;
-  CloseAll();
   pending_ = object;
   pendingClass_ = desc;
   lastCreated_ = nullptr;

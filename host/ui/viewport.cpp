@@ -22,6 +22,9 @@ bool InsideTriangle(const IPoint2& p, const IPoint2& a, const IPoint2& b, const 
 }  // namespace
 
 void RecordingGraphicsWindow::DrawMesh(const Mesh& mesh) {
+  // Every redraw draws again: only the latest draws are kept, so that a long run stays small.
+  constexpr size_t kKept = 4096;
+  if (drawn_.size() >= kKept) drawn_.erase(drawn_.begin(), drawn_.begin() + kKept / 2);
   drawn_.push_back({transform_, mesh.getNumVerts(), mesh.getNumFaces()});
 }
 

@@ -1,6 +1,6 @@
 // The host's one viewport: a top view whose construction plane is the world's z = 0, a fixed number of
-// world units per pixel, a graphics window that records what it draws, and the closest hit of the last
-// pick.
+// world units per pixel, a graphics window that records what it drew lately, and the closest hit of the
+// last pick.
 #pragma once
 
 #include <vector>

@@ -13,5 +13,8 @@ constexpr uint16_t kExitsChunk = 10070;
 void WriteChunk(ChunkWriter& writer, uint16_t id, const void* bytes, uint32_t count);
 // One chunk of 32-bit signed numbers, little-endian.
 void WriteInt32Chunk(ChunkWriter& writer, uint16_t id, const int32_t* values, int count);
-// Reads count numbers from the open chunk; on an error the numbers read in full are kept.
+// Reads the whole of the open chunk, which must hold exactly count bytes: Error for fewer (the bytes
+// there are read) and for more (count read, the rest left).
+IOResult ReadWholeChunk(ChunkReader& reader, void* bytes, uint32_t count);
+// The same for count numbers; on an error the numbers read in full are kept.
 IOResult ReadInt32s(ChunkReader& reader, int32_t* values, int count);

@@ -5,10 +5,12 @@
 
 #include "host/sdk/interface.h"
 #include "plugin/modeling/common/about_box.h"
+#include "plugin/modeling/common/load_text.h"
 #include "plugin/modeling/common/message.h"
 #include "plugin/modeling/common/module_instance.h"
 #include "plugin/scene/link_names.h"
 #include "plugin/scene/rail_object.h"
+#include "plugin/resources/text_ids.h"
 #include "plugin/scene/rollup_controls.h"
 
 namespace {
@@ -51,8 +53,10 @@ bool SlotResolves(const char* name, int slot) {
 
 void ShowAttributes(RailObject& rail) {
   const bool valid = rail.state.valid;
-  ShowMessage(theRailClass.ip->GetMainWindow(), kMessageInformation,
-              "Rail read-only attributes|Valid:   %s\n\rFrames:  %d", valid ? "Yes" : "No",
+  // The format is kept before the next text is loaded over it.
+  char format[kTextBufferSize];
+  std::snprintf(format, sizeof format, "%s", LoadText(kTextRailAttributes));
+  ShowMessage(theRailClass.ip->GetMainWindow(), kMessageInformation, format, LoadText(valid ? kTextYes : kTextNo),
               valid ? static_cast<int>(rail.state.frames) : 0);
 }
 

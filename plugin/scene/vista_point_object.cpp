@@ -48,10 +48,9 @@ IOResult VistaPointObject::Load(ChunkReader& reader) {
   state.valid = false;
   IOResult result = IOResult::Ok;
   while (result == IOResult::Ok && reader.OpenChunk() == IOResult::Ok) {
-    uint32_t read = 0;
     switch (reader.CurChunkID()) {
       case kLinksChunk:
-        result = reader.Read(&links, sizeof links, &read);
+        result = ReadWholeChunk(reader, &links, sizeof links);
         break;
       case kFramesChunk:
         result = ReadInt32s(reader, &state.frames, 1);

@@ -1,9 +1,13 @@
 #include "plugin/scene/vista_point_rollup.h"
 
+#include <cstdio>
+
 #include "host/sdk/interface.h"
 #include "plugin/modeling/common/about_box.h"
+#include "plugin/modeling/common/load_text.h"
 #include "plugin/modeling/common/message.h"
 #include "plugin/modeling/common/module_instance.h"
+#include "plugin/resources/text_ids.h"
 #include "plugin/scene/link_names.h"
 #include "plugin/scene/rollup_controls.h"
 #include "plugin/scene/vista_point_object.h"
@@ -23,15 +27,14 @@ bool SlotResolves(const char* name) {
 
 void ShowAttributes(VistaPointObject& vista) {
   const VistaPointState& s = vista.state;
-  if (s.valid)
-    ShowMessage(theVistaPointClass.ip->GetMainWindow(), kMessageInformation,
-                "VP read-only attributes|Valid:   %s\n\rFrames:  %d\n\rExits:  %d %d %d %d", "Yes",
-                static_cast<int>(s.frames), static_cast<int>(s.exits[0]), static_cast<int>(s.exits[1]),
-                static_cast<int>(s.exits[2]), static_cast<int>(s.exits[3]));
-  else
-    ShowMessage(theVistaPointClass.ip->GetMainWindow(), kMessageInformation,
-                "VP read-only attributes|Valid:   %s\n\rFrames:  %d\n\rExits:  %d %d %d %d", "No", 0, -1, -1, -1,
-                -1);
+  const int32_t none[4] = {-1, -1, -1, -1};
+  const int32_t* exits = s.valid ? s.exits : none;
+  char format[kTextBufferSize];
+  std::snprintf(format, sizeof format, "%s", LoadText(kTextVistaPointAttributes));
+  ShowMessage(theVistaPointClass.ip->GetMainWindow(), kMessageInformation, format,
+              LoadText(s.valid ? kTextYes : kTextNo), s.valid ? static_cast<int>(s.frames) : 0,
+              static_cast<int>(exits[0]), static_cast<int>(exits[1]), static_cast<int>(exits[2]),
+              static_cast<int>(exits[3]));
 }
 
 class VistaPointRollupProc : public ParamMapUserDlgProc {

@@ -12,12 +12,14 @@
 #include "host/ui/keyboard_state.h"
 #include "host/ui/viewport.h"
 #include "plugin/modeling/common/module_instance.h"
+#include "plugin/resources/plugin_resources.h"
 #include "plugin/scene/gate_pass_object.h"
 #include "plugin/scene/object_class_descs.h"
 #include "plugin/scene/rail_object.h"
 #include "plugin/scene/vista_point_object.h"
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/frame.h"
+#include "tests/support/recording_operator.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace testing_support {
@@ -34,11 +36,14 @@ class ObjectClassesTest : public WindowSystemTest {
     host::ActiveViewport().Reset();
     host::SetModifierKeys(false, false);
     host::Panels().SetAngleSnap(0);
+    host::SetOperator(&person);
+    moduleInstance = Register(PluginResources());
   }
   void TearDown() override {
     host::Panels().CloseAll();
     host::SetModifierKeys(false, false);
     theSettings = Settings();
+    moduleInstance = nullptr;
     WindowSystemTest::TearDown();
   }
 
@@ -78,6 +83,8 @@ class ObjectClassesTest : public WindowSystemTest {
   static GatePassObject* GatePassOf(SceneNode* node) { return dynamic_cast<GatePassObject*>(node->GetObjectRef()); }
   void Redraw() { host.RedrawViews(host.GetTime()); }
 
+  // Plays the author: answers come from its queues, what it was shown is in its transcript.
+  RecordingOperator person;
   host::Host host;
   host::ScopedHost installed{&host};
 };

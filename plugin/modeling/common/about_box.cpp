@@ -6,10 +6,11 @@
 #include "plugin/modeling/common/center_window.h"
 #include "plugin/modeling/common/load_text.h"
 #include "plugin/modeling/common/module_instance.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/resources/text_ids.h"
 
 namespace {
 
-constexpr int kVersionFormatText = 172;
 constexpr const char* kVersion = "SV.MR.1.0";
 constexpr const char* kBuildDate = "June 27 1997";
 constexpr int kCloseCommand = 8;
@@ -18,14 +19,14 @@ intptr_t AboutProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intp
   if (message == WM_INITDIALOG) {
     CenterWindowOnScreen(dialog);
     char line[256];
-    std::snprintf(line, sizeof line, LoadText(kVersionFormatText), kVersion);
+    std::snprintf(line, sizeof line, LoadText(kTextVersionOf), kVersion);
     std::snprintf(line + std::strlen(line), sizeof line - std::strlen(line), "%s", kBuildDate);
     SetDlgItemText(dialog, kAboutVersionText, line);
     return 1;
   }
   if (message == WM_COMMAND) {
     int id = static_cast<int>(wParam & 0xffff);
-    if (id == IDOK || id == IDCANCEL || id == kCloseCommand) {
+    if (id == kAboutCloseButton || id == IDCANCEL || id == kCloseCommand) {
       EndDialog(dialog, id);
       return 1;
     }
@@ -35,4 +36,4 @@ intptr_t AboutProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intp
 
 }  // namespace
 
-void ShowAboutBox(WindowHandle owner) { DialogBoxParam(moduleInstance, kAboutDialog, owner, AboutProc, 0); }
+void ShowAboutBox(WindowHandle owner) { DialogBoxParam(moduleInstance, kDialogAbout, owner, AboutProc, 0); }

@@ -3,7 +3,6 @@
 
 #include "host/sdk/window.h"
 
-constexpr int kAboutDialog = 109;
 constexpr int kAboutVersionText = 1235;
 
 // Modal, owned by the owner window, centred on the screen; closed by Close, Escape or the close command.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/render/mesh_object.h"
+#include "host/sdk/tri_object.h"
 #include "plugin/scene/marker_mesh.h"
 #include "tests/support/object_classes.h"
 
@@ -78,6 +80,14 @@ TEST_F(GatePassObjectTest, EditedValuesBecomeTheClassDefaultsUntilAClassReset) {
 
   SceneNode* next = AddGate("Gate02", {0, 0, 0});
   EXPECT_EQ(Param(next, kGatePassSpeed), 250.0f);
+  // Straight from the modify panel into the create panel: the pending Gate has them too.
+  ASSERT_TRUE(host::Panels().Modify(next));
+  next->GetObjectRef()->GetParamBlock()->SetValue(kGatePassSpeed, 0, 260.0f);
+  ASSERT_TRUE(host::Panels().OpenCreatePanel(GEOMOBJECT_CLASS_ID, GATE_CLASS_ID));
+  float pendingSpeed = 0;
+  host::Panels().PendingObject()->GetParamBlock()->GetValue(kGatePassSpeed, 0, pendingSpeed);
+  EXPECT_EQ(pendingSpeed, 260.0f);
+  host::Panels().CloseAll();
   EXPECT_EQ(Param(next, kGatePassTensionForward), 2.0f);
   EXPECT_EQ(Param(next, kGatePassDisplaySize), 10.0f);  // the display size is not taken over
   EXPECT_EQ(Param(AddPass("Pass1", {}), kGatePassSpeed), 100.0f);  // the Pass class has its own
@@ -136,6 +146,14 @@ TEST_F(GatePassObjectTest, NamesDimensionsCloneAndConversion) {
   EXPECT_TRUE(gate.CanConvertToType(triObjectClassID));
   EXPECT_FALSE(gate.CanConvertToType(patchObjectClassID));
   EXPECT_FALSE(gate.CanConvertToType(mapObjectClassID));
+  EXPECT_EQ(gate.ConvertToType(0, triObjectClassID), nullptr);  // the host has no mesh class yet
+  host.Classes().Register(host::GetMeshObjectClassDesc());
+  std::unique_ptr<Object> converted(gate.ConvertToType(0, triObjectClassID));
+  auto* tri = dynamic_cast<TriObject*>(converted.get());
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetMesh().getNumVerts(), kMarkerVertexCount);
+  EXPECT_EQ(tri->GetMesh().getNumFaces(), kMarkerFaceCount);
+  EXPECT_EQ(gate.ConvertToType(0, patchObjectClassID), nullptr);
 }
 
 class GatePassCreationTest : public ObjectClassesTest {

@@ -1,0 +1,254 @@
+#include "host/app/object_lines.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "host/app/dump_format.h"
+#include "host/app/scene_transforms.h"
+#include "host/ui/command_panel.h"
+#include "host/ui/keyboard_state.h"
+#include "host/ui/rollup_pages.h"
+#include "host/ui/viewport.h"
+#include "host/ui/window_registry.h"
+#include "plugin/scene/network_model.h"
+#include "plugin/scene/rail_object.h"
+#include "plugin/scene/vista_point_object.h"
+
+namespace host::app {
+namespace {
+
+constexpr size_t kMaxNodeName = 255;
+
+Object* BeneathWrappers(Object* object) {
+  while (object && object->SuperClassID() == WRAPPER_CLASS_ID) object = object->GetObjectBeneath();
+  return object;
+}
+
+// The class a script names: Gate, Pass, Rail or Vista.
+std::optional<Class_ID> NetworkClass(const std::string& word) {
+  if (word == "Gate") return GATE_CLASS_ID;
+  if (word == "Pass") return PASS_CLASS_ID;
+  if (word == "Rail") return RAIL_CLASS_ID;
+  if (word == "Vista") return VISTA_POINT_CLASS_ID;
+  return std::nullopt;
+}
+
+bool CreateNetworkNode(ScriptContext& context, const std::string& kind, const std::string& name,
+                       const Matrix3& transform) {
+  if (name.size() > kMaxNodeName) return context.Fail("a node name has at most 255 characters");
+  Host& host = context.GetHost();
+  Object* object = host.CreateInstance(GEOMOBJECT_CLASS_ID, *NetworkClass(kind));
+  if (!object) return context.Fail("the host made no " + kind + " object");
+  Node* node = host.GetScene().Own(host.CreateObjectNode(object));
+  if (!node) return context.Fail("the host made no node for \"" + name + "\"");
+  node->SetName(name.c_str());
+  node->Track().SetConstant(transform);
+  return true;
+}
+
+bool CreatePlaced(ScriptContext& context, const ScriptLine& line) {
+  Point3 position;
+  float angles[3];
+  for (size_t i = 0; i < 6; ++i) {
+    std::optional<double> v = context.Number(3 + i);
+    if (!v) return false;
+    if (i < 3)
+      position[static_cast<int>(i)] = static_cast<float>(*v);
+    else
+      angles[i - 3] = static_cast<float>(*v);
+  }
+  return CreateNetworkNode(context, line.words[1], line.words[2],
+                           TransformFromAngles(position, angles[0], angles[1], angles[2]));
+}
+
+bool CreateLinked(ScriptContext& context, const ScriptLine& line) {
+  return CreateNetworkNode(context, line.words[1], line.words[2], Matrix3());
+}
+
+bool SetParameter(ScriptContext& context, const ScriptLine& line) {
+  Node* node = context.NodeNamed(line.words[1]);
+  if (!node) return false;
+  Object* object = node->GetObjectRef();
+  IParamBlock* block = object ? object->GetParamBlock() : nullptr;
+  if (!block) return context.Fail("\"" + line.words[1] + "\" has no parameters");
+  std::optional<int> index = context.Int(2);
+  if (!index) return false;
+  if (*index < 0 || *index >= block->NumParams())
+    return context.Fail("\"" + line.words[1] + "\" has no parameter " + line.words[2]);
+  if (block->GetParameterType(*index) == ParamType::Int) {
+    std::optional<int> value = context.Int(3);
+    if (!value) return false;
+    block->SetValue(*index, 0, *value);
+  } else {
+    std::optional<double> value = context.Number(3);
+    if (!value) return false;
+    block->SetValue(*index, 0, static_cast<float>(*value));
+  }
+  return true;
+}
+
+bool Modify(ScriptContext& context, const ScriptLine& line) {
+  if (line.Count() == 1) {
+    Panels().CloseAll();
+    return true;
+  }
+  Node* node = context.NodeNamed(line.words[1]);
+  if (!node) return false;
+  if (!Panels().Modify(node)) return context.Fail("\"" + line.words[1] + "\" cannot be modified");
+  return true;
+}
+
+bool CreatePanel(ScriptContext& context, const ScriptLine& line) {
+  std::optional<Class_ID> id = NetworkClass(line.words[1]);
+  if (!id) return context.Fail("no create panel for \"" + line.words[1] + "\"");
+  if (!Panels().OpenCreatePanel(GEOMOBJECT_CLASS_ID, *id)) return context.Fail("the host knows no " + line.words[1]);
+  return true;
+}
+
+bool Rollup(ScriptContext& context, const ScriptLine& line) {
+  const std::string& verb = line.words[1];
+  std::optional<int> control = context.Int(2);
+  if (!control) return false;
+  DialogAction action;
+  if (verb == "set" && line.Count() == 4) {
+    action = SetTextAction(*control, line.words[3]);
+  } else if (verb == "check" && line.Count() == 4) {
+    if (line.words[3] != "0" && line.words[3] != "1") return context.Fail("a check is 0 or 1: " + line.code);
+    action = CheckAction(*control, line.words[3] == "1");
+  } else if (verb == "press" && line.Count() == 3) {
+    action = PressAction(*control);
+  } else {
+    return context.Fail("not understood: " + line.code);
+  }
+  std::string why;
+  if (!Panels().Operate(action, &why)) return context.Fail("rollup " + DescribeAction(action) + ": " + why);
+  return true;
+}
+
+bool Viewport(ScriptContext& context, const ScriptLine& line) {
+  if (line.words[1] == "scale") {
+    if (line.Count() != 3) return context.Fail("not understood: " + line.code);
+    std::optional<double> k = context.Number(2);
+    if (!k) return false;
+    if (!(*k > 0)) return context.Fail("the viewport scale is above 0");
+    ActiveViewport().SetUnitsPerPixel(static_cast<float>(*k));
+    return true;
+  }
+  if (line.words[1] != "drag") return context.Fail("not understood: " + line.code);
+  if (!Panels().PendingObject()) return context.Fail("no create panel is open");
+  if (line.Count() == 2) {
+    Panels().MouseCreateFromOperator();
+    return true;
+  }
+  if (line.Count() != 6 && line.Count() != 7) return context.Fail("not understood: " + line.code);
+  DragAnswer drag;
+  int* points[] = {&drag.x0, &drag.y0, &drag.x1, &drag.y1};
+  for (size_t i = 0; i < 4; ++i) {
+    std::optional<int> value = context.Int(2 + i);
+    if (!value) return false;
+    *points[i] = *value;
+  }
+  if (line.Count() == 7) {
+    if (line.words[6] != "shift") return context.Fail("not understood: " + line.code);
+    drag.shift = true;
+  }
+  Panels().MouseCreate(drag);
+  return true;
+}
+
+bool Keys(ScriptContext& context, const ScriptLine& line) {
+  bool control = false, shift = false;
+  for (size_t i = 1; i < line.Count(); ++i) {
+    const std::string& key = line.words[i];
+    if (key == "ctrl")
+      control = true;
+    else if (key == "shift")
+      shift = true;
+    else if (key != "none" || line.Count() != 2)
+      return context.Fail("not understood: " + line.code);
+  }
+  SetModifierKeys(control, shift);
+  return true;
+}
+
+bool SnapAngle(ScriptContext& context, const ScriptLine&) {
+  std::optional<double> degrees = context.Number(2);
+  if (!degrees) return false;
+  if (*degrees < 0) return context.Fail("the angle snap is 0 (off) or more");
+  Panels().SetAngleSnap(static_cast<float>(*degrees * std::numbers::pi / 180));
+  return true;
+}
+
+bool DumpMesh(ScriptContext& context, const ScriptLine& line) {
+  Node* node = context.NodeNamed(line.words[2]);
+  if (!node) return false;
+  Object* object = node->GetObjectRef();
+  const Mesh* mesh = object ? object->GetRenderMesh(context.GetHost().GetTime(), node) : nullptr;
+  if (!mesh) return context.Fail("\"" + line.words[2] + "\" has no mesh");
+  context.Print("mesh " + std::to_string(mesh->getNumVerts()) + " " + std::to_string(mesh->getNumFaces()));
+  Box3 box = mesh->getBoundingBox();
+  if (box.IsEmpty()) box = Box3(Point3(), Point3());
+  std::string text = "box";
+  for (const Point3& p : {box.pmin, box.pmax})
+    for (int i = 0; i < 3; ++i) text += " " + FormatFloat(p[i]);
+  context.Print(text);
+  return true;
+}
+
+bool DumpRollup(ScriptContext& context, const ScriptLine&) {
+  std::optional<int> control = context.Int(2);
+  if (!control) return false;
+  WindowHandle page = RollupPageWithControl(*control);
+  std::optional<ControlInfo> info = page ? DescribeControl(GetDlgItem(page, *control)) : std::nullopt;
+  if (!info) return context.Fail("no open rollup has control " + std::to_string(*control));
+  std::string text = "rollup " + std::to_string(*control);
+  if (info->kind == ControlKind::CheckBox || info->kind == ControlKind::RadioButton)
+    text += info->checked ? " 1" : " 0";
+  else
+    text += " " + info->text;
+  context.Print(text);
+  return true;
+}
+
+template <size_t N>
+void PrintLinks(ScriptContext& context, const char (&slots)[N][kLinkSlotSize]) {
+  for (size_t slot = 0; slot < N; ++slot)
+    if (slots[slot][0]) context.Print("link " + std::to_string(slot) + " " + slots[slot]);
+}
+
+void DumpLinksAndState(ScriptContext& context, Node& node) {
+  Object* object = BeneathWrappers(node.GetObjectRef());
+  if (auto* rail = dynamic_cast<RailObject*>(object)) {
+    PrintLinks(context, rail->links.slots);
+    context.Print(std::string("valid ") + (rail->state.valid ? "yes" : "no"));
+    context.Print("frames " + std::to_string(rail->state.frames));
+  } else if (auto* vista = dynamic_cast<VistaPointObject*>(object)) {
+    PrintLinks(context, vista->links.slots);
+    context.Print(std::string("valid ") + (vista->state.valid ? "yes" : "no"));
+    context.Print("frames " + std::to_string(vista->state.frames));
+    std::string exits = "exits";
+    for (int32_t exit : vista->state.exits) exits += " " + std::to_string(exit);
+    context.Print(exits);
+  }
+}
+
+}  // namespace
+
+void AddObjectLines(ScriptLanguage& language) {
+  language.Add("create Gate", {"create Gate NAME X Y Z YAW PITCH ROLL", 9, 9}, CreatePlaced);
+  language.Add("create Pass", {"create Pass NAME X Y Z YAW PITCH ROLL", 9, 9}, CreatePlaced);
+  language.Add("create Rail", {"create Rail NAME", 3, 3}, CreateLinked);
+  language.Add("create Vista", {"create Vista NAME", 3, 3}, CreateLinked);
+  language.Add("set", {"set NAME INDEX VALUE", 4, 4}, SetParameter);
+  language.Add("modify", {"modify [NAME]", 1, 2}, Modify);
+  language.Add("create-panel", {"create-panel Gate|Pass|Rail|Vista", 2, 2}, CreatePanel);
+  language.Add("rollup", {"rollup set|check|press CONTROL [VALUE]", 3, 4}, Rollup);
+  language.Add("viewport", {"viewport drag [X0 Y0 X1 Y1 [shift]] | viewport scale K", 2, 7}, Viewport);
+  language.Add("keys", {"keys none|ctrl|shift|ctrl shift", 2, 3}, Keys);
+  language.Add("snap angle", {"snap angle DEGREES", 3, 3}, SnapAngle);
+  language.Add("dump mesh", {"dump mesh NAME", 3, 3}, DumpMesh);
+  language.Add("dump rollup", {"dump rollup CONTROL", 3, 3}, DumpRollup);
+  language.AddNodeDump(DumpLinksAndState);
+}
+
+}  // namespace host::app

@@ -1,0 +1,14 @@
+#include "host/app/plugin_objects.h"
+
+#include "plugin/modeling/common/module_instance.h"
+#include "plugin/scene/object_class_descs.h"
+
+namespace host::app {
+
+void InstallPluginObjects(Host& host, ModuleHandle module) {
+  moduleInstance = module;
+  for (ClassDesc* desc : {GateClassDesc(), PassClassDesc(), RailClassDesc(), VistaPointClassDesc()})
+    host.Classes().Register(desc);
+}
+
+}  // namespace host::app
