@@ -81,7 +81,7 @@ bool LinkedObject::CanConvertToType(Class_ID classId) {
   return classId == defObjectClassID || classId == triObjectClassID || classId == mapObjectClassID;
 }
 
-Object* LinkedObject::ConvertToType(TimeValue t, Class_ID classId) {
+Object* LinkedObject::ConvertToType(TimeValue, Class_ID classId) {
   if (!CanConvertToType(classId)) return nullptr;
   TriObject* tri = CreateNewTriObject();
   if (!tri) return nullptr;

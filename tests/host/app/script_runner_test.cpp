@@ -88,7 +88,7 @@ TEST_F(ScriptRunner, AnswersNobodyAskedForAreNamedByTheirLines) {
             kScriptAnswerUnused);
   EXPECT_EQ(errors.str(),
             "line 1: answer never used: answer file out.txt\n"
-            "line 2: answer never used: answer dialog 122 set 1171 12 m\n"
+            "line 2: answer never used: answer dialog 122 set 1171 \"12 m\"\n"
             "line 3: answer never used: answer pick -\n"
             "line 4: answer never used: answer drag 0 0 5 5 shift\n");
 }
