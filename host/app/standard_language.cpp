@@ -8,6 +8,7 @@ ScriptLanguage StandardLanguage() {
   AddSceneLines(language);
   AddSceneFileLines(language);
   AddDumpLines(language);
+  AddPanelLines(language);
   // The plug-in's objects, panels and rendering add their lines here.
   return language;
 }
