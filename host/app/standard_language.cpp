@@ -9,7 +9,8 @@ ScriptLanguage StandardLanguage() {
   AddSceneFileLines(language);
   AddDumpLines(language);
   AddPanelLines(language);
-  // The plug-in's objects, panels and rendering add their lines here.
+  AddRenderLines(language);
+  // The plug-in's objects add their lines here.
   return language;
 }
 

@@ -19,6 +19,9 @@ constexpr const char* kModelingPanelName = "Skelvane Modeling";
 constexpr const char* kRenderingPanelName = "Skelvane Rendering";
 void AddPanelLines(ScriptLanguage& language);
 
+// render, render size|output|background|avi-depth, import, dump movie
+void AddRenderLines(ScriptLanguage& language);
+
 ScriptLanguage StandardLanguage();
 
 }  // namespace host::app
