@@ -42,6 +42,9 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
     if (!ok) return LineFailed(errors, number, context.Failure());
   }
 
+  // A read that failed is not the end of the script.
+  if (script.bad()) return LineFailed(errors, number + 1, "the script could not be read from here on");
+
   std::vector<UnusedAnswer> unused = context.Operator().UnusedAnswers();
   if (unused.empty()) return kScriptRan;
   for (const UnusedAnswer& answer : unused) {
