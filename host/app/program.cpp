@@ -70,7 +70,9 @@ std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::os
 
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   std::ifstream script(options.script);
-  if (!script) {
+  // A folder opens like a file but reads as nothing: it would pass for an empty script.
+  std::error_code error;
+  if (!script || fs::is_directory(options.script, error)) {
     err << "skelvane: cannot read the script \"" << options.script << "\"\n";
     return kScriptLineFailed;
   }

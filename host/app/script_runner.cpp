@@ -1,5 +1,7 @@
 #include "host/app/script_runner.h"
 
+#include <map>
+
 #include "host/app/script_words.h"
 
 namespace host::app {
@@ -16,11 +18,14 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   context.SetLanguage(&language);
   std::string text;
   int number = 0;
+  // Each line as written, so that an unused answer is named with its quotes.
+  std::map<int, std::string> written;
   while (std::getline(script, text)) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    std::optional<SplitLine> split = SplitScriptLine(text);
-    if (!split) return LineFailed(errors, number, "not understood (a quote is not closed): " + text);
+    std::string why;
+    std::optional<SplitLine> split = SplitScriptLine(text, &why);
+    if (!split) return LineFailed(errors, number, "not understood (" + why + "): " + text);
     if (split->words.empty()) continue;
 
     ScriptLine line{number, text, std::move(split->words), std::move(split->starts), std::string(split->code)};
@@ -30,16 +35,23 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
     if (line.Count() < syntax.minWords || line.Count() > syntax.maxWords)
       return LineFailed(errors, number, "not understood: " + line.code + " (the line reads: " + syntax.usage + ")");
 
+    written[number] = line.code;
     context.SetLine(&line);
     bool ok = entry->handler(context, line);
     context.SetLine(nullptr);
     if (!ok) return LineFailed(errors, number, context.Failure());
   }
 
+  // A read that failed is not the end of the script.
+  if (script.bad()) return LineFailed(errors, number + 1, "the script could not be read from here on");
+
   std::vector<UnusedAnswer> unused = context.Operator().UnusedAnswers();
   if (unused.empty()) return kScriptRan;
-  for (const UnusedAnswer& answer : unused)
-    errors << "line " << answer.line << ": answer never used: " << answer.description << "\n";
+  for (const UnusedAnswer& answer : unused) {
+    auto it = written.find(answer.line);
+    errors << "line " << answer.line << ": answer never used: " << (it != written.end() ? it->second : answer.description)
+           << "\n";
+  }
   return kScriptAnswerUnused;
 }
 

@@ -10,7 +10,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 
-std::optional<SplitLine> SplitScriptLine(std::string_view line) {
+std::optional<SplitLine> SplitScriptLine(std::string_view line, std::string* why) {
+  auto refuse = [why](const char* reason) -> std::optional<SplitLine> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
   SplitLine out;
   size_t i = 0, end = 0;
   while (true) {
@@ -20,11 +24,11 @@ std::optional<SplitLine> SplitScriptLine(std::string_view line) {
     std::string word;
     if (line[i] == '"') {
       size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return std::nullopt;
+      if (close == std::string_view::npos) return refuse("a quote is not closed");
       word = std::string(line.substr(i + 1, close - i - 1));
       i = close + 1;
       // A quoted word ends at its quote; text glued to it would be a second word nobody meant.
-      if (i < line.size() && !IsBlank(line[i])) return std::nullopt;
+      if (i < line.size() && !IsBlank(line[i])) return refuse("a quoted word goes on after its closing quote");
     } else {
       size_t start = i;
       while (i < line.size() && !IsBlank(line[i])) ++i;

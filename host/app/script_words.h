@@ -17,8 +17,8 @@ struct SplitLine {
   std::string_view code;
 };
 
-// Nothing when a quote is left open.
-std::optional<SplitLine> SplitScriptLine(std::string_view line);
+// Nothing when a quote is left open or text is glued to a closing quote; `why` then says which.
+std::optional<SplitLine> SplitScriptLine(std::string_view line, std::string* why = nullptr);
 
 // Whole words only: "12" and "-3.5e2" are numbers, "12m", "", "0x10" are not.
 std::optional<int> ParseInt(std::string_view word);

@@ -10,9 +10,9 @@ ScriptLanguage StandardLanguage() {
   AddSceneLines(language);
   AddSceneFileLines(language);
   AddDumpLines(language);
+  AddPanelLines(language);
   AddRenderLines(language);
   AddObjectLines(language);
-  // The plug-in's objects, panels and rendering add their lines here.
   return language;
 }
 

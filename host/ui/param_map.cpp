@@ -1,7 +1,11 @@
 #include "host/ui/param_map.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "host/sdk/interface.h"
@@ -24,8 +28,13 @@ std::string FormatNumber(double value) {
   return text;
 }
 
-// The longest leading number of the text, 0 when there is none.
-double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// The longest leading number of the text, 0 when there is none. A spinner holds no "nan" and nothing
+// beyond what a float holds, so that every value written afterwards is one the parameter can take.
+double LeadingNumber(const std::string& text) {
+  double value = std::strtod(text.c_str(), nullptr);
+  if (std::isnan(value)) return 0;
+  return std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+}
 
 std::string ControlText(WindowHandle page, int id) {
   char text[256] = {};
@@ -116,7 +125,9 @@ bool ParamMap::ReadInt(const ParamUIDesc& desc, int& value) {
 bool ParamMap::WriteNumber(const ParamUIDesc& desc, double value) {
   const TimeValue t = Now();
   if (IsIntEntry(desc)) {
-    int v = static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
+    double rounded = std::round(value);
+    constexpr double kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max();
+    int v = static_cast<int>(std::clamp(rounded, kLowest, kHighest));
     if (block_) return block_->SetValue(desc.index, t, v);
     return array_ && array_->SetValue(desc.index, t, v);
   }

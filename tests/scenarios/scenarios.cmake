@@ -15,3 +15,14 @@ if(TARGET skelvane)
     set_tests_properties(scenario_${name} PROPERTIES LABELS "scenario")
   endforeach()
 endif()
+
+# The examples of the README run to their end (exit status 0).
+if(TARGET skelvane)
+  file(GLOB example_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.script)
+  foreach(script ${example_scripts})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME example_${name} COMMAND $<TARGET_FILE:skelvane> run ${script} --plugins ${CMAKE_BINARY_DIR}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(example_${name} PROPERTIES LABELS "scenario")
+  endforeach()
+endif()

@@ -80,6 +80,29 @@ TEST_F(ScriptRunner, TheFirstBadLineStopsTheScriptAndIsNamed) {
   EXPECT_EQ(Transcript(), std::vector<std::string>{"a"});
 }
 
+// A stream that gives its lines and then fails to read, as a file on a failing disk does.
+class FailingAfter : public std::streambuf {
+ public:
+  explicit FailingAfter(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST_F(ScriptRunner, AReadErrorIsNotTheEndOfTheScript) {
+  FailingAfter buffer("echo first\necho second\n");
+  std::istream in(&buffer);
+  ScriptContext context(host, op);
+  EXPECT_EQ(RunScript(language, in, context, errors), kScriptLineFailed);
+  EXPECT_EQ(errors.str(), "line 3: the script could not be read from here on\n");
+  EXPECT_EQ(Transcript(), (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(ScriptRunner, AnswersNobodyAskedForAreNamedByTheirLines) {
   EXPECT_EQ(Run("answer file out.txt\n"
                 "answer dialog 122 set 1171 \"12 m\"\n"
@@ -88,7 +111,7 @@ TEST_F(ScriptRunner, AnswersNobodyAskedForAreNamedByTheirLines) {
             kScriptAnswerUnused);
   EXPECT_EQ(errors.str(),
             "line 1: answer never used: answer file out.txt\n"
-            "line 2: answer never used: answer dialog 122 set 1171 12 m\n"
+            "line 2: answer never used: answer dialog 122 set 1171 \"12 m\"\n"
             "line 3: answer never used: answer pick -\n"
             "line 4: answer never used: answer drag 0 0 5 5 shift\n");
 }

@@ -36,7 +36,20 @@ TEST(ScriptWords, LinesSplitIntoWordsQuotesAndComments) {
 }
 
 TEST(ScriptWords, AnOpenOrGluedQuoteIsNotALine) {
-  for (const char* line : {"rename A \"Big Box", "rename \"A\"B C", "\""}) EXPECT_FALSE(SplitScriptLine(line)) << line;
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"rename A \"Big Box", "a quote is not closed"},
+      {"\"", "a quote is not closed"},
+      {"rename \"A\"B C", "a quoted word goes on after its closing quote"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(SplitScriptLine(c.line, &why)) << c.line;
+    EXPECT_EQ(why, c.why) << c.line;
+  }
 }
 
 TEST(ScriptWords, NumbersAreWholeWords) {
