@@ -16,6 +16,9 @@
 
 #include "host/render/frame_renderer.h"
 #include "host/render/movie_file.h"
+#include "plugin/scene/marker_mesh.h"
+#include "plugin/trajectory/rail_trajectory.h"
+#include "plugin/trajectory/rail_tube.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ struct Part {
   std::string name;
   WireColor colour;
   std::shared_ptr<Mesh> mesh;
+  Matrix3 placed;  // where the mesh stands in the world
 };
 
 struct BenchScene {
@@ -54,7 +58,7 @@ BenchScene World() {
   BenchScene scene;
   const WireColor bands[] = {RGBColor(40, 90, 200), RGBColor(210, 200, 120), RGBColor(60, 160, 60),
                              RGBColor(120, 110, 90), RGBColor(240, 240, 250)};
-  for (int b = 0; b < 5; ++b) scene.parts.push_back({"Band" + std::to_string(b), bands[b], std::make_shared<Mesh>()});
+  for (int b = 0; b < 5; ++b) scene.parts.push_back({"Band" + std::to_string(b), bands[b], std::make_shared<Mesh>(), Matrix3()});
   const int n = 224;
   const float step = 1000.0f / n;
   for (int j = 0; j < n; ++j) {
@@ -98,48 +102,64 @@ void AddBox(Mesh* mesh, const Point3& centre, float half) {
   }
 }
 
-// A tube of 8 sides along a bent path of 96 segments from a to b.
-void AddTube(Mesh* mesh, const Point3& a, const Point3& b, float bend) {
-  const int segments = 96, sides = 8;
-  const Point3 along = b - a;
-  const Point3 side = Unit(CrossProd(along, Point3(0, 0, 1)));
-  const uint32_t base = static_cast<uint32_t>(mesh->verts.size());
-  for (int s = 0; s <= segments; ++s) {
-    const float t = static_cast<float>(s) / segments;
-    const Point3 centre = a + along * t + side * (bend * std::sin(3.14159f * t)) + Point3(0, 0, 4 * std::sin(6.28318f * t));
-    for (int k = 0; k < sides; ++k) {
-      const float angle = 6.28318f * k / sides;
-      mesh->verts.push_back(centre + side * (0.6f * std::cos(angle)) + Point3(0, 0, 0.6f * std::sin(angle)));
-    }
-  }
-  for (int s = 0; s < segments; ++s)
-    for (int k = 0; k < sides; ++k) {
-      const uint32_t v0 = base + s * sides + k, v1 = base + s * sides + (k + 1) % sides;
-      Face f, g;
-      f.setVerts(v0, v1, v1 + sides);
-      g.setVerts(v0, v1 + sides, v0 + sides);
-      mesh->faces.push_back(f);
-      mesh->faces.push_back(g);
-    }
+GatePassSnapshot GateAt(int i, int j) {
+  GatePassSnapshot g;
+  std::snprintf(g.name, sizeof g.name, "Gate%02d", j * 5 + i);
+  g.x = -200.0f + 100.0f * i;
+  g.y = -150.0f + 100.0f * j;
+  g.z = 10.0f + 5.0f * ((i + j) % 3);
+  g.yaw = 15.0f * ((i * 3 + j) % 5 - 2);
+  g.speed = 50;
+  g.tensionBackward = g.tensionForward = 1;
+  g.displaySize = 6;
+  return g;
 }
 
-// Until the plug-in's own meshes are here: a grid of 5 x 4 Gates as boxes, joined by Rails as tubes.
+// The Rail's tube from the plug-in's own curve and tube builders.
+void AddRail(Mesh* rails, const GatePassSnapshot& from, const GatePassSnapshot& to, float bend) {
+  GatePassSnapshot pass = from;
+  std::snprintf(pass.name, sizeof pass.name, "Pass");
+  pass.x = (from.x + to.x) / 2 + bend;
+  pass.y = (from.y + to.y) / 2 + bend;
+  pass.z = (from.z + to.z) / 2 + 3;
+  RailCurveParams params;
+  params.toForward = true;
+  std::unique_ptr<Trajectory> curve = BuildRailTrajectoryFromSnapshots(from, to, {pass}, params, 50.0f);
+  Mesh tube;
+  if (!curve || !BuildRailTube(tube, *curve)) return;
+  const uint32_t base = static_cast<uint32_t>(rails->verts.size());
+  rails->verts.insert(rails->verts.end(), tube.verts.begin(), tube.verts.end());
+  for (Face f : tube.faces) {
+    for (uint32_t& v : f.v) v += base;
+    rails->faces.push_back(f);
+  }
+}
+
+// An example network: a grid of 5 x 4 Gates (the plug-in's markers) joined by Rails through one Pass each
+// (the plug-in's tubes), over a ground box.
 BenchScene Network() {
   BenchScene scene;
-  auto gates = std::make_shared<Mesh>(), rails = std::make_shared<Mesh>(), ground = std::make_shared<Mesh>();
-  auto at = [](int i, int j) { return Point3(-200.0f + 100.0f * i, -150.0f + 100.0f * j, 10.0f); };
+  auto marker = std::make_shared<Mesh>(), rails = std::make_shared<Mesh>(), ground = std::make_shared<Mesh>();
+  BuildMarkerMesh(*marker, 6.0f, kGateMarkerLength);
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 5; ++i) {
-      AddBox(gates.get(), at(i, j), 3.0f);
-      if (i < 4) AddTube(rails.get(), at(i, j), at(i + 1, j), 15.0f * ((i + j) % 3 - 1));
-      if (j < 3) AddTube(rails.get(), at(i, j), at(i, j + 1), 10.0f * ((i * j) % 3 - 1));
+      if (i < 4) AddRail(rails.get(), GateAt(i, j), GateAt(i + 1, j), 15.0f * ((i + j) % 3 - 1));
+      if (j < 3) AddRail(rails.get(), GateAt(i, j), GateAt(i, j + 1), 10.0f * ((i * j) % 3 - 1));
     }
   AddBox(ground.get(), Point3(0, 0, -500), 495.0f);
-  scene.parts = {{"Gates", RGBColor(230, 60, 40), gates}, {"Rails", RGBColor(60, 140, 230), rails},
-                 {"Ground", RGBColor(90, 120, 70), ground}};
+  scene.parts = {{"Rails", RGBColor(60, 140, 230), rails, Matrix3()}, {"Ground", RGBColor(90, 120, 70), ground, Matrix3()}};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 5; ++i) {
+      const GatePassSnapshot g = GateAt(i, j);
+      Matrix3 placed;
+      placed.PreRotateZ(g.yaw * 3.14159265f / 180.0f);
+      placed.SetTrans(Point3(g.x, g.y, g.z));
+      scene.parts.push_back({g.name, RGBColor(230, 60, 40), marker, placed});
+    }
   for (int f = 0; f < kFrames; ++f) {
-    const Point3 eye(-200.0f + 100.0f * f / kFrames, -150.0f, 12.0f);
-    scene.cameras.push_back(LookAt(eye, eye + Point3(10, 2, -1)));
+    // Over the network, looking across it.
+    const Point3 eye(-300.0f + 200.0f * f / kFrames, -280.0f, 120.0f);
+    scene.cameras.push_back(LookAt(eye, eye + Point3(100, 90, -55)));
   }
   return scene;
 }
@@ -150,7 +170,7 @@ std::vector<FrameScene> Frames(const BenchScene& scene) {
     FrameScene frame;
     frame.cameraTM = camera;
     frame.fov = kFov;
-    for (const Part& part : scene.parts) frame.items.push_back({part.mesh, Matrix3(), part.colour});
+    for (const Part& part : scene.parts) frame.items.push_back({part.mesh, part.placed, part.colour});
     frames.push_back(frame);
   }
   return frames;
@@ -233,10 +253,14 @@ bool Export(const BenchScene& scene, const std::filesystem::path& dir, const std
   obj << "mtllib " << name << ".mtl\n";
   size_t base = 1;
   for (const Part& part : scene.parts) {
+    if (part.mesh->faces.empty()) continue;
     mtl << "newmtl " << part.name << "\nKd " << (part.colour & 0xff) / 255.0 << ' ' << ((part.colour >> 8) & 0xff) / 255.0
         << ' ' << ((part.colour >> 16) & 0xff) / 255.0 << "\n";
     obj << "o " << part.name << "\nusemtl " << part.name << "\n";
-    for (const Point3& v : part.mesh->verts) obj << "v " << v.x << ' ' << v.y << ' ' << v.z << "\n";
+    for (const Point3& local : part.mesh->verts) {
+      const Point3 v = part.placed.PointTransform(local);
+      obj << "v " << v.x << ' ' << v.y << ' ' << v.z << "\n";
+    }
     for (const Face& f : part.mesh->faces) obj << "f " << base + f.v[0] << ' ' << base + f.v[1] << ' ' << base + f.v[2] << "\n";
     base += part.mesh->verts.size();
   }

@@ -8,6 +8,7 @@
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
+#include "host/render/host_renderer.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
@@ -76,6 +77,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
   Host host;
   ScopedHost installed(&host);
   host.SetMainWindow(MainWindow());
+  HostRenderer renderer(host);
   // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
   ModuleHandle plugin =
       RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), PluginResources());

@@ -11,6 +11,7 @@ ScriptLanguage StandardLanguage() {
   AddSceneFileLines(language);
   AddDumpLines(language);
   AddObjectLines(language);
+  AddRenderLines(language);
   // The plug-in's objects, panels and rendering add their lines here.
   return language;
 }

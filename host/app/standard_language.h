@@ -15,6 +15,9 @@ void AddSceneFileLines(ScriptLanguage& language);
 // dump nodes|node|keys|transform|selection|settings, echo
 void AddDumpLines(ScriptLanguage& language);
 
+// render, render size|output|background|avi-depth, import, dump movie
+void AddRenderLines(ScriptLanguage& language);
+
 ScriptLanguage StandardLanguage();
 
 }  // namespace host::app

@@ -1,11 +1,30 @@
 #include "host/render/host_renderer.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "host/render/mesh_object.h"
 #include "host/render/scene_capture.h"
 #include "host/render/scene_render.h"
 #include "host/ui/modal_loop.h"
 
 namespace host {
+namespace {
+
+// Renderers by host; the UI thread's alone.
+std::vector<std::pair<const Host*, HostRenderer*>>& Renderers() {
+  static std::vector<std::pair<const Host*, HostRenderer*>> renderers;
+  return renderers;
+}
+
+}  // namespace
+
+HostRenderer* RendererOf(const Host& host) {
+  for (auto it = Renderers().rbegin(); it != Renderers().rend(); ++it)
+    if (it->first == &host) return it->second;
+  return nullptr;
+}
 
 SceneNode* FirstCamera(SceneNode* root) {
   for (SceneNode* node : ListSceneNodes(root))
@@ -17,9 +36,12 @@ HostRenderer::HostRenderer(Host& host) : host_(host) {
   host_.Classes().Register(GetMeshObjectClassDesc());
   host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughFirstCamera(); });
   host_.Commands().SetHandler(kCommandRenderScene, [this](int) { RunRenderDialog(options_.waitForOtherThreads); });
+  Renderers().push_back({&host_, this});
 }
 
 HostRenderer::~HostRenderer() {
+  auto& all = Renderers();
+  all.erase(std::remove(all.begin(), all.end(), std::make_pair(static_cast<const Host*>(&host_), this)), all.end());
   host_.Commands().SetHandler(kCommandViewThroughCamera, {});
   host_.Commands().SetHandler(kCommandRenderScene, {});
 }

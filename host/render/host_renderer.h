@@ -61,6 +61,9 @@ class HostRenderer {
   std::string lastError_;
 };
 
+// The renderer given the host's commands, or null.
+HostRenderer* RendererOf(const Host& host);
+
 // The scene's first camera in scene node list order, or null.
 SceneNode* FirstCamera(SceneNode* root);
 

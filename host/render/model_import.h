@@ -1,4 +1,4 @@
-// Reading world models (Wavefront OBJ, 3DS, glTF and the other formats the model library knows) into
+// Reading world models (Wavefront OBJ, glTF, COLLADA and the other formats the model library knows) into
 // plain meshes with names and colours, in the world's coordinates (+Z up).
 #pragma once
 

@@ -55,6 +55,37 @@ void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vec
   std::fill(indices->begin() + at, indices->end(), mapper.Map(0));
 }
 
+bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std::string* error) {
+  if (frames == 0) {
+    *error = "A movie needs at least one frame";
+    return false;
+  }
+  if (format.ticksPerFrame <= 0) {
+    *error = "The frame rate is not set";
+    return false;
+  }
+  if (type == MovieType::Avi) {
+    if (format.width < 1 || format.height < 1 || format.width > 32768 || format.height > 32768) {
+      *error = "An AVI movie must be 1 to 32768 pixels wide and high";
+      return false;
+    }
+    if (format.aviBitsPerPixel != 8 && format.aviBitsPerPixel != 24) {
+      *error = "An AVI movie has 8 or 24 bits per pixel";
+      return false;
+    }
+    return true;
+  }
+  if (format.width < 1 || format.height < 1 || format.width > kMaxFlicSide || format.height > kMaxFlicSide) {
+    *error = "A FLIC movie must be 1 to 4096 pixels wide and high";
+    return false;
+  }
+  if (frames > 0xFFFF) {
+    *error = "Too many frames for a FLIC file (at most 65535)";
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 bool CheckFrames(const MovieFormat& format, const std::vector<RunLengthFrame>& frames, std::string* error) {
@@ -136,7 +167,7 @@ bool WriteMovie(const std::string& path, const MovieFormat& format, const std::v
     *error = "Unknown movie type (the output file must end in .flc, .fli or .avi): " + path;
     return false;
   }
-  if (!CheckFrames(format, frames, error)) return false;
+  if (!CanWriteMovie(type, format, frames.size(), error) || !CheckFrames(format, frames, error)) return false;
   if (type == MovieType::Avi) return WriteAvi(path, format, frames, error);
   return WriteFlic(path, type, format, frames, error);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/time_line.h"
 #include "host/render/palette.h"
 #include "host/render/run_length_frame.h"
 
@@ -23,10 +24,12 @@ struct MovieFormat {
   int aviBitsPerPixel = 24;
 };
 
-constexpr int kTicksPerSecond = 4800;
-
 // FLIC speed fields from the frame rate: milliseconds (.flc) or 1/70 s (.fli) per frame, at least 1.
 uint32_t FlicSpeed(MovieType type, int ticksPerFrame);
+
+// Whether a movie of that type, format and number of frames can be written at all (sizes and counts its
+// file holds); false with the reason. Checked before anything is rendered.
+bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std::string* error);
 
 // Writes the frames (all of the format's size) as one movie; on failure no file is left behind and the
 // error says why.

@@ -20,7 +20,7 @@ std::vector<TimeValue> FrameTimes(const SceneRenderJob& job) {
 
 bool RenderScene(const SceneRenderJob& job, std::string* error) {
   const RenderSettings& settings = job.settings;
-  MovieType type;
+  MovieType type = MovieType::Flc;
   if (settings.saveFile) {
     if (settings.output.fileName.empty()) {
       *error = "No output file is set in the render settings";
@@ -40,6 +40,13 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
     *error = "The animation range ends before it starts";
     return false;
   }
+  MovieFormat format;
+  format.width = settings.width;
+  format.height = settings.height;
+  format.pixelAspect = settings.pixelAspect;
+  format.ticksPerFrame = job.ticksPerFrame;
+  format.aviBitsPerPixel = job.aviBitsPerPixel;
+  if (settings.saveFile && !CanWriteMovie(type, format, times.size(), error)) return false;
 
   std::vector<FrameScene> frames(times.size());
   SceneCapture capture;
@@ -55,13 +62,6 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
   std::vector<RunLengthFrame> images;
   if (!RenderFrames(frames, options, &images, error)) return false;
   if (!settings.saveFile) return true;
-
-  MovieFormat format;
-  format.width = settings.width;
-  format.height = settings.height;
-  format.pixelAspect = settings.pixelAspect;
-  format.ticksPerFrame = job.ticksPerFrame;
-  format.aviBitsPerPixel = job.aviBitsPerPixel;
   return WriteMovie(settings.output.fileName, format, images, error);
 }
 

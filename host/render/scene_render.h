@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/render/frame_image.h"
 #include "host/sdk/node.h"

@@ -204,6 +204,13 @@ TEST_F(HostRendererTest, FailuresAreShownAndLeaveNoFile) {
   EXPECT_EQ(renderer.RenderCount(), 0);
   EXPECT_FALSE(fs::exists(Output("movie.tga")));
 
+  host.GetRenderSettings().output.SetName(Output("movie.flc").c_str());
+  host.GetRenderSettings().width = 5000;  // refused before a frame is rendered
+  host.ExecuteCommand(kCommandRenderScene);
+  EXPECT_EQ(renderer.LastError(), "A FLIC movie must be 1 to 4096 pixels wide and high");
+  EXPECT_FALSE(fs::exists(Output("movie.flc")));
+  host.GetRenderSettings().width = 64;
+
   host.GetRenderSettings().output.SetName(Output("no/folder/movie.flc").c_str());
   host.ExecuteCommand(kCommandRenderScene);
   EXPECT_EQ(renderer.RenderCount(), 0);

@@ -2,19 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/memory_chunks.h"
+#include "host/core/chunk_io.h"
 #include "tests/support/test_meshes.h"
 
 namespace host {
 namespace {
 
-using testsupport::MemoryChunkReader;
-using testsupport::MemoryChunkWriter;
-
 std::vector<uint8_t> Saved(MeshObject& object) {
-  MemoryChunkWriter writer;
+  std::vector<uint8_t> bytes;
+  ChunkBufferWriter writer(&bytes);
   EXPECT_TRUE(object.Save(writer));
-  return writer.Bytes();
+  return bytes;
 }
 
 TEST(MeshObject, SavedMeshLoadsBackTheSame) {
@@ -24,7 +22,7 @@ TEST(MeshObject, SavedMeshLoadsBackTheSame) {
   MeshObject original(mesh);
   const std::vector<uint8_t> bytes = Saved(original);
   MeshObject loaded;
-  MemoryChunkReader reader(bytes);
+  ChunkBufferReader reader(bytes.data(), bytes.size());
   ASSERT_EQ(loaded.Load(reader), IOResult::Ok);
   EXPECT_EQ(loaded.GetMesh().verts, mesh.verts);
   ASSERT_EQ(loaded.GetMesh().faces.size(), mesh.faces.size());
@@ -47,7 +45,7 @@ TEST(MeshObject, DamagedChunksAreRefused) {
   const size_t facesAt = 6 + 4 + 8 * 12;
   auto refused = [](std::vector<uint8_t> bytes) {
     MeshObject object(testsupport::MakeBoxMesh(Point3(), Point3(2, 2, 2)));
-    MemoryChunkReader reader(std::move(bytes));
+    ChunkBufferReader reader(bytes.data(), bytes.size());
     const bool failed = object.Load(reader) == IOResult::Error;
     return failed && object.GetMesh().faces.empty();
   };

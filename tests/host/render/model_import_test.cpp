@@ -101,7 +101,7 @@ TEST_F(ModelImportTest, UnreadableFilesAreRefusedWithTheReason) {
   EXPECT_FALSE(ReadModelFile((dir_ / "missing.obj").string(), ModelUpAxis::Auto, &meshes, &error));
   EXPECT_NE(error.find("missing.obj"), std::string::npos) << error;
   EXPECT_FALSE(ReadModelFile(dir_.string(), ModelUpAxis::Auto, &meshes, &error)) << "a folder";
-  EXPECT_FALSE(ReadModelFile(Write("junk.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f garbage", 15)),
+  EXPECT_FALSE(ReadModelFile(Write("junk.glb", std::string("glTF\x02\x00\x00\x00\xff\xff\xff\x7f garbage", 20)),
                              ModelUpAxis::Auto, &meshes, &error));
   EXPECT_FALSE(ReadModelFile(Write("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n"), ModelUpAxis::Auto, &meshes, &error));
   EXPECT_NE(error.find("lines.obj"), std::string::npos) << error;

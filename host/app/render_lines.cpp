@@ -1,0 +1,126 @@
+// The rendering and world lines: render settings, the render itself, imported models, a look at movies.
+#include <cmath>
+
+#include "host/app/standard_language.h"
+#include "host/render/host_renderer.h"
+#include "host/render/movie_header.h"
+#include "host/render/scene_import.h"
+
+namespace host::app {
+namespace {
+
+HostRenderer* Renderer(ScriptContext& context) {
+  HostRenderer* renderer = RendererOf(context.GetHost());
+  if (!renderer) context.Fail("the host has no renderer");
+  return renderer;
+}
+
+bool RenderSize(ScriptContext& context, const ScriptLine& line) {
+  std::optional<int> width = context.Int(2), height;
+  if (width) height = context.Int(3);
+  if (!height) return false;
+  if (*width < 1 || *height < 1) return context.Fail("the output size is at least 1 x 1");
+  double aspect = 1.0;
+  if (line.Count() == 5) {
+    std::optional<double> a = context.Number(4);
+    if (!a) return false;
+    if (!(*a > 0) || !std::isfinite(*a)) return context.Fail("the pixel aspect is above 0");
+    aspect = *a;
+  }
+  RenderSettings& settings = context.GetHost().GetRenderSettings();
+  settings.width = *width;
+  settings.height = *height;
+  settings.pixelAspect = static_cast<float>(aspect);
+  return true;
+}
+
+bool RenderOutput(ScriptContext& context, const ScriptLine& line) {
+  context.GetHost().GetRenderSettings().output.SetName(line.words[2].c_str());
+  return true;
+}
+
+bool RenderBackground(ScriptContext& context, const ScriptLine&) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  unsigned rgb[3];
+  for (int i = 0; i < 3; ++i) {
+    std::optional<int> v = context.Int(2 + i);
+    if (!v) return false;
+    if (*v < 0 || *v > 255) return context.Fail("a colour component is 0 to 255");
+    rgb[i] = static_cast<unsigned>(*v);
+  }
+  renderer->Options().background = RGBColor(rgb[0], rgb[1], rgb[2]);
+  return true;
+}
+
+bool RenderAviDepth(ScriptContext& context, const ScriptLine&) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  std::optional<int> bits = context.Int(2);
+  if (!bits) return false;
+  if (*bits != 8 && *bits != 24) return context.Fail("an AVI movie has 8 or 24 bits per pixel");
+  renderer->Options().aviBitsPerPixel = *bits;
+  return true;
+}
+
+// As an author renders: the active view through the first camera, then the render dialog, where the
+// Operator presses Render (at once: no other thread is expected to press it).
+bool Render(ScriptContext& context, const ScriptLine&) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  Host& host = context.GetHost();
+  RenderSettings& settings = host.GetRenderSettings();
+  settings.timeType = REND_TIMESEGMENT;
+  settings.saveFile = true;
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  const std::chrono::milliseconds wait = renderer->Options().waitForOtherThreads;
+  renderer->Options().waitForOtherThreads = std::chrono::milliseconds(0);
+  host.ExecuteCommand(kCommandRenderScene);
+  renderer->Options().waitForOtherThreads = wait;
+  return true;
+}
+
+bool Import(ScriptContext& context, const ScriptLine& line) {
+  ModelUpAxis up = ModelUpAxis::Auto;
+  if (line.Count() == 3) {
+    const std::string& axis = line.words[2];
+    if (axis == "y-up") up = ModelUpAxis::YUp;
+    else if (axis == "as-stored") up = ModelUpAxis::AsStored;
+    else if (axis != "auto") return context.Fail("the up axis is auto, y-up or as-stored");
+  }
+  std::vector<SceneNode*> nodes;
+  std::string error;
+  if (!ImportModel(context.GetHost(), line.words[1], up, &nodes, &error)) return context.Fail(error);
+  return true;
+}
+
+const char* TypeName(MovieType type) {
+  switch (type) {
+    case MovieType::Flc: return "flc";
+    case MovieType::Fli: return "fli";
+    default: return "avi";
+  }
+}
+
+bool DumpMovie(ScriptContext& context, const ScriptLine& line) {
+  MovieHeader header;
+  std::string error;
+  if (!ReadMovieHeader(line.words[2], &header, &error)) return context.Fail(error);
+  context.Print(std::string("movie ") + TypeName(header.type) + " " + std::to_string(header.frames) + " " +
+                std::to_string(header.width) + " " + std::to_string(header.height));
+  return true;
+}
+
+}  // namespace
+
+void AddRenderLines(ScriptLanguage& language) {
+  language.Add("render", {"render", 1, 1}, Render);
+  language.Add("render size", {"render size WIDTH HEIGHT [ASPECT]", 4, 5}, RenderSize);
+  language.Add("render output", {"render output PATH", 3, 3}, RenderOutput);
+  language.Add("render background", {"render background R G B", 5, 5}, RenderBackground);
+  language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);
+  language.Add("import", {"import PATH [auto|y-up|as-stored]", 2, 3}, Import);
+  language.Add("dump movie", {"dump movie PATH", 3, 3}, DumpMovie);
+}
+
+}  // namespace host::app
