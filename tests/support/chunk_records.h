@@ -1,9 +1,8 @@
 // Objects' chunks as a list of (id, bytes) records, so that tests can look at them, cut them short or
-// add to them, and back to chunk bytes for the in-memory reader.
+// add to them, and back to chunk bytes for the host's chunk reader.
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "host/core/chunk_io.h"
@@ -26,21 +25,6 @@ inline std::vector<uint8_t> ChunkBytes(const std::vector<ChunkRecord>& records) 
   }
   return bytes;
 }
-
-// A chunk reader that keeps its own bytes.
-class MemoryChunkReader final : public ChunkReader {
- public:
-  explicit MemoryChunkReader(std::vector<uint8_t> bytes)
-      : bytes_(std::move(bytes)), reader_(bytes_.data(), bytes_.size()) {}
-  IOResult OpenChunk() override { return reader_.OpenChunk(); }
-  uint16_t CurChunkID() override { return reader_.CurChunkID(); }
-  IOResult Read(void* buffer, uint32_t count, uint32_t* read) override { return reader_.Read(buffer, count, read); }
-  void CloseChunk() override { reader_.CloseChunk(); }
-
- private:
-  std::vector<uint8_t> bytes_;
-  host::ChunkBufferReader reader_;
-};
 
 // The top-level chunks of the bytes.
 inline std::vector<ChunkRecord> ChunkRecords(const std::vector<uint8_t>& bytes) {
@@ -65,5 +49,16 @@ std::vector<ChunkRecord> SavedChunks(Saver& object) {
   object.Save(writer);
   return ChunkRecords(bytes);
 }
+
+// A reader over chunk bytes that it keeps.
+class ChunkBytesReader {
+ public:
+  explicit ChunkBytesReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)), reader_(bytes_.data(), bytes_.size()) {}
+  operator ChunkReader&() { return reader_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  host::ChunkBufferReader reader_;
+};
 
 }  // namespace testing_support

@@ -17,7 +17,7 @@ namespace {
 using testing_support::ChunkBytes;
 using testing_support::ChunkRecord;
 using testing_support::SavedChunks;
-using testing_support::MemoryChunkReader;
+using testing_support::ChunkBytesReader;
 
 class RailObjectTest : public testing_support::ObjectClassesTest {
  protected:
@@ -280,7 +280,7 @@ TEST_F(RailObjectTest, SavesLinksAndFramesAndLoadsThemInvalid) {
   chunks.insert(chunks.begin() + 1, ChunkRecord{0x7777, {1, 2, 3}});  // unknown: skipped
   RailObject loaded;
   SetLinkSlot(loaded.links.slots[3], "Stale");
-  MemoryChunkReader reader(ChunkBytes(chunks));
+  ChunkBytesReader reader(ChunkBytes(chunks));
   EXPECT_EQ(loaded.Load(reader), IOResult::Ok);
   EXPECT_STREQ(loaded.links.slots[0], "Gate03");
   EXPECT_STREQ(loaded.links.slots[3], "");
@@ -294,20 +294,20 @@ TEST_F(RailObjectTest, LoadingStopsAtTheFirstShortChunkAndNeverRunsPastASlot) {
   std::vector<ChunkRecord> shortLinks = {{kLinksChunk, std::vector<uint8_t>(full.begin(), full.begin() + 300)},
                                          {kFramesChunk, {9, 0, 0, 0}}};
   RailObject rail;
-  MemoryChunkReader reader(ChunkBytes(shortLinks));
+  ChunkBytesReader reader(ChunkBytes(shortLinks));
   EXPECT_EQ(rail.Load(reader), IOResult::Error);
   EXPECT_EQ(rail.state.frames, 0);  // never read
   EXPECT_EQ(std::string(rail.links.slots[0]).size(), 255u);
   EXPECT_EQ(std::string(rail.links.slots[1]), std::string(300 - 256, 'x'));
 
   RailObject longFrames;
-  MemoryChunkReader extra(ChunkBytes({{kFramesChunk, {9, 0, 0, 0, 0}}, {kLinksChunk, full}}));
+  ChunkBytesReader extra(ChunkBytes({{kFramesChunk, {9, 0, 0, 0, 0}}, {kLinksChunk, full}}));
   EXPECT_EQ(longFrames.Load(extra), IOResult::Error);  // a chunk longer than its content is damaged
   EXPECT_EQ(longFrames.state.frames, 9);
   EXPECT_STREQ(longFrames.links.slots[0], "");
 
   RailObject unterminated;
-  MemoryChunkReader whole(ChunkBytes({{kLinksChunk, full}, {kFramesChunk, {9, 0}}}));
+  ChunkBytesReader whole(ChunkBytes({{kLinksChunk, full}, {kFramesChunk, {9, 0}}}));
   EXPECT_EQ(unterminated.Load(whole), IOResult::Error);
   for (const auto& slot : unterminated.links.slots) EXPECT_EQ(std::string(slot).size(), 255u);
   EXPECT_EQ(unterminated.state.frames, 0);

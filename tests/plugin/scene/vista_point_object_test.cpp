@@ -14,7 +14,7 @@ namespace {
 
 using testing_support::ChunkBytes;
 using testing_support::SavedChunks;
-using testing_support::MemoryChunkReader;
+using testing_support::ChunkBytesReader;
 
 void ExpectNear(const Point3& a, const Point3& b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
@@ -149,7 +149,7 @@ TEST_F(VistaPointObjectTest, SavesLinksFramesAndExitsAndClonesWithoutThem) {
             (std::vector<uint8_t>{5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}));
 
   VistaPointObject loaded;
-  MemoryChunkReader reader(ChunkBytes(chunks));
+  ChunkBytesReader reader(ChunkBytes(chunks));
   EXPECT_EQ(loaded.Load(reader), IOResult::Ok);
   EXPECT_STREQ(loaded.links.slots[1], "Gate902");
   EXPECT_EQ(loaded.state.frames, 32);
@@ -159,7 +159,7 @@ TEST_F(VistaPointObjectTest, SavesLinksFramesAndExitsAndClonesWithoutThem) {
   auto cut = chunks;
   cut[2].bytes.resize(9);
   VistaPointObject partly;
-  MemoryChunkReader shortReader(ChunkBytes(cut));
+  ChunkBytesReader shortReader(ChunkBytes(cut));
   EXPECT_EQ(partly.Load(shortReader), IOResult::Error);
   EXPECT_EQ(std::vector<int32_t>(partly.state.exits, partly.state.exits + 4), (std::vector<int32_t>{5, 6, -1, -1}));
 
