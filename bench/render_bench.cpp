@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "host/render/frame_renderer.h"
 #include "host/render/movie_file.h"
+#include "host/render/view_export.h"
 #include "plugin/scene/marker_mesh.h"
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/rail_tube.h"
@@ -170,7 +170,7 @@ std::vector<FrameScene> Frames(const BenchScene& scene) {
     FrameScene frame;
     frame.cameraTM = camera;
     frame.fov = kFov;
-    for (const Part& part : scene.parts) frame.items.push_back({part.mesh, part.placed, part.colour});
+    for (const Part& part : scene.parts) frame.items.push_back({part.mesh, part.placed, part.colour, part.name});
     frames.push_back(frame);
   }
   return frames;
@@ -244,39 +244,15 @@ BENCHMARK_CAPTURE(BM_EncodeStraightFlight, flc, "flc", 24)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_EncodeStraightFlight, fli, "fli", 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EncodeStraightFlight, avi8, "avi", 8)->Unit(benchmark::kMillisecond);
 
-// The scene as an OBJ with its colours, and its camera: the view's settings and one camera transform per
-// frame (rows: right, up, backwards, eye; the camera looks along -backwards).
+// The scene as an OBJ with its colours, and its views (see ExportViews).
 bool Export(const BenchScene& scene, const std::filesystem::path& dir, const std::string& name) {
-  std::ofstream mtl(dir / (name + ".mtl"));
-  std::ofstream obj(dir / (name + ".obj"));
-  std::ofstream cam(dir / (name + "_camera.txt"));
-  obj << "mtllib " << name << ".mtl\n";
-  size_t base = 1;
-  for (const Part& part : scene.parts) {
-    if (part.mesh->faces.empty()) continue;
-    mtl << "newmtl " << part.name << "\nKd " << (part.colour & 0xff) / 255.0 << ' ' << ((part.colour >> 8) & 0xff) / 255.0
-        << ' ' << ((part.colour >> 16) & 0xff) / 255.0 << "\n";
-    obj << "o " << part.name << "\nusemtl " << part.name << "\n";
-    for (const Point3& local : part.mesh->verts) {
-      const Point3 v = part.placed.PointTransform(local);
-      obj << "v " << v.x << ' ' << v.y << ' ' << v.z << "\n";
-    }
-    for (const Face& f : part.mesh->faces) obj << "f " << base + f.v[0] << ' ' << base + f.v[1] << ' ' << base + f.v[2] << "\n";
-    base += part.mesh->verts.size();
-  }
-  cam << "# +Z is up. Flat shading of the Kd colour: 0.3 + 0.7 * |cos| of the angle between the face normal and\n"
-         "# the light direction 0.35 0.45 0.82 (normalised); background 0 0 0; both sides of every face drawn.\n";
-  cam << "size " << kWidth << ' ' << kHeight << "\nhorizontal_fov_degrees " << kFov * 180 / 3.14159265 << "\n";
-  cam << "pixel_aspect 1\nframes " << scene.cameras.size() << "\n";
-  for (size_t f = 0; f < scene.cameras.size(); ++f) {
-    cam << "frame " << f;
-    for (int r = 0; r < 4; ++r) {
-      const Point3 row = scene.cameras[f].GetRow(r);
-      cam << ' ' << row.x << ' ' << row.y << ' ' << row.z;
-    }
-    cam << "\n";
-  }
-  return obj.good() && mtl.good() && cam.good();
+  RenderOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  if (ExportViews(Frames(scene), options, (dir / name).string(), &error)) return true;
+  std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+  return false;
 }
 
 }  // namespace

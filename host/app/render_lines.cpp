@@ -80,6 +80,19 @@ bool Render(ScriptContext& context, const ScriptLine&) {
   return true;
 }
 
+// The views `render` would draw, for other renderers to draw too.
+bool RenderExport(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  Host& host = context.GetHost();
+  RenderSettings& settings = host.GetRenderSettings();
+  settings.timeType = REND_TIMESEGMENT;
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  std::string error;
+  if (!renderer->ExportViews(line.words[2], &error)) return context.Fail(error);
+  return true;
+}
+
 bool Import(ScriptContext& context, const ScriptLine& line) {
   ModelUpAxis up = ModelUpAxis::Auto;
   if (line.Count() == 3) {
@@ -119,6 +132,7 @@ void AddRenderLines(ScriptLanguage& language) {
   language.Add("render output", {"render output PATH", 3, 3}, RenderOutput);
   language.Add("render background", {"render background R G B", 5, 5}, RenderBackground);
   language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);
+  language.Add("render export", {"render export BASE", 3, 3}, RenderExport);
   language.Add("import", {"import PATH [auto|y-up|as-stored]", 2, 3}, Import);
   language.Add("dump movie", {"dump movie PATH", 3, 3}, DumpMovie);
 }

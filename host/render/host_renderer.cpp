@@ -7,6 +7,7 @@
 #include "host/render/mesh_object.h"
 #include "host/render/scene_capture.h"
 #include "host/render/scene_render.h"
+#include "host/render/view_export.h"
 #include "host/ui/modal_loop.h"
 
 namespace host {
@@ -58,7 +59,7 @@ SceneNode* HostRenderer::ActiveCamera() const {
   return FirstCamera(host_.GetRootNode());
 }
 
-bool HostRenderer::Render(std::string* error) {
+SceneRenderJob HostRenderer::Job() const {
   SceneRenderJob job;
   job.settings = host_.GetRenderSettings();
   job.root = host_.GetRootNode();
@@ -69,11 +70,27 @@ bool HostRenderer::Render(std::string* error) {
   job.background = options_.background;
   job.threads = options_.threads;
   job.aviBitsPerPixel = options_.aviBitsPerPixel;
+  return job;
+}
+
+bool HostRenderer::Render(std::string* error) {
+  const SceneRenderJob job = Job();
   if (!job.camera) {
     *error = "The scene has no camera to render through";
     return false;
   }
   return RenderScene(job, error);
+}
+
+bool HostRenderer::ExportViews(const std::string& base, std::string* error) {
+  const SceneRenderJob job = Job();
+  if (!job.camera) {
+    *error = "The scene has no camera to render through";
+    return false;
+  }
+  std::vector<FrameScene> frames;
+  RenderOptions options;
+  return CaptureRenderFrames(job, &frames, &options, error) && host::ExportViews(frames, options, base, error);
 }
 
 bool HostRenderer::RunRenderDialog(std::chrono::milliseconds waitForOtherThreads) {

@@ -10,6 +10,7 @@
 
 #include "host/core/host_interface.h"
 #include "host/render/frame_image.h"
+#include "host/render/scene_render.h"
 
 namespace host {
 
@@ -50,10 +51,15 @@ class HostRenderer {
   // What the Render button does, without the dialog. False with the reason.
   bool Render(std::string* error);
 
+  // The views Render would draw, written for other renderers (see ExportViews). False with the reason.
+  bool ExportViews(const std::string& base, std::string* error);
+
   int RenderCount() const { return renders_; }
   const std::string& LastError() const { return lastError_; }
 
  private:
+  SceneRenderJob Job() const;
+
   Host& host_;
   RendererOptions options_;
   SceneNode* activeCamera_ = nullptr;

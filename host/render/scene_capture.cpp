@@ -74,7 +74,7 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
     if (!mesh || mesh->faces.empty()) continue;
     std::shared_ptr<const Mesh>& kept = meshes_[node];
     if (!kept || !SameMesh(*kept, *mesh)) kept = std::make_shared<const Mesh>(*mesh);
-    frame->items.push_back({kept, node->GetObjectTM(t), node->GetWireColor()});
+    frame->items.push_back({kept, node->GetObjectTM(t), node->GetWireColor(), node->GetName()});
   }
   return true;
 }

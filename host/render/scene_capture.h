@@ -17,6 +17,7 @@ struct RenderItem {
   std::shared_ptr<const Mesh> mesh;
   Matrix3 objectTM;
   WireColor colour = 0;
+  std::string name;  // the node's, for exports
 };
 
 struct FrameScene {

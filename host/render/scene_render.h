@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/render/frame_image.h"
+#include "host/render/frame_renderer.h"
 #include "host/sdk/node.h"
 #include "host/sdk/render_settings.h"
 
@@ -26,6 +26,11 @@ struct SceneRenderJob {
 // The times of the frames the settings ask for: the current time alone, or the range frame by frame
 // (frames 0 to n give n + 1 frames). Empty for a range that ends before it starts.
 std::vector<TimeValue> FrameTimes(const SceneRenderJob& job);
+
+// The frames the job renders, taken from the scene, and the options they are rendered with. False with the
+// reason (no frame in the range, no camera, a size that cannot be rendered).
+bool CaptureRenderFrames(const SceneRenderJob& job, std::vector<FrameScene>* frames, RenderOptions* options,
+                         std::string* error);
 
 // Renders and, when the settings save the output, writes the movie file. False with the reason on failure;
 // a failed render leaves no output file behind.

@@ -113,7 +113,7 @@ std::vector<PixelColor> Rendered(const ViewCase& c) {
   frame.manualClip = true;
   frame.nearClip = c.nearClip;
   frame.farClip = c.farClip;
-  for (const Shape& s : c.shapes) frame.items.push_back({std::make_shared<const Mesh>(s.mesh), s.placed, s.colour});
+  for (const Shape& s : c.shapes) frame.items.push_back({std::make_shared<const Mesh>(s.mesh), s.placed, s.colour, ""});
   RenderOptions options;
   options.width = c.width;
   options.height = c.height;
