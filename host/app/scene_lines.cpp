@@ -166,6 +166,22 @@ bool Move(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
+// Points a node (a camera, most often) from the eye at the target, as `create camera` places one.
+bool Aim(ScriptContext& context, const ScriptLine& line) {
+  Node* node = context.NodeNamed(line.words[1]);
+  if (!node) return false;
+  std::optional<Point3> eye = PointAt(context, 2), target;
+  if (eye) target = PointAt(context, 5);
+  if (!target) return false;
+  std::optional<TimeValue> t = context.GetHost().GetTime();
+  if (line.Count() == 9) t = context.Frame(8);
+  if (!t) return false;
+  Matrix3 transform;
+  if (!CameraLookingAt(*eye, *target, &transform)) return context.Fail("the eye and the target are one point");
+  node->SetNodeTM(*t, transform);
+  return true;
+}
+
 }  // namespace
 
 void AddSceneLines(ScriptLanguage& language) {
@@ -184,6 +200,7 @@ void AddSceneLines(ScriptLanguage& language) {
   language.Add("rename", {"rename OLD NEW", 3, 3}, Rename);
   language.Add("colour", {"colour NAME R G B", 5, 5}, Colour);
   language.Add("move", {"move NAME X Y Z YAW PITCH ROLL [FRAME]", 8, 9}, Move);
+  language.Add("aim", {"aim NAME EX EY EZ TX TY TZ [FRAME]", 8, 9}, Aim);
 }
 
 }  // namespace host::app

@@ -136,11 +136,12 @@ struct Comparison {
   int firstWrongX = -1, firstWrongY = -1;
 };
 
-// Pixel by pixel against the reference. A pixel that differs is forgiven only when the reference itself
-// changes colour within `slack` pixels of the pixel's centre: only an edge passing that close may fall to
-// either side (and where a face meets the one behind it at the silhouette, either may win the depth test).
+// Pixel by pixel against the reference, each channel within `tolerance`. A pixel that differs is forgiven
+// only when the reference itself changes colour within `slack` pixels of the pixel's centre: only an edge
+// passing that close may fall to either side (and where a face meets the one behind it at a silhouette,
+// either may win the depth test).
 inline Comparison Compare(const RayCaster& ref, int width, int height, const std::vector<Colour>& rendered,
-                          Colour background, double slack = 1.0 / 32) {
+                          Colour background, unsigned tolerance = 1, double slack = 1.0 / 32) {
   Comparison result;
   const double offsets[][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   for (int j = 0; j < height; ++j) {
@@ -148,7 +149,7 @@ inline Comparison Compare(const RayCaster& ref, int width, int height, const std
       const Colour want = ref.Pixel(i, j);
       const Colour got = rendered[static_cast<size_t>(j) * width + i];
       if (want != background) ++result.covered;
-      if (CloseColours(want, got, 1)) continue;
+      if (CloseColours(want, got, tolerance)) continue;
       bool nearEdge = false;
       for (const auto& o : offsets)
         if (!CloseColours(ref.At(i + 0.5 + o[0] * slack, j + 0.5 + o[1] * slack), want, 1)) nearEdge = true;
