@@ -10,6 +10,7 @@
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
 #include "host/core/wrapper_object.h"
+#include "host/render/movie_header.h"
 #include "host/render/scene_import.h"
 #include "host/sdk/tri_object.h"
 #include "host/ui/scripted_operator.h"
@@ -28,8 +29,10 @@ class RenderDialogOperator : public ScriptedOperator {
  public:
   std::optional<int> press;
   int opened = 0;
+  int asked = 0;  // times the person was asked what to do at the render dialog
   std::optional<DialogAction> NextDialogAction(const DialogView& view) override {
     if (view.caption != kRenderDialogTitle) return ScriptedOperator::NextDialogAction(view);
+    ++asked;
     if (press) return PressAction(*press);
     return CloseAction();
   }
@@ -72,6 +75,49 @@ class ButtonPresser {
   std::atomic<bool> stop_{false};
   std::atomic<bool> pressed_{false};
   std::thread thread_;
+};
+
+// The plug-in's worker as the batch render starts it, one per movie: never joined, it polls the top-level
+// windows without pausing until "Render Scene" is there or the stop flag is set, presses that window's
+// "Render" child once, and ends.
+class PluginWorker {
+ public:
+  PluginWorker() : state_(std::make_shared<State>()) {
+    std::thread([state = state_] {
+      while (!state->stop) {
+        for (WindowHandle top : EnumTopLevelWindows()) {
+          char title[121];
+          GetWindowText(top, title, sizeof title);
+          if (std::string(title) != kRenderDialogTitle) continue;
+          for (WindowHandle child : EnumChildWindows(top)) {
+            GetWindowText(child, title, sizeof title);
+            if (std::string(title) != kRenderButtonText) continue;
+            PostMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            PostMessage(child, WM_LBUTTONUP, 0, 0);
+            state->pressed = true;
+            break;
+          }
+          state->ended = true;
+          return;
+        }
+      }
+      state->ended = true;
+    }).detach();
+  }
+  // What the command does when command 49 has returned.
+  void Stop() { state_->stop = true; }
+  bool Pressed() const { return state_->pressed; }
+  // The test waits for the worker's end, so that no thread outlives it; the command never does.
+  bool EndsByItself() const {
+    for (int i = 0; i < 10000 && !state_->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return state_->ended;
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> stop{false}, pressed{false}, ended{false};
+  };
+  std::shared_ptr<State> state_;
 };
 
 class HostRendererTest : public ::testing::Test {
@@ -171,6 +217,52 @@ TEST_F(HostRendererTest, RenderPressedFromAnotherThreadWritesTheMovie) {
     EXPECT_EQ(first[x], RGBColor(10, 20, 30));
     EXPECT_EQ(first[47 * 64 + x], RGBColor(10, 20, 30));
   }
+}
+
+TEST_F(HostRendererTest, ThePluginsWorkerPressesRenderBeforeThePersonIsAsked) {
+  // The dialog waits for other threads as it does for the plug-in: the worker's press ends it at once, and
+  // command 49 returns with the movie complete.
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  renderer.Options().waitForOtherThreads = std::chrono::minutes(10);
+  for (int movie = 0; movie < 3; ++movie) {
+    SCOPED_TRACE(movie);
+    fs::remove(Output("movie.flc"));
+    PluginWorker worker;
+    host.ExecuteCommand(kCommandRenderScene);
+    worker.Stop();
+    EXPECT_TRUE(worker.EndsByItself());
+    EXPECT_TRUE(worker.Pressed());
+    EXPECT_EQ(op.asked, 0);
+    EXPECT_TRUE(EnumTopLevelWindows().size() <= 1) << "only the main window is left";
+    std::string error;
+    MovieHeader header;
+    ASSERT_TRUE(ReadMovieHeader(Output("movie.flc"), &header, &error)) << error;
+    EXPECT_EQ(header.frames, 4u);
+  }
+  EXPECT_EQ(renderer.RenderCount(), 3);
+}
+
+TEST_F(HostRendererTest, RenderPressedByTheWorkerAndThePersonAtOnceRendersOnce) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  host.GetRenderSettings().width = 16;
+  host.GetRenderSettings().height = 12;
+  op.press = kRenderButton;
+  for (int movie = 1; movie <= 20; ++movie) {
+    PluginWorker worker;
+    host.ExecuteCommand(kCommandRenderScene);
+    worker.Stop();
+    ASSERT_TRUE(worker.EndsByItself());
+    ASSERT_EQ(renderer.RenderCount(), movie);
+  }
+  // A worker that missed its stop flag meets the next movie's dialog, beside that movie's own worker.
+  PluginWorker late, own;
+  host.ExecuteCommand(kCommandRenderScene);
+  late.Stop();
+  own.Stop();
+  EXPECT_TRUE(late.EndsByItself() && own.EndsByItself());
+  EXPECT_EQ(renderer.RenderCount(), 21);
 }
 
 TEST_F(HostRendererTest, CancelRendersNothing) {

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "host/app/script_runner.h"
+#include "host/app/standard_language.h"
+#include "host/render/host_renderer.h"
+#include "host/render/movie_header.h"
+#include "tests/support/window_system_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace host::app;
+
+class RenderLines : public testing_support::WindowSystemTest {
+ protected:
+  void SetUp() override {
+    WindowSystemTest::SetUp();
+    dir = fs::temp_directory_path() / ("skelvane_render_lines_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    WindowSystemTest::TearDown();
+  }
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    ScriptContext context(host, op);
+    return RunScript(StandardLanguage(), in, context, errors);
+  }
+
+  host::Host host;
+  host::ScopedHost installed{&host};
+  host::HostRenderer renderer{host};
+  std::ostringstream errors;
+  fs::path dir;
+};
+
+TEST_F(RenderLines, RenderPressesAtOnceWithoutWaitingForOtherThreads) {
+  // The wait is there for the plug-in's worker; a script has none, so its render must not sit it out.
+  const auto wait = std::chrono::seconds(30);
+  renderer.Options().waitForOtherThreads = wait;
+  const std::string movie = (dir / "m.flc").string();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run("create box B 0 0 0 0 0 0\ncreate camera C 0 -30 0 0 0 0\nrange 0 2\nrender size 16 12\n"
+                "render output " + movie + "\nrender\nrender\n"),
+            kScriptRan)
+      << errors.str();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, wait / 2);
+  EXPECT_EQ(renderer.RenderCount(), 2);
+  EXPECT_EQ(renderer.Options().waitForOtherThreads, wait) << "the plug-in's commands still wait";
+  host::MovieHeader header;
+  std::string error;
+  ASSERT_TRUE(host::ReadMovieHeader(movie, &header, &error)) << error;
+  EXPECT_EQ(header.frames, 3u);
+}
+
+}  // namespace
