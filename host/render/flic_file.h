@@ -15,6 +15,7 @@ struct FlicMovieInfo {
   int width = 0;
   int height = 0;
   uint32_t speed = 0;  // milliseconds per frame (.flc) or 1/70 s (.fli)
+  // .flc only: a square covers aspectX pixels across for every aspectY pixels down.
   uint16_t aspectX = 1;
   uint16_t aspectY = 1;
 };
@@ -50,7 +51,7 @@ class FlicFileWriter {
   uint32_t secondFrameOffset_ = 0;
 };
 
-// The pixel aspect as a ratio of small whole numbers (for the .flc header).
+// The pixel aspect as a ratio x:y of small whole numbers.
 void PixelAspectRatio(float pixelAspect, uint16_t* x, uint16_t* y);
 
 }  // namespace host

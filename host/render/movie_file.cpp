@@ -116,7 +116,9 @@ bool WriteFlic(const std::string& path, MovieType type, const MovieFormat& forma
   info.width = format.width;
   info.height = format.height;
   info.speed = FlicSpeed(type, format.ticksPerFrame);
-  PixelAspectRatio(format.pixelAspect, &info.aspectX, &info.aspectY);
+  // The header's x:y is how many pixels a square covers across and down (1:1 most often, 6:5 for 320 x 200
+  // on a 4:3 screen): a pixel's height over its width, the inverse of the pixel aspect.
+  PixelAspectRatio(format.pixelAspect, &info.aspectY, &info.aspectX);
   FlicFileWriter writer;
   if (!writer.Open(path, info, palette, error)) return false;
   std::vector<uint8_t> indices;

@@ -127,8 +127,9 @@ TEST_F(FlicTest, HeaderCarriesSpeedAspectAndFrameOffsets) {
   ASSERT_TRUE(testsupport::ReadFlic(Path("a.fli"), &fli, &error)) << error;
   EXPECT_EQ(flc.header.speed, 33u);
   EXPECT_EQ(flc.header.flags, 3u);
-  EXPECT_EQ(flc.header.aspectX, 9u);
-  EXPECT_EQ(flc.header.aspectY, 10u);
+  // Pixels 0.9 as wide as tall: a square is 10 pixels across for 9 down.
+  EXPECT_EQ(flc.header.aspectX, 10u);
+  EXPECT_EQ(flc.header.aspectY, 9u);
   EXPECT_EQ(flc.header.frame1Offset, 128u);
   EXPECT_EQ(flc.header.frame2Offset, flc.frames[1].offset);
   EXPECT_EQ(fli.header.speed, 2u);  // 70 / 30, rounded

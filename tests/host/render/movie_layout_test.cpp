@@ -61,8 +61,8 @@ TEST_F(MovieLayout, FlicHeaderAndChunksSitWhereTheFormatPutsThem) {
     EXPECT_EQ(U16(b, 12), 8u);
     EXPECT_EQ(U16(b, 14), kind.flags);
     EXPECT_EQ(U32(b, 16), kind.speed);
-    EXPECT_EQ(U16(b, 38), flc ? 3u : 0u) << "aspect 3:4";
-    EXPECT_EQ(U16(b, 40), flc ? 4u : 0u);
+    EXPECT_EQ(U16(b, 38), flc ? 4u : 0u) << "pixels 3/4 as wide as tall: a square is 4 across, 3 down";
+    EXPECT_EQ(U16(b, 40), flc ? 3u : 0u);
     EXPECT_EQ(U32(b, 80), flc ? 128u : 0u);
     for (size_t at = 20; at < 128; ++at)
       if (at < 38 || (at >= 42 && at < 80) || at >= 88) {
