@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "host/core/box_object.h"
@@ -358,6 +359,44 @@ TEST_F(HostRendererTest, ManualClippingHidesWhatLiesOutsideIt) {
   object->SetClipDist(0, 1, 100);
   ASSERT_TRUE(renderer.Render(&error)) << error;
   EXPECT_TRUE(IsBoxColour(ReadMovie(Output("movie.flc")).frames[0].colours[24 * 64 + 32]));
+}
+
+TEST_F(HostRendererTest, ExportedViewsCarryTheCamerasOwnSettings) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
+  CameraObject* object = static_cast<CameraObject*>(camera->GetObjectRef());
+  object->SetFOV(0, 0.5f);
+  object->SetManualClip(1);
+  object->SetClipDist(0, 0, 2.5f);
+  object->SetClipDist(0, 1, 75);
+  host.GetRenderSettings().pixelAspect = 1.25f;
+  std::string error;
+  ASSERT_TRUE(renderer.ExportViews(Output("views"), &error)) << error;
+  std::ifstream cameras(Output("views_camera.txt"));
+  int frames = 0;
+  bool sized = false, aspect = false;
+  for (std::string line; std::getline(cameras, line);) {
+    sized |= line == "size 64 48";
+    aspect |= line == "pixel_aspect 1.25";
+    std::istringstream words(line);
+    std::string word;
+    int index;
+    double fov, nearClip, farClip;
+    if (!(words >> word) || word != "frame" || !(words >> index >> fov >> nearClip >> farClip)) continue;
+    EXPECT_EQ(index, frames++);
+    EXPECT_NEAR(fov, 0.5 * 180 / 3.14159265, 1e-4) << "degrees";
+    EXPECT_EQ(nearClip, 2.5);
+    EXPECT_EQ(farClip, 75);
+  }
+  EXPECT_TRUE(sized && aspect);
+  EXPECT_EQ(frames, 4) << "frames 0 to 3";
+  std::ifstream obj(Output("views.obj"));
+  int faces = 0;
+  for (std::string line; std::getline(obj, line);) faces += line.rfind("f ", 0) == 0;
+  EXPECT_EQ(faces, 12) << "the box's twelve triangles";
+
+  EXPECT_FALSE(renderer.ExportViews(Output("no/folder/views"), &error));
+  EXPECT_NE(error.find("no/folder/views"), std::string::npos) << error;
 }
 
 TEST_F(HostRendererTest, FramesComeOutTheSameOnOneCoreOrMany) {
