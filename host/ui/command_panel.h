@@ -3,6 +3,7 @@
 // hands to objects and utilities.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/core/host_interface.h"
@@ -37,6 +38,12 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
   SceneNode* PickNode(ViewExp* vpt, IPoint2 screen, PickNodeCallback* filter) override;
   // Offers the accepted nodes in scene node list order; the Operator chooses one or cancels.
   bool DoSelectByName(SelectByNameRequest& request) override;
+  // The last select-by-name dialog as it was shown, and the node chosen (none: cancelled).
+  struct SelectByNameShown {
+    ByNameRequest shown;
+    std::optional<std::string> chosen;
+  };
+  const std::optional<SelectByNameShown>& LastSelectByName() const { return lastByName_; }
   WindowHandle AddRollupPage(ModuleHandle module, int templateId, DialogProc proc, const char* title,
                              intptr_t param) override;
   void DeleteRollupPage(WindowHandle page) override;
@@ -102,6 +109,7 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
   SceneNode* aimedAt_ = nullptr;
   float angleSnap_ = 0;
   Host* watched_ = nullptr;
+  std::optional<SelectByNameShown> lastByName_;
 };
 
 // The host's one command panel.

@@ -20,9 +20,11 @@ bool CommandPanel::DoSelectByName(SelectByNameRequest& request) {
     shown.names.push_back(node->GetName());
   }
   std::optional<std::string> choice = CurrentOperator().ChooseByName(shown);
+  lastByName_ = SelectByNameShown{shown, std::nullopt};
   if (!choice) return false;
   for (SceneNode* node : offered) {
     if (*choice == node->GetName()) {
+      lastByName_->chosen = choice;
       request.Chosen({node});
       return true;
     }
