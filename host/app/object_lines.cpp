@@ -223,6 +223,9 @@ bool DumpByName(ScriptContext& context, const ScriptLine&) {
   std::string offered = "byname offered";
   for (const std::string& name : last->shown.names) offered += " " + AsWord(name);
   context.Print(offered);
+  std::string highlighted = "byname highlighted";
+  for (const std::string& name : last->shown.highlighted) highlighted += " " + AsWord(name);
+  context.Print(highlighted);
   context.Print(last->chosen ? "byname chose " + AsWord(*last->chosen) : std::string("byname cancelled"));
   return true;
 }

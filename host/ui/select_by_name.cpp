@@ -18,6 +18,7 @@ bool CommandPanel::DoSelectByName(SelectByNameRequest& request) {
     if (!request.Accepts(node)) continue;
     offered.push_back(node);
     shown.names.push_back(node->GetName());
+    if (request.Highlighted(node)) shown.highlighted.push_back(node->GetName());
   }
   std::optional<std::string> choice = CurrentOperator().ChooseByName(shown);
   lastByName_ = SelectByNameShown{shown, std::nullopt};
