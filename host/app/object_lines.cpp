@@ -210,6 +210,32 @@ bool DumpRollup(ScriptContext& context, const ScriptLine&) {
   return true;
 }
 
+// A node name as a script writes it: in double quotes when it holds a blank.
+std::string AsWord(const std::string& name) {
+  return name.find(' ') == std::string::npos && !name.empty() ? name : "\"" + name + "\"";
+}
+
+bool DumpByName(ScriptContext& context, const ScriptLine&) {
+  const auto& last = Panels().LastSelectByName();
+  if (!last) return context.Fail("no select-by-name dialog was shown");
+  context.Print("byname title " + last->shown.title);
+  context.Print("byname button " + last->shown.buttonText + (last->shown.singleSelection ? " single" : " multiple"));
+  std::string offered = "byname offered";
+  for (const std::string& name : last->shown.names) offered += " " + AsWord(name);
+  context.Print(offered);
+  std::string highlighted = "byname highlighted";
+  for (const std::string& name : last->shown.highlighted) highlighted += " " + AsWord(name);
+  context.Print(highlighted);
+  context.Print(last->chosen ? "byname chose " + AsWord(*last->chosen) : std::string("byname cancelled"));
+  return true;
+}
+
+bool Redraw(ScriptContext& context, const ScriptLine&) {
+  Host& host = context.GetHost();
+  host.RedrawViews(host.GetTime());
+  return true;
+}
+
 template <size_t N>
 void PrintLinks(ScriptContext& context, const char (&slots)[N][kLinkSlotSize]) {
   for (size_t slot = 0; slot < N; ++slot)
@@ -248,6 +274,8 @@ void AddObjectLines(ScriptLanguage& language) {
   language.Add("snap angle", {"snap angle DEGREES", 3, 3}, SnapAngle);
   language.Add("dump mesh", {"dump mesh NAME", 3, 3}, DumpMesh);
   language.Add("dump rollup", {"dump rollup CONTROL", 3, 3}, DumpRollup);
+  language.Add("dump byname", {"dump byname", 2, 2}, DumpByName);
+  language.Add("redraw", {"redraw", 1, 1}, Redraw);
   language.AddNodeDump(DumpLinksAndState);
 }
 

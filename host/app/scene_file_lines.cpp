@@ -1,7 +1,6 @@
 // The host's own scene file: save, load, and an empty scene.
 #include "host/app/standard_language.h"
 #include "host/core/scene_file.h"
-#include "host/ui/command_panel.h"
 
 namespace host::app {
 namespace {
@@ -15,8 +14,7 @@ bool Save(ScriptContext& context, const ScriptLine& line) {
 
 bool Load(ScriptContext& context, const ScriptLine& line) {
   Host& host = context.GetHost();
-  // A loaded scene replaces the objects being edited: their panels close first.
-  Panels().CloseAll();
+  // A scene that loads replaces the objects being edited: the host closes their panels as it clears.
   SceneLoadResult result = LoadSceneFile(host, line.words[2]);
   if (!result.ok) return context.Fail("the scene was not loaded from \"" + line.words[2] + "\": " + result.error);
   for (const std::string& warning : result.warnings) context.Print("scene warning: " + warning);
@@ -31,8 +29,7 @@ void AddSceneFileLines(ScriptLanguage& language) {
   language.Add("scene save", {"scene save PATH", 3, 3}, Save);
   language.Add("scene load", {"scene load PATH", 3, 3}, Load);
   language.Add("scene reset", {"scene reset", 2, 2}, [](ScriptContext& context, const ScriptLine&) {
-    // The objects being edited go with the scene: their panels close first.
-    Panels().CloseAll();
+    // The objects being edited go with the scene: the host closes their panels as it clears.
     context.GetHost().Reset();
     return true;
   });

@@ -1,5 +1,7 @@
 #include "host/core/host_interface.h"
 
+#include <algorithm>
+
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
 #include "host/core/wrapper_object.h"
@@ -32,6 +34,7 @@ Host::Host() {
 }
 
 Host::~Host() {
+  TellClearListeners();
   // Objects freed with the scene still find their host.
   scene_.Clear();
   if (g_current == this) g_current = nullptr;
@@ -77,8 +80,25 @@ void Host::ExecuteCommand(int id) {
 }
 
 void Host::Reset() {
+  TellClearListeners();
   scene_.Clear();
   classes_.ResetClassParams(true);
+}
+
+void Host::AddClearListener(SceneClearListener* listener) {
+  if (listener && std::find(clearListeners_.begin(), clearListeners_.end(), listener) == clearListeners_.end())
+    clearListeners_.push_back(listener);
+}
+
+void Host::RemoveClearListener(SceneClearListener* listener) {
+  std::erase(clearListeners_, listener);
+}
+
+void Host::TellClearListeners() {
+  // Taken out first: a listener may add or remove listeners while it is told.
+  std::vector<SceneClearListener*> told;
+  told.swap(clearListeners_);
+  for (SceneClearListener* listener : told) listener->SceneClearing(*this);
 }
 
 void InstallHost(Host* host) { g_current = host; }

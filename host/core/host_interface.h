@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/core/class_registry.h"
 #include "host/core/failure_switch.h"
@@ -12,6 +13,16 @@
 #include "host/sdk/interface.h"
 
 namespace host {
+
+class Host;
+
+// Told before a host empties its scene (a reset, a scene load, the host going away), while every
+// object of that scene is still alive: whoever holds on to those objects lets go of them here.
+class SceneClearListener {
+ public:
+  virtual ~SceneClearListener() = default;
+  virtual void SceneClearing(Host& host) = 0;
+};
 
 class Host final : public HostInterface {
  public:
@@ -74,8 +85,13 @@ class Host final : public HostInterface {
 
   // Empties the scene, restores the default time line, animate mode, selection and undo, and asks
   // every registered class to reset its class parameters. Classes, commands, the status line and the
-  // render settings stay.
+  // render settings stay. The clear listeners are told first.
   void Reset();
+
+  // A listener is told once, at the next clearing of the scene, and then forgotten; whoever takes
+  // objects of this scene again adds itself again. Adding twice keeps one.
+  void AddClearListener(SceneClearListener* listener);
+  void RemoveClearListener(SceneClearListener* listener);
 
  private:
   Scene scene_;
@@ -87,6 +103,9 @@ class Host final : public HostInterface {
   FailureSwitch nodeFailure_;
   FailureSwitch objectFailure_;
   int redraws_ = 0;
+  std::vector<SceneClearListener*> clearListeners_;
+
+  void TellClearListeners();
 };
 
 // The host GetCOREInterface gives; null uninstalls.

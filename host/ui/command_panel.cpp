@@ -28,6 +28,30 @@ GeomObject* NewObjectOf(ClassDesc* desc) {
 
 }  // namespace
 
+CommandPanel::~CommandPanel() {
+  if (watched_) watched_->RemoveClearListener(this);
+}
+
+void CommandPanel::Watch(Host* host) {
+  if (watched_ == host) {
+    // Told once per clearing: ask again.
+    if (host) host->AddClearListener(this);
+    return;
+  }
+  if (watched_) {
+    CloseAll();
+    watched_->RemoveClearListener(this);
+  }
+  watched_ = host;
+  if (host) host->AddClearListener(this);
+}
+
+void CommandPanel::SceneClearing(Host& host) {
+  if (watched_ == &host) watched_ = nullptr;
+  CloseAll();
+  ActiveViewport().SetClosestHit(nullptr);
+}
+
 TimeValue CommandPanel::GetTime() {
   HostInterface* core = GetCOREInterface();
   return core ? core->GetTime() : 0;
@@ -61,6 +85,7 @@ bool CommandPanel::OpenCreatePanel(SClass_ID superClass, Class_ID classId) {
   if (!desc) return false;
   // The panels close first: an object leaving them may hand its values on to the next of its class.
   CloseAll();
+  Watch(core);
   GeomObject* object = NewObjectOf(desc);
   if (!object) return false;
   pending_ = object;
@@ -140,6 +165,7 @@ bool CommandPanel::Modify(SceneNode* node) {
   HostInterface* core = GetCOREInterface();
   auto* object = dynamic_cast<GeomObject*>(BeneathWrappers(node ? node->GetObjectRef() : nullptr));
   if (!core || !object) return false;
+  Watch(CurrentHost());
   CloseCreatePanel();
   CloseUtilityPanel();
   core->SelectNode(node, true);
@@ -160,6 +186,7 @@ bool CommandPanel::OpenUtility(ClassDesc* desc) {
   if (!utility) return false;
   if (utility_ == utility) return true;
   CloseAll();
+  Watch(CurrentHost());
   utility_ = utility;
   utility_->BeginEditParams(this);
   return true;

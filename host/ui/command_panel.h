@@ -3,8 +3,10 @@
 // hands to objects and utilities.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "host/core/host_interface.h"
 #include "host/sdk/geom_object.h"
 #include "host/sdk/obj_param.h"
 #include "host/sdk/pick_mode.h"
@@ -15,8 +17,13 @@
 
 namespace host {
 
-class CommandPanel final : public IObjParam {
+class CommandPanel final : public IObjParam, public SceneClearListener {
  public:
+  CommandPanel() = default;
+  ~CommandPanel() override;
+  CommandPanel(const CommandPanel&) = delete;
+  CommandPanel& operator=(const CommandPanel&) = delete;
+
   TimeValue GetTime() override;
   WindowHandle GetMainWindow() override;
   // Steps of the angle snap when it is on; the angle itself when off.
@@ -31,6 +38,12 @@ class CommandPanel final : public IObjParam {
   SceneNode* PickNode(ViewExp* vpt, IPoint2 screen, PickNodeCallback* filter) override;
   // Offers the accepted nodes in scene node list order; the Operator chooses one or cancels.
   bool DoSelectByName(SelectByNameRequest& request) override;
+  // The last select-by-name dialog as it was shown, and the node chosen (none: cancelled).
+  struct SelectByNameShown {
+    ByNameRequest shown;
+    std::optional<std::string> chosen;
+  };
+  const std::optional<SelectByNameShown>& LastSelectByName() const { return lastByName_; }
   WindowHandle AddRollupPage(ModuleHandle module, int templateId, DialogProc proc, const char* title,
                              intptr_t param) override;
   void DeleteRollupPage(WindowHandle page) override;
@@ -58,9 +71,11 @@ class CommandPanel final : public IObjParam {
   bool OpenUtility(ClassDesc* desc);
   UtilityObj* OpenedUtility() const { return utility_; }
 
-  // Every panel closed: rollups go, a pending object is dropped, a pick mode ends. Call before the scene
-  // is reset, since the objects being edited go with it.
+  // Every panel closed: rollups go, a pending object is dropped, a pick mode ends.
   void CloseAll();
+  // The scene whose objects the panels hold is about to be emptied: every panel closes first, and the
+  // viewport forgets its closest hit. Whatever resets or loads that host's scene comes through here.
+  void SceneClearing(Host& host) override;
 
   // The person works in the viewport while a pick mode runs: the Operator names a node to click on, or
   // right-clicks. A click the mode refuses leaves it running and the Operator is asked again.
@@ -81,6 +96,9 @@ class CommandPanel final : public IObjParam {
   void NextPending(GeomObject* previous);
   void FinishCreation(const Matrix3& tm);
   void AbortCreation();
+  // The panels are about to hold objects of this host's scene: they hear of its clearing. What they
+  // held of another host's scene is let go first.
+  void Watch(Host* host);
 
   GeomObject* pending_ = nullptr;
   ClassDesc* pendingClass_ = nullptr;
@@ -90,6 +108,8 @@ class CommandPanel final : public IObjParam {
   PickModeCallback* pickMode_ = nullptr;
   SceneNode* aimedAt_ = nullptr;
   float angleSnap_ = 0;
+  Host* watched_ = nullptr;
+  std::optional<SelectByNameShown> lastByName_;
 };
 
 // The host's one command panel.

@@ -51,6 +51,7 @@ struct ByNameRequest {
   std::string buttonText;
   std::vector<std::string> names;  // the nodes the dialog offers
   bool singleSelection = true;
+  std::vector<std::string> highlighted;  // those of the offered nodes shown selected when it opens
 };
 
 struct DragRequest {

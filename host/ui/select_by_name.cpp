@@ -18,11 +18,14 @@ bool CommandPanel::DoSelectByName(SelectByNameRequest& request) {
     if (!request.Accepts(node)) continue;
     offered.push_back(node);
     shown.names.push_back(node->GetName());
+    if (request.Highlighted(node)) shown.highlighted.push_back(node->GetName());
   }
   std::optional<std::string> choice = CurrentOperator().ChooseByName(shown);
+  lastByName_ = SelectByNameShown{shown, std::nullopt};
   if (!choice) return false;
   for (SceneNode* node : offered) {
     if (*choice == node->GetName()) {
+      lastByName_->chosen = choice;
       request.Chosen({node});
       return true;
     }

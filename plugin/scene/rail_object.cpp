@@ -53,7 +53,13 @@ IOResult RailObject::Load(ChunkReader& reader) {
   links = RailLinks();
   state.valid = false;
   IOResult result = IOResult::Ok;
-  while (result == IOResult::Ok && reader.OpenChunk() == IOResult::Ok) {
+  while (result == IOResult::Ok) {
+    // A chunk header cut short is a read error as well; the end of the chunks is not.
+    IOResult opened = reader.OpenChunk();
+    if (opened != IOResult::Ok) {
+      if (opened == IOResult::Error) result = opened;
+      break;
+    }
     switch (reader.CurChunkID()) {
       case kLinksChunk:
         result = ReadWholeChunk(reader, &links, sizeof links);

@@ -126,14 +126,15 @@ std::vector<Point2> TubeRing(int sides, float radius) {
 bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory) {
   if (!RailCurvePlausible(trajectory) || trajectory.sides < 1) return false;
   const std::vector<float> positions = SegmentArcPositions(trajectory);
-  const std::vector<Point2> ring = TubeRing(trajectory.sides, trajectory.radius);
 
+  // Counted before the ring is made: a stored side count is not range checked.
   const int64_t rings = static_cast<int64_t>(positions.size());
-  const int64_t perRing = trajectory.sides + 1;
+  const int64_t perRing = static_cast<int64_t>(trajectory.sides) + 1;
   const int caps = (trajectory.fromCap ? 1 : 0) + (trajectory.toCap ? 1 : 0);
   const int64_t vertices = rings * perRing + caps;
   const int64_t faces = 2 * (rings - 1) * perRing + perRing * caps;
   if (vertices > kMaxTubeVertices || faces > kMaxTubeFaces) return false;
+  const std::vector<Point2> ring = TubeRing(trajectory.sides, trajectory.radius);
   SizeMesh(mesh, static_cast<int>(vertices), static_cast<int>(faces));
 
   const int m = static_cast<int>(perRing), n = static_cast<int>(rings);

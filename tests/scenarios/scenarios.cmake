@@ -16,7 +16,8 @@ if(TARGET skelvane)
   endforeach()
 endif()
 
-# The examples of the README run to their end (exit status 0).
+# The examples of the README run to their end (exit status 0); an example with an expected transcript
+# here (example_NAME.expected) is also a scenario of its own.
 if(TARGET skelvane)
   file(GLOB example_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.script)
   foreach(script ${example_scripts})
@@ -24,5 +25,16 @@ if(TARGET skelvane)
     add_test(NAME example_${name} COMMAND $<TARGET_FILE:skelvane> run ${script} --plugins ${CMAKE_BINARY_DIR}
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(example_${name} PROPERTIES LABELS "scenario")
+    set(expected ${CMAKE_CURRENT_LIST_DIR}/example_${name}.expected)
+    if(EXISTS ${expected})
+      add_test(NAME scenario_example_${name}
+        COMMAND ${CMAKE_COMMAND}
+          -DPROGRAM=$<TARGET_FILE:skelvane>
+          -DSCRIPT=${script}
+          -DEXPECTED=${expected}
+          -DWORKDIR=${CMAKE_BINARY_DIR}/scenarios/example_${name}
+          -P ${CMAKE_CURRENT_LIST_DIR}/run_scenario.cmake)
+      set_tests_properties(scenario_example_${name} PROPERTIES LABELS "scenario")
+    endif()
   endforeach()
 endif()

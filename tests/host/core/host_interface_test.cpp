@@ -40,6 +40,41 @@ TEST_F(HostTest, TheInstalledHostIsTheInterfaceUntilMadeUnavailableOrDropped) {
   host::InstallHost(&host);
 }
 
+// Counts its tellings and checks that the scene it hears of is still whole.
+class ClearCounter : public host::SceneClearListener {
+ public:
+  void SceneClearing(host::Host& h) override {
+    ++told;
+    nodesWhenTold = h.GetScene().NodeCount();
+  }
+  int told = 0;
+  int nodesWhenTold = -1;
+};
+
+TEST_F(HostTest, ClearListenersHearOnceBeforeTheSceneIsEmptied) {
+  ClearCounter once, removed;
+  host.AddClearListener(&once);
+  host.AddClearListener(&once);
+  host.AddClearListener(&removed);
+  host.RemoveClearListener(&removed);
+  MakeNode(host, "A");
+  host.Reset();
+  EXPECT_EQ(once.told, 1);
+  EXPECT_EQ(once.nodesWhenTold, 1);
+  EXPECT_EQ(removed.told, 0);
+  host.Reset();  // told once, then forgotten until added again
+  EXPECT_EQ(once.told, 1);
+
+  ClearCounter atEnd;
+  {
+    host::Host going;
+    going.AddClearListener(&atEnd);
+    going.GetScene().CreateNode(new RecordingObject());
+  }
+  EXPECT_EQ(atEnd.told, 1);
+  EXPECT_EQ(atEnd.nodesWhenTold, 1);
+}
+
 TEST_F(HostTest, TimeDefaultsFrameRateAndReset) {
   EXPECT_EQ(GetTicksPerFrame(), 160);
   EXPECT_EQ(host.GetAnimRange(), Interval(0, 100 * 160));

@@ -25,8 +25,8 @@ TEST_F(Operators, PicksNamesAndDragsComeFromTheirQueuesElseCancel) {
   EXPECT_TRUE(op.PickNode({"Select End Gate"}).rightClick);
   EXPECT_TRUE(op.PickNode({"Select End Gate"}).rightClick);
 
-  EXPECT_EQ(op.ChooseByName({"Select Pass #1", "Select", {"Pass003"}, true}), "Pass003");
-  EXPECT_EQ(op.ChooseByName({"Select Pass #1", "Select", {"Pass003"}, true}), std::nullopt);
+  EXPECT_EQ(op.ChooseByName({"Select Pass #1", "Select", {"Pass003"}, true, {}}), "Pass003");
+  EXPECT_EQ(op.ChooseByName({"Select Pass #1", "Select", {"Pass003"}, true, {}}), std::nullopt);
 
   std::optional<host::DragAnswer> drag = op.Drag({});
   ASSERT_TRUE(drag);

@@ -2,6 +2,9 @@
 // parameter maps, the keyboard entry, the Rail's and Vista Point's name fields and buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "host/core/scene_file.h"
 #include "host/ui/rollup_pages.h"
 #include "host/ui/window_registry.h"
 #include "plugin/scene/rail_rollup.h"
@@ -175,3 +178,62 @@ TEST_F(ObjectRollupsTest, TheAboutBoxShowsTheVersionLine) {
 }
 
 }  // namespace
+
+// Whatever empties the scene closes the panels first, while the objects they edit are still alive:
+// nothing is left pointing at freed objects (the sanitizer build catches what would be).
+TEST_F(ObjectRollupsTest, EmptyingTheSceneClosesThePanelsFirst) {
+  std::vector<uint8_t> empty;
+  {
+    host::Host other;
+    host::ScopedHost scoped(&other);
+    std::string error;
+    ASSERT_TRUE(host::SaveSceneBytes(other, &empty, &error)) << error;
+  }
+  struct Case {
+    const char* how;
+    std::function<void(host::Host&)> empty;
+  };
+  const std::vector<Case> cases = {
+      {"reset", [](host::Host& h) { h.Reset(); }},
+      {"load", [&](host::Host& h) { ASSERT_TRUE(host::LoadSceneBytes(h, empty.data(), empty.size()).ok); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    AddGate("Gate03", {0, 0, 0});
+    AddGate("Gate07", {100, 0, 0});
+    SceneNode* rail = AddRail({"Gate07", "Gate03"});
+    ASSERT_TRUE(host::Panels().Modify(rail));
+    host::Panels().SetPickMode(&theRailClass.pickMode);
+    theRailClass.pickMode.owner = RailOf(rail);
+    host::ActiveViewport().SetClosestHit(rail);
+    c.empty(host);
+    EXPECT_EQ(host::Panels().ModifiedObject(), nullptr);
+    EXPECT_EQ(host::Panels().GetCurPickMode(), nullptr);
+    EXPECT_EQ(theRailClass.rollup, nullptr);
+    EXPECT_EQ(theRailClass.editing, nullptr);
+    EXPECT_TRUE(host::OpenRollupPages().empty());
+    EXPECT_EQ(host::ActiveViewport().GetClosestHit(), nullptr);
+
+    // The create panel's pending object goes the same way, and the next reset finds the panels again.
+    ASSERT_TRUE(host::Panels().OpenCreatePanel(GEOMOBJECT_CLASS_ID, GATE_CLASS_ID));
+    c.empty(host);
+    EXPECT_EQ(host::Panels().PendingObject(), nullptr);
+    EXPECT_EQ(kGateClassInfo.state->parameterRollup, nullptr);
+    EXPECT_EQ(kGateClassInfo.state->keyboardRollup, nullptr);
+    EXPECT_TRUE(host::OpenRollupPages().empty());
+  }
+
+  // A host that goes away takes the panels holding its objects with it.
+  {
+    host::Host going;
+    host::ScopedHost scoped(&going);
+    going.Classes().Register(VistaPointClassDesc());
+    SceneNode* vista = going.CreateObjectNode(new VistaPointObject());
+    vista->SetName("Vista Point01");
+    ASSERT_TRUE(host::Panels().Modify(vista));
+    ASSERT_NE(theVistaPointClass.rollup, nullptr);
+  }
+  EXPECT_EQ(host::Panels().ModifiedObject(), nullptr);
+  EXPECT_EQ(theVistaPointClass.rollup, nullptr);
+  EXPECT_TRUE(host::OpenRollupPages().empty());
+}

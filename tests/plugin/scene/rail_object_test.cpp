@@ -311,6 +311,14 @@ TEST_F(RailObjectTest, LoadingStopsAtTheFirstShortChunkAndNeverRunsPastASlot) {
   EXPECT_EQ(unterminated.Load(whole), IOResult::Error);
   for (const auto& slot : unterminated.links.slots) EXPECT_EQ(std::string(slot).size(), 255u);
   EXPECT_EQ(unterminated.state.frames, 0);
+
+  // Bytes after the last chunk that make no whole chunk header: what came before is kept, the error told.
+  std::vector<uint8_t> trailing = ChunkBytes({{kFramesChunk, {9, 0, 0, 0}}});
+  trailing.insert(trailing.end(), {0x52, 0x27, 0});
+  RailObject cutHeader;
+  ChunkBytesReader cutReader(trailing);
+  EXPECT_EQ(cutHeader.Load(cutReader), IOResult::Error);
+  EXPECT_EQ(cutHeader.state.frames, 9);
 }
 
 TEST_F(RailObjectTest, TheAttributesBoxShowsFramesOnlyForAValidRail) {

@@ -163,6 +163,14 @@ TEST_F(VistaPointObjectTest, SavesLinksFramesAndExitsAndClonesWithoutThem) {
   EXPECT_EQ(partly.Load(shortReader), IOResult::Error);
   EXPECT_EQ(std::vector<int32_t>(partly.state.exits, partly.state.exits + 4), (std::vector<int32_t>{5, 6, -1, -1}));
 
+  // A chunk header cut short after the links is an error too; the links are kept.
+  std::vector<uint8_t> trailing = ChunkBytes({chunks[0]});
+  trailing.push_back(0x56);
+  VistaPointObject cutHeader;
+  ChunkBytesReader cutReader(trailing);
+  EXPECT_EQ(cutHeader.Load(cutReader), IOResult::Error);
+  EXPECT_STREQ(cutHeader.links.slots[1], "Gate902");
+
   std::unique_ptr<VistaPointObject> clone(static_cast<VistaPointObject*>(loaded.Clone()));
   EXPECT_STREQ(clone->links.slots[1], "");
   EXPECT_EQ(clone->state.frames, 0);

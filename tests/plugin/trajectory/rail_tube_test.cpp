@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "tests/support/trajectory_fixtures.h"
@@ -146,6 +147,9 @@ TEST(BuildRailTube, BuildsUpToTheLimitsAndRefusesPastThem) {
   EXPECT_FALSE(BuildRailTube(kept, *Straight(100, SegmentationType::Number, 1024, 40)));
   EXPECT_EQ(kept.getNumVerts(), before);
   EXPECT_FALSE(BuildRailTube(kept, *Straight(100, SegmentationType::Number, 3, 0)));
+  // A side count far past the limit (a stored parameter is not range checked) is refused as well.
+  EXPECT_FALSE(BuildRailTube(kept, *Straight(100, SegmentationType::Number, 3, std::numeric_limits<int>::max())));
+  EXPECT_EQ(kept.getNumVerts(), before);
 }
 
 TEST(RailMeshBuilders, RefuseACurveShorterThanItsEnds) {
