@@ -143,6 +143,16 @@ class MesaRenderer {
     glEnd();
     glEndList();
     renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    for (const FrameScene& frame : views.frames) {
+      const Point3 z = Unit(frame.cameraTM.GetRow(2)), eye = frame.cameraTM.GetRow(3);
+      double nearest = frame.farClip;
+      for (const RenderItem& item : frame.items)
+        for (const Point3& v : item.mesh->verts) {
+          const double depth = -DotProd(v - eye, z);
+          if (depth > frame.nearClip) nearest = std::min(nearest, depth);
+        }
+      nearClips_.push_back(std::max<double>(frame.nearClip, 0.9 * nearest));
+    }
     ready_ = true;
   }
   ~MesaRenderer() {
@@ -151,17 +161,12 @@ class MesaRenderer {
   bool Ready() const { return ready_; }
   const std::string& Name() const { return renderer_; }
 
-  // The frame into the buffer; colours packed like ours.
-  void Render(const FrameScene& frame) {
+  // Frame `index` of the views into the buffer.
+  void Render(size_t index) {
+    const FrameScene& frame = views_.frames[index];
     const Point3 x = Unit(frame.cameraTM.GetRow(0)), y = Unit(frame.cameraTM.GetRow(1)),
                  z = Unit(frame.cameraTM.GetRow(2)), eye = frame.cameraTM.GetRow(3);
-    double nearest = frame.farClip;
-    for (const RenderItem& item : frame.items)
-      for (const Point3& v : item.mesh->verts) {
-        const double depth = -DotProd(v - eye, z);
-        if (depth > frame.nearClip) nearest = std::min(nearest, depth);
-      }
-    const double nearClip = std::max<double>(frame.nearClip, 0.9 * nearest);
+    const double nearClip = nearClips_[index];
     const double right = nearClip * std::tan(frame.fov / 2);
     const double top = right * views_.height / (views_.width * views_.pixelAspect);
     glMatrixMode(GL_PROJECTION);
@@ -189,6 +194,7 @@ class MesaRenderer {
   std::vector<uint32_t> pixels_;  // RGBA bytes: red first, as PixelColor packs it on little-endian machines
   OSMesaContext context_ = nullptr;
   GLuint list_ = 0;
+  std::vector<double> nearClips_;  // per frame
   std::string renderer_;
   bool ready_ = false;
 };
@@ -210,7 +216,7 @@ void BM_Ours(benchmark::State& state, int threads) {
 
 void BM_Mesa(benchmark::State& state) {
   for (auto _ : state)
-    for (const FrameScene& frame : theViews->frames) theMesa->Render(frame);
+    for (size_t f = 0; f < theViews->frames.size(); ++f) theMesa->Render(f);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(theViews->frames.size()) * state.iterations(),
                                              benchmark::Counter::kIsRate);
   state.SetLabel(theMesa->Name());
@@ -242,7 +248,7 @@ int Compare(const std::string& outDir) {
   for (size_t f = 0; f < theViews->frames.size(); ++f) {
     std::vector<PixelColor> mine;
     ExpandFrame(ours[f], &mine);
-    theMesa->Render(theViews->frames[f]);
+    theMesa->Render(f);
     const std::vector<PixelColor> mesa = theMesa->Image();
     size_t differing = 0, inside = 0;
     std::vector<PixelColor> diff(mine.size(), 0);
