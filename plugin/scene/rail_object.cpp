@@ -6,7 +6,7 @@
 #include "plugin/scene/param_tables.h"
 #include "plugin/scene/rail_rollup.h"
 
-RailClassState theRailClass;
+LinkedClassState theRailClass;
 
 namespace {
 
@@ -32,8 +32,7 @@ RailObject::RailObject() {
 }
 
 RailObject::~RailObject() {
-  theRailClass.pickMode.Forget(this);
-  if (theRailClass.editing == this) theRailClass.editing = nullptr;
+  ForgetLinkedObject(theRailClass, this);
   mesh.FreeAll();
 }
 
@@ -78,23 +77,10 @@ IOResult RailObject::Load(ChunkReader& reader) {
 }
 
 void RailObject::BeginEditParams(IObjParam* ip, int, GeomObject*) {
-  theRailClass.ip = ip;
-  theRailClass.editing = this;
-  if (theRailClass.rollup)
-    theRailClass.rollup->SetParamBlock(pblock);
-  else
-    theRailClass.rollup = CreateRailRollup(*this, ip);
-  if (theRailClass.rollup) theRailClass.rollup->SetUserDlgProc(NewRailRollupProc(*this));
+  BeginLinkedEdit(theRailClass, *this, ip, CreateRailRollup, NewRailRollupProc);
 }
 
-void RailObject::EndEditParams(IObjParam*, int flags, GeomObject*) {
-  theRailClass.ip = nullptr;
-  theRailClass.editing = nullptr;
-  if ((flags & END_EDIT_REMOVEUI) && theRailClass.rollup) {
-    DestroyCPParamMap(theRailClass.rollup);
-    theRailClass.rollup = nullptr;
-  }
-}
+void RailObject::EndEditParams(IObjParam*, int flags, GeomObject*) { EndLinkedEdit(theRailClass, flags); }
 
 void RailObject::UpdateForNode(TimeValue t, SceneNode* node) { UpdateRailForNode(this, t, node); }
 

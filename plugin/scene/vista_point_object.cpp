@@ -6,7 +6,7 @@
 #include "plugin/scene/vista_point_rollup.h"
 #include "plugin/scene/param_tables.h"
 
-VistaPointClassState theVistaPointClass;
+LinkedClassState theVistaPointClass;
 
 namespace {
 
@@ -25,8 +25,7 @@ VistaPointObject::VistaPointObject() {
 }
 
 VistaPointObject::~VistaPointObject() {
-  theVistaPointClass.pickMode.Forget(this);
-  if (theVistaPointClass.editing == this) theVistaPointClass.editing = nullptr;
+  ForgetLinkedObject(theVistaPointClass, this);
   mesh.FreeAll();
 }
 
@@ -74,23 +73,10 @@ IOResult VistaPointObject::Load(ChunkReader& reader) {
 }
 
 void VistaPointObject::BeginEditParams(IObjParam* ip, int, GeomObject*) {
-  theVistaPointClass.ip = ip;
-  theVistaPointClass.editing = this;
-  if (theVistaPointClass.rollup)
-    theVistaPointClass.rollup->SetParamBlock(pblock);
-  else
-    theVistaPointClass.rollup = CreateVistaPointRollup(*this, ip);
-  if (theVistaPointClass.rollup) theVistaPointClass.rollup->SetUserDlgProc(NewVistaPointRollupProc(*this));
+  BeginLinkedEdit(theVistaPointClass, *this, ip, CreateVistaPointRollup, NewVistaPointRollupProc);
 }
 
-void VistaPointObject::EndEditParams(IObjParam*, int flags, GeomObject*) {
-  theVistaPointClass.ip = nullptr;
-  theVistaPointClass.editing = nullptr;
-  if ((flags & END_EDIT_REMOVEUI) && theVistaPointClass.rollup) {
-    DestroyCPParamMap(theVistaPointClass.rollup);
-    theVistaPointClass.rollup = nullptr;
-  }
-}
+void VistaPointObject::EndEditParams(IObjParam*, int flags, GeomObject*) { EndLinkedEdit(theVistaPointClass, flags); }
 
 void VistaPointObject::UpdateForNode(TimeValue t, SceneNode* node) { UpdateVistaPointForNode(this, t, node); }
 
