@@ -51,26 +51,16 @@ bool RailObject::Save(ChunkWriter& writer) {
 IOResult RailObject::Load(ChunkReader& reader) {
   links = RailLinks();
   state.valid = false;
-  IOResult result = IOResult::Ok;
-  while (result == IOResult::Ok) {
-    // A chunk header cut short is a read error as well; the end of the chunks is not.
-    IOResult opened = reader.OpenChunk();
-    if (opened != IOResult::Ok) {
-      if (opened == IOResult::Error) result = opened;
-      break;
-    }
-    switch (reader.CurChunkID()) {
+  IOResult result = ReadChunks(reader, [&](uint16_t id) {
+    switch (id) {
       case kLinksChunk:
-        result = ReadWholeChunk(reader, &links, sizeof links);
-        break;
+        return ReadWholeChunk(reader, &links, sizeof links);
       case kFramesChunk:
-        result = ReadInt32s(reader, &state.frames, 1);
-        break;
+        return ReadInt32s(reader, &state.frames, 1);
       default:
-        break;
+        return IOResult::Ok;
     }
-    reader.CloseChunk();
-  }
+  });
   // A slot of the file may lack its terminator; names never run past their slot.
   for (auto& slot : links.slots) slot[kLinkSlotSize - 1] = '\0';
   return result;

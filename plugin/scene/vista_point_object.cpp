@@ -45,29 +45,18 @@ bool VistaPointObject::Save(ChunkWriter& writer) {
 IOResult VistaPointObject::Load(ChunkReader& reader) {
   links = VistaPointLinks();
   state.valid = false;
-  IOResult result = IOResult::Ok;
-  while (result == IOResult::Ok) {
-    // A chunk header cut short is a read error as well; the end of the chunks is not.
-    IOResult opened = reader.OpenChunk();
-    if (opened != IOResult::Ok) {
-      if (opened == IOResult::Error) result = opened;
-      break;
-    }
-    switch (reader.CurChunkID()) {
+  IOResult result = ReadChunks(reader, [&](uint16_t id) {
+    switch (id) {
       case kLinksChunk:
-        result = ReadWholeChunk(reader, &links, sizeof links);
-        break;
+        return ReadWholeChunk(reader, &links, sizeof links);
       case kFramesChunk:
-        result = ReadInt32s(reader, &state.frames, 1);
-        break;
+        return ReadInt32s(reader, &state.frames, 1);
       case kExitsChunk:
-        result = ReadInt32s(reader, state.exits, kExitCount);
-        break;
+        return ReadInt32s(reader, state.exits, kExitCount);
       default:
-        break;
+        return IOResult::Ok;
     }
-    reader.CloseChunk();
-  }
+  });
   for (auto& slot : links.slots) slot[kLinkSlotSize - 1] = '\0';
   return result;
 }
