@@ -12,22 +12,11 @@ namespace {
 
 constexpr int kRailBlockVersion = 1;
 
-IParamBlock* NewRailBlock() {
-  ParamBlockEntry entries[kRailParamCount];
-  MakeParamBlockEntries(RailParamTable(), entries);
-  return CreateParameterBlock(entries, kRailParamCount, kRailBlockVersion);
-}
-
 }  // namespace
 
 RailObject::RailObject() {
-  MakeRefByID(Interval::Forever(), 0, NewRailBlock());
-  for (const ParamDescription& param : RailParamTable()) {
-    if (param.type == ParamType::Int)
-      pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
-    else
-      pblock->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
-  }
+  MakeRefByID(Interval::Forever(), 0, CreateTableBlock(RailParamTable(), kRailBlockVersion));
+  SetTableDefaults(pblock, RailParamTable());
   state = RailState();
 }
 

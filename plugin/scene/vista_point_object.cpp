@@ -16,11 +16,8 @@ constexpr int kExitCount = 4;
 }  // namespace
 
 VistaPointObject::VistaPointObject() {
-  ParamBlockEntry entries[kVistaParamCount];
-  MakeParamBlockEntries(VistaPointParamTable(), entries);
-  MakeRefByID(Interval::Forever(), 0, CreateParameterBlock(entries, kVistaParamCount, kVistaBlockVersion));
-  for (const ParamDescription& param : VistaPointParamTable())
-    pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
+  MakeRefByID(Interval::Forever(), 0, CreateTableBlock(VistaPointParamTable(), kVistaBlockVersion));
+  SetTableDefaults(pblock, VistaPointParamTable());
   state = VistaPointState();
 }
 
