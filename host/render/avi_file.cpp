@@ -148,13 +148,16 @@ bool AviFileWriter::WriteFrame(const Bytes& data, std::string* error) {
   return true;
 }
 
+bool AviFileWriter::FrameFits(size_t pixels, int bitsPerPixel, std::string* error) {
+  if (file_.IsOpen() && info_.bitsPerPixel == bitsPerPixel && pixels == static_cast<size_t>(info_.width) * info_.height)
+    return true;
+  *error = "A frame does not fit the movie";
+  file_.Abandon();
+  return false;
+}
+
 bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
-  if (!file_.IsOpen() || info_.bitsPerPixel != 8 ||
-      indices.size() != static_cast<size_t>(info_.width) * info_.height) {
-    *error = "A frame does not fit the movie";
-    file_.Abandon();
-    return false;
-  }
+  if (!FrameFits(indices.size(), 8, error)) return false;
   Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
   for (int y = 0; y < info_.height; ++y) {
     const uint8_t* source = indices.data() + static_cast<size_t>(y) * info_.width;
@@ -164,12 +167,7 @@ bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* e
 }
 
 bool AviFileWriter::AddFrame(const std::vector<uint32_t>& colours, std::string* error) {
-  if (!file_.IsOpen() || info_.bitsPerPixel != 24 ||
-      colours.size() != static_cast<size_t>(info_.width) * info_.height) {
-    *error = "A frame does not fit the movie";
-    file_.Abandon();
-    return false;
-  }
+  if (!FrameFits(colours.size(), 24, error)) return false;
   Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
   for (int y = 0; y < info_.height; ++y) {
     const uint32_t* source = colours.data() + static_cast<size_t>(y) * info_.width;

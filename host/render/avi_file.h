@@ -36,6 +36,8 @@ class AviFileWriter {
 
  private:
   Bytes Headers() const;
+  // An open movie of that depth and size; anything else ends the movie.
+  bool FrameFits(size_t pixels, int bitsPerPixel, std::string* error);
   bool WriteFrame(const Bytes& data, std::string* error);
   bool Write(const Bytes& bytes, std::string* error);
 
