@@ -58,18 +58,9 @@ bool AnswerDialog(ScriptContext& context, const ScriptLine& line) {
 }
 
 bool AnswerDrag(ScriptContext& context, const ScriptLine& line) {
-  DragAnswer drag;
-  int* points[] = {&drag.x0, &drag.y0, &drag.x1, &drag.y1};
-  for (size_t i = 0; i < 4; ++i) {
-    std::optional<int> value = context.Int(2 + i);
-    if (!value) return false;
-    *points[i] = *value;
-  }
-  if (line.Count() == 7) {
-    if (line.words[6] != "shift") return context.Fail("not understood: " + line.code);
-    drag.shift = true;
-  }
-  context.Operator().QueueDrag(drag, line.number);
+  std::optional<DragAnswer> drag = context.Drag(2);
+  if (!drag) return false;
+  context.Operator().QueueDrag(*drag, line.number);
   return true;
 }
 

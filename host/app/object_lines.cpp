@@ -141,18 +141,9 @@ bool Viewport(ScriptContext& context, const ScriptLine& line) {
     return true;
   }
   if (line.Count() != 6 && line.Count() != 7) return context.Fail("not understood: " + line.code);
-  DragAnswer drag;
-  int* points[] = {&drag.x0, &drag.y0, &drag.x1, &drag.y1};
-  for (size_t i = 0; i < 4; ++i) {
-    std::optional<int> value = context.Int(2 + i);
-    if (!value) return false;
-    *points[i] = *value;
-  }
-  if (line.Count() == 7) {
-    if (line.words[6] != "shift") return context.Fail("not understood: " + line.code);
-    drag.shift = true;
-  }
-  Panels().MouseCreate(drag);
+  std::optional<DragAnswer> drag = context.Drag(2);
+  if (!drag) return false;
+  Panels().MouseCreate(*drag);
   return true;
 }
 

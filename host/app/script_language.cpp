@@ -32,6 +32,24 @@ std::optional<double> ScriptContext::Number(size_t wordIndex) {
   return value;
 }
 
+std::optional<DragAnswer> ScriptContext::Drag(size_t wordIndex) {
+  DragAnswer drag;
+  int* points[] = {&drag.x0, &drag.y0, &drag.x1, &drag.y1};
+  for (size_t i = 0; i < 4; ++i) {
+    std::optional<int> value = Int(wordIndex + i);
+    if (!value) return std::nullopt;
+    *points[i] = *value;
+  }
+  if (line_->Count() > wordIndex + 4) {
+    if (line_->Count() > wordIndex + 5 || line_->words[wordIndex + 4] != "shift") {
+      Fail("not understood: " + line_->code);
+      return std::nullopt;
+    }
+    drag.shift = true;
+  }
+  return drag;
+}
+
 std::optional<TimeValue> ScriptContext::Frame(size_t wordIndex) {
   std::optional<int> frame = Int(wordIndex);
   if (!frame) return std::nullopt;

@@ -53,6 +53,8 @@ class ScriptContext {
   std::optional<double> Number(size_t wordIndex);
   // A frame number to ticks at the host's frame rate.
   std::optional<TimeValue> Frame(size_t wordIndex);
+  // X0 Y0 X1 Y1 from word `wordIndex` on, then the word "shift" or nothing.
+  std::optional<DragAnswer> Drag(size_t wordIndex);
 
  private:
   Host& host_;

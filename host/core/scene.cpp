@@ -138,28 +138,27 @@ std::string Scene::MakeNameUnique(const std::string& name) const {
   }
 }
 
-std::vector<Node*> Scene::NodeList() const {
-  std::vector<Node*> list;
-  list.reserve(nodeCount_);
-  std::vector<Node*> stack(root_->children_.begin(), root_->children_.end());
-  while (!stack.empty()) {
-    Node* node = stack.back();
-    stack.pop_back();
-    list.push_back(node);
-    stack.insert(stack.end(), node->children_.begin(), node->children_.end());
-  }
-  return list;
-}
+std::vector<Node*> Scene::NodeList() const { return DepthFirst(false); }
 
-std::vector<Node*> Scene::TreeOrder() const {
+std::vector<Node*> Scene::TreeOrder() const { return DepthFirst(true); }
+
+std::vector<Node*> Scene::DepthFirst(bool firstChildFirst) const {
+  // The stack is taken from its back, so the child to come first is pushed last.
+  auto pushChildren = [firstChildFirst](std::vector<Node*>& stack, const Node* node) {
+    if (firstChildFirst)
+      stack.insert(stack.end(), node->children_.rbegin(), node->children_.rend());
+    else
+      stack.insert(stack.end(), node->children_.begin(), node->children_.end());
+  };
   std::vector<Node*> list;
   list.reserve(nodeCount_);
-  std::vector<Node*> stack(root_->children_.rbegin(), root_->children_.rend());
+  std::vector<Node*> stack;
+  pushChildren(stack, root_.get());
   while (!stack.empty()) {
     Node* node = stack.back();
     stack.pop_back();
     list.push_back(node);
-    stack.insert(stack.end(), node->children_.rbegin(), node->children_.rend());
+    pushChildren(stack, node);
   }
   return list;
 }

@@ -74,6 +74,9 @@ class Scene {
   void IndexAdd(Node* node);
   void IndexRemove(Node* node);
   bool ListedBefore(const Node* a, const Node* b) const;
+  // From the root, each node before its own subtree; its children from the first index when
+  // firstChildFirst, else from the last.
+  std::vector<Node*> DepthFirst(bool firstChildFirst) const;
 
   std::unique_ptr<Node> root_;
   std::vector<std::unique_ptr<Node>> nodes_;  // every node made since the last clear

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 
 namespace host {
 namespace {
@@ -13,27 +11,9 @@ constexpr uint32_t kKeyFrame = 0x10;
 
 }  // namespace
 
-AviFileWriter::~AviFileWriter() { Abandon(); }
-
-void AviFileWriter::Abandon() {
-  if (!file_) return;
-  std::fclose(file_);
-  file_ = nullptr;
-  std::remove(path_.c_str());
-}
-
 bool AviFileWriter::Write(const Bytes& bytes, std::string* error) {
   // RIFF sizes are 32-bit; the index still has to fit after the frames.
-  if (size_ + bytes.size() + index_.size() + 16 + 8 > std::numeric_limits<uint32_t>::max()) {
-    *error = "The movie is too large for an AVI file: " + path_;
-    return false;
-  }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    *error = "Can't write the movie file: " + path_;
-    return false;
-  }
-  size_ += bytes.size();
-  return true;
+  return file_.Append(bytes, index_.size() + 16 + 8, "The movie is too large for an AVI file: ", error);
 }
 
 Bytes AviFileWriter::Headers() const {
@@ -46,7 +26,7 @@ Bytes AviFileWriter::Headers() const {
 
   Bytes h;
   AppendFourCC(&h, "RIFF");
-  AppendU32(&h, static_cast<uint32_t>(size_ >= 8 ? size_ - 8 : 0));
+  AppendU32(&h, static_cast<uint32_t>(file_.Size() >= 8 ? file_.Size() - 8 : 0));
   AppendFourCC(&h, "AVI ");
   AppendFourCC(&h, "LIST");
   AppendU32(&h, hdrlSize);
@@ -120,7 +100,7 @@ Bytes AviFileWriter::Headers() const {
 
 bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, const Palette& palette,
                          std::string* error) {
-  Abandon();
+  file_.Abandon();
   if (info.width < 1 || info.height < 1 || info.width > 32768 || info.height > 32768) {
     *error = "An AVI movie must be 1 to 32768 pixels wide and high";
     return false;
@@ -133,22 +113,16 @@ bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, cons
     *error = "An AVI movie needs a frame rate";
     return false;
   }
-  path_ = path;
   info_ = info;
   palette_ = palette;
   stride_ = (static_cast<uint32_t>(info.width) * (info.bitsPerPixel / 8) + 3) & ~3u;
   frames_ = 0;
-  size_ = 0;
   frameBytes_ = 0;
   index_.clear();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    *error = "Can't create the movie file: " + path;
-    return false;
-  }
+  if (!file_.Create(path, error)) return false;
   // The headers are written again with the final counts when the movie is finished.
   if (!Write(Headers(), error)) {
-    Abandon();
+    file_.Abandon();
     return false;
   }
   return true;
@@ -162,7 +136,7 @@ bool AviFileWriter::WriteFrame(const Bytes& data, std::string* error) {
   chunk.insert(chunk.end(), data.begin(), data.end());
   if (chunk.size() % 2) chunk.push_back(0);
   if (!Write(chunk, error)) {
-    Abandon();
+    file_.Abandon();
     return false;
   }
   AppendFourCC(&index_, "00db");
@@ -174,12 +148,16 @@ bool AviFileWriter::WriteFrame(const Bytes& data, std::string* error) {
   return true;
 }
 
+bool AviFileWriter::FrameFits(size_t pixels, int bitsPerPixel, std::string* error) {
+  if (file_.IsOpen() && info_.bitsPerPixel == bitsPerPixel && pixels == static_cast<size_t>(info_.width) * info_.height)
+    return true;
+  *error = "A frame does not fit the movie";
+  file_.Abandon();
+  return false;
+}
+
 bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
-  if (!file_ || info_.bitsPerPixel != 8 || indices.size() != static_cast<size_t>(info_.width) * info_.height) {
-    *error = "A frame does not fit the movie";
-    Abandon();
-    return false;
-  }
+  if (!FrameFits(indices.size(), 8, error)) return false;
   Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
   for (int y = 0; y < info_.height; ++y) {
     const uint8_t* source = indices.data() + static_cast<size_t>(y) * info_.width;
@@ -189,11 +167,7 @@ bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* e
 }
 
 bool AviFileWriter::AddFrame(const std::vector<uint32_t>& colours, std::string* error) {
-  if (!file_ || info_.bitsPerPixel != 24 || colours.size() != static_cast<size_t>(info_.width) * info_.height) {
-    *error = "A frame does not fit the movie";
-    Abandon();
-    return false;
-  }
+  if (!FrameFits(colours.size(), 24, error)) return false;
   Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
   for (int y = 0; y < info_.height; ++y) {
     const uint32_t* source = colours.data() + static_cast<size_t>(y) * info_.width;
@@ -208,13 +182,13 @@ bool AviFileWriter::AddFrame(const std::vector<uint32_t>& colours, std::string* 
 }
 
 bool AviFileWriter::Finish(std::string* error) {
-  if (!file_) {
+  if (!file_.IsOpen()) {
     *error = "The movie file is not open";
     return false;
   }
   if (frames_ == 0) {
     *error = "A movie needs at least one frame";
-    Abandon();
+    file_.Abandon();
     return false;
   }
   Bytes index;
@@ -223,20 +197,10 @@ bool AviFileWriter::Finish(std::string* error) {
   index.insert(index.end(), index_.begin(), index_.end());
   index_.clear();
   if (!Write(index, error)) {
-    Abandon();
+    file_.Abandon();
     return false;
   }
-  const Bytes headers = Headers();
-  const bool written = std::fseek(file_, 0, SEEK_SET) == 0 &&
-                       std::fwrite(headers.data(), 1, headers.size(), file_) == headers.size();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!written || !closed) {
-    std::remove(path_.c_str());
-    *error = "Can't write the movie file: " + path_;
-    return false;
-  }
-  return true;
+  return file_.Complete(Headers(), error);
 }
 
 }  // namespace host

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/render/little_endian.h"
+#include "host/render/movie_output_file.h"
 #include "host/render/palette.h"
 
 namespace host {
@@ -26,8 +26,6 @@ class AviFileWriter {
   AviFileWriter() = default;
   AviFileWriter(const AviFileWriter&) = delete;
   AviFileWriter& operator=(const AviFileWriter&) = delete;
-  // A writer that was not finished removes its file.
-  ~AviFileWriter();
 
   // The palette is used by 8-bit movies only.
   bool Open(const std::string& path, const AviMovieInfo& info, const Palette& palette, std::string* error);
@@ -38,17 +36,16 @@ class AviFileWriter {
 
  private:
   Bytes Headers() const;
+  // An open movie of that depth and size; anything else ends the movie.
+  bool FrameFits(size_t pixels, int bitsPerPixel, std::string* error);
   bool WriteFrame(const Bytes& data, std::string* error);
   bool Write(const Bytes& bytes, std::string* error);
-  void Abandon();
 
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  MovieOutputFile file_;  // removed unless the movie is finished
   AviMovieInfo info_;
   Palette palette_;
   uint32_t stride_ = 0;
   uint32_t frames_ = 0;
-  uint64_t size_ = 0;       // bytes written so far
   uint64_t frameBytes_ = 0;  // bytes of the frame chunks
   Bytes index_;
   Bytes row_;

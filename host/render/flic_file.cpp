@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 
 namespace host {
 namespace {
@@ -39,75 +37,51 @@ void PixelAspectRatio(float pixelAspect, uint16_t* x, uint16_t* y) {
   }
 }
 
-FlicFileWriter::~FlicFileWriter() { Abandon(); }
-
-void FlicFileWriter::Abandon() {
-  if (!file_) return;
-  std::fclose(file_);
-  file_ = nullptr;
-  std::remove(path_.c_str());
-}
-
 bool FlicFileWriter::Write(const Bytes& bytes, std::string* error) {
-  if (size_ + bytes.size() > std::numeric_limits<uint32_t>::max()) {
-    *error = "The movie is too large for a FLIC file: " + path_;
-    return false;
-  }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    *error = "Can't write the movie file: " + path_;
-    return false;
-  }
-  size_ += bytes.size();
-  return true;
+  return file_.Append(bytes, 0, "The movie is too large for a FLIC file: ", error);
 }
 
 bool FlicFileWriter::Open(const std::string& path, const FlicMovieInfo& info, const Palette& palette,
                           std::string* error) {
-  Abandon();
+  file_.Abandon();
   if (info.width < 1 || info.height < 1 || info.width > kMaxFlicSide || info.height > kMaxFlicSide) {
     *error = "A FLIC movie must be 1 to 4096 pixels wide and high";
     return false;
   }
-  path_ = path;
   info_ = info;
   palette_ = palette;
   if (palette_.entries.empty()) palette_.entries.push_back(0);
   frames_ = 0;
-  size_ = 0;
   first_.clear();
   previous_.clear();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    *error = "Can't create the movie file: " + path;
-    return false;
-  }
+  if (!file_.Create(path, error)) return false;
   if (!Write(Bytes(kHeaderSize, 0), error)) {
-    Abandon();
+    file_.Abandon();
     return false;
   }
   return true;
 }
 
 bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
-  if (!file_) {
+  if (!file_.IsOpen()) {
     *error = "The movie file is not open";
     return false;
   }
   if (indices.size() != static_cast<size_t>(info_.width) * info_.height) {
     *error = "A frame does not have the movie's size";
-    Abandon();
+    file_.Abandon();
     return false;
   }
   if (frames_ >= kMaxFrames) {
     *error = "Too many frames for a FLIC file (at most 65535)";
-    Abandon();
+    file_.Abandon();
     return false;
   }
   const Bytes chunk = EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(),
                                       info_.width, info_.height, palette_);
-  if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(size_);
+  if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(file_.Size());
   if (!Write(chunk, error)) {
-    Abandon();
+    file_.Abandon();
     return false;
   }
   if (frames_ == 0) first_ = indices;
@@ -117,26 +91,26 @@ bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* 
 }
 
 bool FlicFileWriter::Finish(std::string* error) {
-  if (!file_) {
+  if (!file_.IsOpen()) {
     *error = "The movie file is not open";
     return false;
   }
   if (frames_ == 0) {
     *error = "A movie needs at least one frame";
-    Abandon();
+    file_.Abandon();
     return false;
   }
-  if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(size_);
+  if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(file_.Size());
   const Bytes ring =
       EncodeFlicFrame(info_.format, previous_.data(), first_.data(), info_.width, info_.height, palette_);
   if (!Write(ring, error)) {
-    Abandon();
+    file_.Abandon();
     return false;
   }
 
   Bytes header(kHeaderSize, 0);
   const bool flc = info_.format == FlicFormat::Flc;
-  PutU32(&header, 0, static_cast<uint32_t>(size_));
+  PutU32(&header, 0, static_cast<uint32_t>(file_.Size()));
   PutU16(&header, 4, flc ? 0xAF12 : 0xAF11);
   PutU16(&header, 6, frames_);
   PutU16(&header, 8, info_.width);
@@ -150,16 +124,7 @@ bool FlicFileWriter::Finish(std::string* error) {
     PutU32(&header, 80, kHeaderSize);
     PutU32(&header, 84, secondFrameOffset_);
   }
-  const bool written = std::fseek(file_, 0, SEEK_SET) == 0 &&
-                       std::fwrite(header.data(), 1, header.size(), file_) == header.size();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!written || !closed) {
-    std::remove(path_.c_str());
-    *error = "Can't write the movie file: " + path_;
-    return false;
-  }
-  return true;
+  return file_.Complete(header, error);
 }
 
 }  // namespace host

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "host/render/flic_chunks.h"
+#include "host/render/movie_output_file.h"
 
 namespace host {
 
@@ -28,8 +28,6 @@ class FlicFileWriter {
   FlicFileWriter() = default;
   FlicFileWriter(const FlicFileWriter&) = delete;
   FlicFileWriter& operator=(const FlicFileWriter&) = delete;
-  // A writer that was not finished removes its file.
-  ~FlicFileWriter();
 
   bool Open(const std::string& path, const FlicMovieInfo& info, const Palette& palette, std::string* error);
   // One frame of width x height palette indices.
@@ -39,15 +37,12 @@ class FlicFileWriter {
 
  private:
   bool Write(const Bytes& bytes, std::string* error);
-  void Abandon();
 
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  MovieOutputFile file_;  // removed unless the movie is finished
   FlicMovieInfo info_;
   Palette palette_;
   std::vector<uint8_t> first_, previous_;
   uint32_t frames_ = 0;
-  uint64_t size_ = 0;
   uint32_t secondFrameOffset_ = 0;
 };
 

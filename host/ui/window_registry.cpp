@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 #include "host/ui/message_queue.h"
 
@@ -58,16 +60,7 @@ WindowRecord* Find(WindowHandle window) {
   return it == windows.end() ? nullptr : &it->second;
 }
 
-WindowRecord* FindControl(WindowHandle dialog, int id) {
-  WindowRecord* parent = Find(dialog);
-  if (!parent) return nullptr;
-  for (uint64_t child : parent->children) {
-    WindowRecord* control = &TheRegistry().windows.at(child);
-    if (control->isControl && control->controlId == id) return control;
-  }
-  return nullptr;
-}
-
+// 0 (never a window's number) for none.
 uint64_t FindControlId(WindowHandle dialog, int id) {
   WindowRecord* parent = Find(dialog);
   if (!parent) return 0;
@@ -76,6 +69,29 @@ uint64_t FindControlId(WindowHandle dialog, int id) {
     if (control.isControl && control.controlId == id) return child;
   }
   return 0;
+}
+
+WindowRecord* FindControl(WindowHandle dialog, int id) {
+  const uint64_t control = FindControlId(dialog, id);
+  return control ? &TheRegistry().windows.at(control) : nullptr;
+}
+
+// These take the lock themselves. A field of the window's record, or fallback when there is no such window.
+template <class T>
+T RecordField(WindowHandle window, T WindowRecord::*field, std::type_identity_t<T> fallback) {
+  std::lock_guard lock(TheRegistry().mutex);
+  WindowRecord* record = Find(window);
+  return record ? record->*field : fallback;
+}
+
+// False when there is no such window.
+template <class T>
+bool SetRecordField(WindowHandle window, T WindowRecord::*field, std::type_identity_t<T> value) {
+  std::lock_guard lock(TheRegistry().mutex);
+  WindowRecord* record = Find(window);
+  if (!record) return false;
+  record->*field = std::move(value);
+  return true;
 }
 
 uint64_t Insert(WindowRecord record) {
@@ -180,15 +196,10 @@ WindowHandle GetParentWindow(WindowHandle window) {
   return record ? HandleOf(record->parent) : nullptr;
 }
 
-int DialogTemplateId(WindowHandle window) {
-  std::lock_guard lock(TheRegistry().mutex);
-  WindowRecord* record = Find(window);
-  return record ? record->templateId : 0;
-}
+int DialogTemplateId(WindowHandle window) { return RecordField(window, &WindowRecord::templateId, 0); }
 
 void SetWindowProcedure(WindowHandle window, WindowProcedure procedure) {
-  std::lock_guard lock(TheRegistry().mutex);
-  if (WindowRecord* record = Find(window)) record->procedure = std::move(procedure);
+  SetRecordField(window, &WindowRecord::procedure, std::move(procedure));
 }
 
 intptr_t SendWindowMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
@@ -221,24 +232,11 @@ std::vector<ControlInfo> ListControls(WindowHandle dialog) {
   return controls;
 }
 
-void SetControlChecked(WindowHandle control, bool checked) {
-  std::lock_guard lock(TheRegistry().mutex);
-  if (WindowRecord* record = Find(control)) record->checked = checked;
-}
+void SetControlChecked(WindowHandle control, bool checked) { SetRecordField(control, &WindowRecord::checked, checked); }
 
-bool SetButtonHeld(WindowHandle control, bool held) {
-  std::lock_guard lock(TheRegistry().mutex);
-  WindowRecord* record = Find(control);
-  if (!record) return false;
-  record->buttonHeld = held;
-  return true;
-}
+bool SetButtonHeld(WindowHandle control, bool held) { return SetRecordField(control, &WindowRecord::buttonHeld, held); }
 
-bool IsButtonHeld(WindowHandle control) {
-  std::lock_guard lock(TheRegistry().mutex);
-  WindowRecord* record = Find(control);
-  return record && record->buttonHeld;
-}
+bool IsButtonHeld(WindowHandle control) { return RecordField(control, &WindowRecord::buttonHeld, false); }
 
 bool HasEnded(WindowHandle window, intptr_t* result) {
   std::lock_guard lock(TheRegistry().mutex);
@@ -271,7 +269,10 @@ void ResetWindows() {
 }  // namespace host
 
 using host::Find;
+using host::RecordField;
+using host::SetRecordField;
 using host::TheRegistry;
+using host::WindowRecord;
 
 void EndDialog(WindowHandle dialog, intptr_t result) {
   {
@@ -285,16 +286,9 @@ void EndDialog(WindowHandle dialog, intptr_t result) {
   host::WakeMessageWaiters();
 }
 
-void SetWindowUserData(WindowHandle window, intptr_t value) {
-  std::lock_guard lock(TheRegistry().mutex);
-  if (auto* record = Find(window)) record->userData = value;
-}
+void SetWindowUserData(WindowHandle window, intptr_t value) { SetRecordField(window, &WindowRecord::userData, value); }
 
-intptr_t GetWindowUserData(WindowHandle window) {
-  std::lock_guard lock(TheRegistry().mutex);
-  auto* record = Find(window);
-  return record ? record->userData : 0;
-}
+intptr_t GetWindowUserData(WindowHandle window) { return RecordField(window, &WindowRecord::userData, 0); }
 
 WindowHandle GetDlgItem(WindowHandle dialog, int id) {
   std::lock_guard lock(TheRegistry().mutex);
@@ -341,27 +335,13 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int checkId) {
   }
 }
 
-void EnableWindow(WindowHandle window, bool enable) {
-  std::lock_guard lock(TheRegistry().mutex);
-  if (auto* record = Find(window)) record->enabled = enable;
-}
+void EnableWindow(WindowHandle window, bool enable) { SetRecordField(window, &WindowRecord::enabled, enable); }
 
-bool IsWindowEnabled(WindowHandle window) {
-  std::lock_guard lock(TheRegistry().mutex);
-  auto* record = Find(window);
-  return record && record->enabled;
-}
+bool IsWindowEnabled(WindowHandle window) { return RecordField(window, &WindowRecord::enabled, false); }
 
-void SetEditReadOnly(WindowHandle edit, bool readOnly) {
-  std::lock_guard lock(TheRegistry().mutex);
-  if (auto* record = Find(edit)) record->readOnly = readOnly;
-}
+void SetEditReadOnly(WindowHandle edit, bool readOnly) { SetRecordField(edit, &WindowRecord::readOnly, readOnly); }
 
-bool IsEditReadOnly(WindowHandle edit) {
-  std::lock_guard lock(TheRegistry().mutex);
-  auto* record = Find(edit);
-  return record && record->readOnly;
-}
+bool IsEditReadOnly(WindowHandle edit) { return RecordField(edit, &WindowRecord::readOnly, false); }
 
 bool GetWindowRect(WindowHandle window, Rect* rect) {
   std::lock_guard lock(TheRegistry().mutex);

@@ -12,12 +12,6 @@ GatePassClassState passClassState = BuiltInGatePassClassState();
 
 constexpr int kGatePassBlockVersion = 1;
 
-IParamBlock* NewGatePassBlock() {
-  ParamBlockEntry entries[kGatePassParamCount];
-  MakeParamBlockEntries(GatePassParamTable(), entries);
-  return CreateParameterBlock(entries, kGatePassParamCount, kGatePassBlockVersion);
-}
-
 }  // namespace
 
 const GatePassClassInfo kGateClassInfo = {"Gate", GATE_CLASS_ID, "Gate Parameters", "Gate Keyboard Entry",
@@ -72,7 +66,7 @@ bool KeyboardEntryParams::GetValue(int index, TimeValue, Point3& value, Interval
 // The object.
 
 GatePassObject::GatePassObject(const GatePassClassInfo& info) : keyboardEntry(info.state), info_(info) {
-  MakeRefByID(Interval::Forever(), 0, NewGatePassBlock());
+  MakeRefByID(Interval::Forever(), 0, CreateTableBlock(GatePassParamTable(), kGatePassBlockVersion));
   const GatePassClassState& state = *info.state;
   pblock->SetValue(kGatePassSpeed, 0, state.defaultSpeed);
   pblock->SetValue(kGatePassForcedPitch, 0, state.defaultForcedPitch);

@@ -45,3 +45,17 @@ IOResult ReadInt32s(ChunkReader& reader, int32_t* values, int count) {
   }
   return result;
 }
+
+IOResult ReadChunks(ChunkReader& reader, const std::function<IOResult(uint16_t id)>& readChunk) {
+  IOResult result = IOResult::Ok;
+  while (result == IOResult::Ok) {
+    IOResult opened = reader.OpenChunk();
+    if (opened != IOResult::Ok) {
+      if (opened == IOResult::Error) result = opened;
+      break;
+    }
+    result = readChunk(reader.CurChunkID());
+    reader.CloseChunk();
+  }
+  return result;
+}

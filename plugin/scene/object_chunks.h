@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "host/sdk/chunks.h"
 
@@ -18,3 +19,6 @@ void WriteInt32Chunk(ChunkWriter& writer, uint16_t id, const int32_t* values, in
 IOResult ReadWholeChunk(ChunkReader& reader, void* bytes, uint32_t count);
 // The same for count numbers; on an error the numbers read in full are kept.
 IOResult ReadInt32s(ChunkReader& reader, int32_t* values, int count);
+// Opens chunk after chunk and has readChunk read each by its id (Ok for an id it passes over), until the
+// chunks end or a read fails; gives that failure. A chunk header cut short is a failure as well.
+IOResult ReadChunks(ChunkReader& reader, const std::function<IOResult(uint16_t id)>& readChunk);

@@ -1,5 +1,7 @@
 #include "plugin/scene/param_tables.h"
 
+#include <vector>
+
 #include "plugin/scene/network_model.h"
 #include "plugin/settings/settings.h"
 
@@ -88,5 +90,20 @@ void MakeParamBlockEntries(std::span<const ParamDescription> table, ParamBlockEn
     entries[i].type = table[i].type;
     entries[i].animatable = false;
     entries[i].id = table[i].index;
+  }
+}
+
+IParamBlock* CreateTableBlock(std::span<const ParamDescription> table, int version) {
+  std::vector<ParamBlockEntry> entries(table.size());
+  MakeParamBlockEntries(table, entries.data());
+  return CreateParameterBlock(entries.data(), static_cast<int>(entries.size()), version);
+}
+
+void SetTableDefaults(IParamBlock* block, std::span<const ParamDescription> table) {
+  for (const ParamDescription& param : table) {
+    if (param.type == ParamType::Int)
+      block->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
+    else
+      block->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
   }
 }

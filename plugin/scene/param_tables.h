@@ -35,3 +35,7 @@ double ParamDefault(const ParamDescription& param);
 const char* ParamName(std::span<const ParamDescription> table, int index);
 // The parameter block layout: one constant entry of the table's type per index, id = index.
 void MakeParamBlockEntries(std::span<const ParamDescription> table, ParamBlockEntry* entries);
+// A new parameter block of that layout; its values are the block's own until the defaults are set.
+IParamBlock* CreateTableBlock(std::span<const ParamDescription> table, int version);
+// Every parameter of the block at its default, the Settings ones as they are now.
+void SetTableDefaults(IParamBlock* block, std::span<const ParamDescription> table);

@@ -6,34 +6,22 @@
 #include "plugin/scene/param_tables.h"
 #include "plugin/scene/rail_rollup.h"
 
-RailClassState theRailClass;
+LinkedClassState theRailClass;
 
 namespace {
 
 constexpr int kRailBlockVersion = 1;
 
-IParamBlock* NewRailBlock() {
-  ParamBlockEntry entries[kRailParamCount];
-  MakeParamBlockEntries(RailParamTable(), entries);
-  return CreateParameterBlock(entries, kRailParamCount, kRailBlockVersion);
-}
-
 }  // namespace
 
 RailObject::RailObject() {
-  MakeRefByID(Interval::Forever(), 0, NewRailBlock());
-  for (const ParamDescription& param : RailParamTable()) {
-    if (param.type == ParamType::Int)
-      pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
-    else
-      pblock->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
-  }
+  MakeRefByID(Interval::Forever(), 0, CreateTableBlock(RailParamTable(), kRailBlockVersion));
+  SetTableDefaults(pblock, RailParamTable());
   state = RailState();
 }
 
 RailObject::~RailObject() {
-  theRailClass.pickMode.Forget(this);
-  if (theRailClass.editing == this) theRailClass.editing = nullptr;
+  ForgetLinkedObject(theRailClass, this);
   mesh.FreeAll();
 }
 
@@ -52,49 +40,26 @@ bool RailObject::Save(ChunkWriter& writer) {
 IOResult RailObject::Load(ChunkReader& reader) {
   links = RailLinks();
   state.valid = false;
-  IOResult result = IOResult::Ok;
-  while (result == IOResult::Ok) {
-    // A chunk header cut short is a read error as well; the end of the chunks is not.
-    IOResult opened = reader.OpenChunk();
-    if (opened != IOResult::Ok) {
-      if (opened == IOResult::Error) result = opened;
-      break;
-    }
-    switch (reader.CurChunkID()) {
+  IOResult result = ReadChunks(reader, [&](uint16_t id) {
+    switch (id) {
       case kLinksChunk:
-        result = ReadWholeChunk(reader, &links, sizeof links);
-        break;
+        return ReadWholeChunk(reader, &links, sizeof links);
       case kFramesChunk:
-        result = ReadInt32s(reader, &state.frames, 1);
-        break;
+        return ReadInt32s(reader, &state.frames, 1);
       default:
-        break;
+        return IOResult::Ok;
     }
-    reader.CloseChunk();
-  }
+  });
   // A slot of the file may lack its terminator; names never run past their slot.
   for (auto& slot : links.slots) slot[kLinkSlotSize - 1] = '\0';
   return result;
 }
 
 void RailObject::BeginEditParams(IObjParam* ip, int, GeomObject*) {
-  theRailClass.ip = ip;
-  theRailClass.editing = this;
-  if (theRailClass.rollup)
-    theRailClass.rollup->SetParamBlock(pblock);
-  else
-    theRailClass.rollup = CreateRailRollup(*this, ip);
-  if (theRailClass.rollup) theRailClass.rollup->SetUserDlgProc(NewRailRollupProc(*this));
+  BeginLinkedEdit(theRailClass, *this, ip, CreateRailRollup, NewRailRollupProc);
 }
 
-void RailObject::EndEditParams(IObjParam*, int flags, GeomObject*) {
-  theRailClass.ip = nullptr;
-  theRailClass.editing = nullptr;
-  if ((flags & END_EDIT_REMOVEUI) && theRailClass.rollup) {
-    DestroyCPParamMap(theRailClass.rollup);
-    theRailClass.rollup = nullptr;
-  }
-}
+void RailObject::EndEditParams(IObjParam*, int flags, GeomObject*) { EndLinkedEdit(theRailClass, flags); }
 
 void RailObject::UpdateForNode(TimeValue t, SceneNode* node) { UpdateRailForNode(this, t, node); }
 

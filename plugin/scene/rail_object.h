@@ -5,23 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "host/sdk/obj_param.h"
-#include "host/sdk/param_map.h"
-#include "plugin/scene/link_pick.h"
+#include "plugin/scene/linked_class_state.h"
 #include "plugin/scene/linked_object.h"
 #include "plugin/scene/network_model.h"
 
 struct Trajectory;
-class RailObject;
 
-// What the Rail class keeps for all Rails.
-struct RailClassState {
-  IObjParam* ip = nullptr;         // while a Rail's rollup is open
-  RailObject* editing = nullptr;   // the Rail whose rollup is open
-  IParamMap* rollup = nullptr;     // dialog 104
-  LinkPickMode pickMode;
-};
-extern RailClassState theRailClass;
+// What the Rail class keeps for all Rails; its rollup is dialog 104.
+extern LinkedClassState theRailClass;
 
 class RailObject : public LinkedObject {
  public:

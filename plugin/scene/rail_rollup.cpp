@@ -1,6 +1,7 @@
 #include "plugin/scene/rail_rollup.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "host/sdk/interface.h"
@@ -14,6 +15,8 @@
 #include "plugin/scene/rollup_controls.h"
 
 namespace {
+
+static_assert(std::size(kRailNameFields) == kRailLinkSlots, "one name field a slot");
 
 const std::vector<ParamUIDesc>& RailControls() {
   static const std::vector<ParamUIDesc> controls = [] {
@@ -120,15 +123,7 @@ IParamMap* CreateRailRollup(RailObject& rail, IObjParam* ip) {
 
 ParamMapUserDlgProc* NewRailRollupProc(RailObject& rail) { return new RailRollupProc(rail); }
 
-void ShowRailNames(RailObject* rail) {
-  // Only the Rail whose rollup is open has its names there.
-  if (!theRailClass.ip || !theRailClass.rollup || theRailClass.editing != rail) return;
-  WindowHandle page = theRailClass.rollup->GetHWnd();
-  for (int slot = 0; slot < kRailLinkSlots; ++slot) {
-    const char* name = rail->links.slots[slot];
-    SetDlgItemText(page, kRailNameFields[slot], LinkDisplayName(name, SlotResolves(name, slot)).c_str());
-  }
-}
+void ShowRailNames(RailObject* rail) { ShowLinkNames(theRailClass, rail, kRailNameFields, SlotResolves); }
 
 bool StartRailPick(RailObject* rail, int slot, const char* prompt) {
   LinkFilterKind kind = slot < 2 ? LinkFilterKind::Gate : LinkFilterKind::Pass;

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "host/sdk/interface.h"
+#include "plugin/scene/linked_update.h"
 #include "plugin/scene/marker_mesh.h"
 #include "plugin/scene/rail_object.h"
 #include "plugin/settings/settings.h"
@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kRedrawCommand = 71;
 constexpr float kMinNumberSegmentation = 3.0f;
 constexpr float kMinSegmentationValue = 0.1f;
 constexpr float kMinRadius = 0.001f;
@@ -91,20 +90,7 @@ bool RecomputeRail(RailObject* rail, int32_t* start, int32_t* end) {
 }
 
 void UpdateRailForNode(RailObject* rail, TimeValue t, SceneNode* node) {
-  node->SetNodeTM(t, Matrix3());
-  if (rail->state.valid && rail->mesh.getNumVerts() > 2) return;
-  int32_t start = -1, end = -1;
-  RecomputeRail(rail, &start, &end);
-  if (rail->state.valid && start >= 0 && start < end) {
-    char name[kLinkSlotSize];
-    FormatRailName(start, end, name);
-    if (std::strcmp(node->GetName(), name) != 0) node->SetName(name);
-  }
+  UpdateLinkedNode(rail, t, node, RecomputeRail, FormatRailName);
 }
 
-void RefreshRail(RailObject* rail) {
-  HostInterface* core = GetCOREInterface();
-  if (!core) return;
-  rail->state.valid = false;
-  core->ExecuteCommand(kRedrawCommand);
-}
+void RefreshRail(RailObject* rail) { RefreshLinkedObject(rail); }

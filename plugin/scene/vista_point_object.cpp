@@ -6,7 +6,7 @@
 #include "plugin/scene/vista_point_rollup.h"
 #include "plugin/scene/param_tables.h"
 
-VistaPointClassState theVistaPointClass;
+LinkedClassState theVistaPointClass;
 
 namespace {
 
@@ -16,17 +16,13 @@ constexpr int kExitCount = 4;
 }  // namespace
 
 VistaPointObject::VistaPointObject() {
-  ParamBlockEntry entries[kVistaParamCount];
-  MakeParamBlockEntries(VistaPointParamTable(), entries);
-  MakeRefByID(Interval::Forever(), 0, CreateParameterBlock(entries, kVistaParamCount, kVistaBlockVersion));
-  for (const ParamDescription& param : VistaPointParamTable())
-    pblock->SetValue(param.index, 0, static_cast<int>(ParamDefault(param)));
+  MakeRefByID(Interval::Forever(), 0, CreateTableBlock(VistaPointParamTable(), kVistaBlockVersion));
+  SetTableDefaults(pblock, VistaPointParamTable());
   state = VistaPointState();
 }
 
 VistaPointObject::~VistaPointObject() {
-  theVistaPointClass.pickMode.Forget(this);
-  if (theVistaPointClass.editing == this) theVistaPointClass.editing = nullptr;
+  ForgetLinkedObject(theVistaPointClass, this);
   mesh.FreeAll();
 }
 
@@ -46,51 +42,27 @@ bool VistaPointObject::Save(ChunkWriter& writer) {
 IOResult VistaPointObject::Load(ChunkReader& reader) {
   links = VistaPointLinks();
   state.valid = false;
-  IOResult result = IOResult::Ok;
-  while (result == IOResult::Ok) {
-    // A chunk header cut short is a read error as well; the end of the chunks is not.
-    IOResult opened = reader.OpenChunk();
-    if (opened != IOResult::Ok) {
-      if (opened == IOResult::Error) result = opened;
-      break;
-    }
-    switch (reader.CurChunkID()) {
+  IOResult result = ReadChunks(reader, [&](uint16_t id) {
+    switch (id) {
       case kLinksChunk:
-        result = ReadWholeChunk(reader, &links, sizeof links);
-        break;
+        return ReadWholeChunk(reader, &links, sizeof links);
       case kFramesChunk:
-        result = ReadInt32s(reader, &state.frames, 1);
-        break;
+        return ReadInt32s(reader, &state.frames, 1);
       case kExitsChunk:
-        result = ReadInt32s(reader, state.exits, kExitCount);
-        break;
+        return ReadInt32s(reader, state.exits, kExitCount);
       default:
-        break;
+        return IOResult::Ok;
     }
-    reader.CloseChunk();
-  }
+  });
   for (auto& slot : links.slots) slot[kLinkSlotSize - 1] = '\0';
   return result;
 }
 
 void VistaPointObject::BeginEditParams(IObjParam* ip, int, GeomObject*) {
-  theVistaPointClass.ip = ip;
-  theVistaPointClass.editing = this;
-  if (theVistaPointClass.rollup)
-    theVistaPointClass.rollup->SetParamBlock(pblock);
-  else
-    theVistaPointClass.rollup = CreateVistaPointRollup(*this, ip);
-  if (theVistaPointClass.rollup) theVistaPointClass.rollup->SetUserDlgProc(NewVistaPointRollupProc(*this));
+  BeginLinkedEdit(theVistaPointClass, *this, ip, CreateVistaPointRollup, NewVistaPointRollupProc);
 }
 
-void VistaPointObject::EndEditParams(IObjParam*, int flags, GeomObject*) {
-  theVistaPointClass.ip = nullptr;
-  theVistaPointClass.editing = nullptr;
-  if ((flags & END_EDIT_REMOVEUI) && theVistaPointClass.rollup) {
-    DestroyCPParamMap(theVistaPointClass.rollup);
-    theVistaPointClass.rollup = nullptr;
-  }
-}
+void VistaPointObject::EndEditParams(IObjParam*, int flags, GeomObject*) { EndLinkedEdit(theVistaPointClass, flags); }
 
 void VistaPointObject::UpdateForNode(TimeValue t, SceneNode* node) { UpdateVistaPointForNode(this, t, node); }
 

@@ -4,23 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "host/sdk/obj_param.h"
-#include "host/sdk/param_map.h"
-#include "plugin/scene/link_pick.h"
+#include "plugin/scene/linked_class_state.h"
 #include "plugin/scene/linked_object.h"
 #include "plugin/scene/network_model.h"
 
 struct Trajectory;
-class VistaPointObject;
 
-// What the Vista Point class keeps for all Vista Points; its pick mode is its own, not the Rails'.
-struct VistaPointClassState {
-  IObjParam* ip = nullptr;
-  VistaPointObject* editing = nullptr;
-  IParamMap* rollup = nullptr;  // dialog 105
-  LinkPickMode pickMode;
-};
-extern VistaPointClassState theVistaPointClass;
+// What the Vista Point class keeps for all Vista Points; its rollup is dialog 105.
+extern LinkedClassState theVistaPointClass;
 
 class VistaPointObject : public LinkedObject {
  public:

@@ -1,6 +1,7 @@
 #include "plugin/scene/vista_point_rollup.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "host/sdk/interface.h"
 #include "plugin/modeling/common/about_box.h"
@@ -14,12 +15,14 @@
 
 namespace {
 
+static_assert(std::size(kVistaNameFields) == kVistaLinkSlots, "one name field a slot");
+
 const ParamUIDesc kVistaControls[] = {
     ParamUIDesc::CheckBox(kVistaRefreshSelected, 1096),
     TableSpinner(VistaPointParamTable()[kVistaFrames], 1105, 1106),
 };
 
-bool SlotResolves(const char* name) {
+bool SlotResolves(const char* name, int) {
   HostInterface* core = GetCOREInterface();
   SceneNode* node = core && name[0] ? core->GetNodeByName(name) : nullptr;
   return node && HoldsObject(node, GATE_CLASS_ID) && ParseVistaGateName(name);
@@ -92,12 +95,7 @@ IParamMap* CreateVistaPointRollup(VistaPointObject& vista, IObjParam* ip) {
 ParamMapUserDlgProc* NewVistaPointRollupProc(VistaPointObject& vista) { return new VistaPointRollupProc(vista); }
 
 void ShowVistaPointNames(VistaPointObject* vista) {
-  if (!theVistaPointClass.ip || !theVistaPointClass.rollup || theVistaPointClass.editing != vista) return;
-  WindowHandle page = theVistaPointClass.rollup->GetHWnd();
-  for (int slot = 0; slot < kVistaLinkSlots; ++slot) {
-    const char* name = vista->links.slots[slot];
-    SetDlgItemText(page, kVistaNameFields[slot], LinkDisplayName(name, SlotResolves(name)).c_str());
-  }
+  ShowLinkNames(theVistaPointClass, vista, kVistaNameFields, SlotResolves);
 }
 
 bool StartVistaPointPick(VistaPointObject* vista, int slot, const char* prompt) {

@@ -1,17 +1,11 @@
 #include <cstring>
 
-#include "host/sdk/interface.h"
+#include "plugin/scene/linked_update.h"
 #include "plugin/scene/marker_mesh.h"
 #include "plugin/scene/vista_drum_mesh.h"
 #include "plugin/scene/vista_point_object.h"
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/vista_trajectory.h"
-
-namespace {
-
-constexpr int kRedrawCommand = 71;
-
-}  // namespace
 
 std::unique_ptr<Trajectory> BuildVistaPointPath(VistaPointObject* vista, int32_t* start, int32_t* end) {
   char gates[kVistaLinkSlots][kLinkSlotSize];
@@ -40,20 +34,7 @@ bool RecomputeVistaPoint(VistaPointObject* vista, int32_t* start, int32_t* end) 
 }
 
 void UpdateVistaPointForNode(VistaPointObject* vista, TimeValue t, SceneNode* node) {
-  node->SetNodeTM(t, Matrix3());
-  if (vista->state.valid && vista->mesh.getNumVerts() > 2) return;
-  int32_t start = -1, end = -1;
-  RecomputeVistaPoint(vista, &start, &end);
-  if (vista->state.valid && start >= 0 && start < end) {
-    char name[kLinkSlotSize];
-    FormatVistaPointName(start, end, name);
-    if (std::strcmp(node->GetName(), name) != 0) node->SetName(name);
-  }
+  UpdateLinkedNode(vista, t, node, RecomputeVistaPoint, FormatVistaPointName);
 }
 
-void RefreshVistaPoint(VistaPointObject* vista) {
-  HostInterface* core = GetCOREInterface();
-  if (!core) return;
-  vista->state.valid = false;
-  core->ExecuteCommand(kRedrawCommand);
-}
+void RefreshVistaPoint(VistaPointObject* vista) { RefreshLinkedObject(vista); }

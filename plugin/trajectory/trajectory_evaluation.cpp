@@ -63,16 +63,8 @@ TrajectorySample EvaluateSegment(const TrajectoryNode& node, const TrajectoryNod
   sample.tangent = Normalized(((node.coefficientA * 3.0f) * u + node.coefficientB * 2.0f) * u + node.outTangent);
 
   if (wantPitchHint) {
-    const float e = ForcedPitchOrNone(node.forcedPitch);
-    const float f = ForcedPitchOrNone(node.nextForcedPitch);
-    if (e == 0 && f == 0) {
-      sample.pitchHint = {0, 0};
-    } else if (e == 0) {
-      sample.pitchHint = {f, u};
-    } else if (f == 0) {
-      sample.pitchHint = {e, 1 - u};
-    } else {
-      sample.pitchHint = {u * f + (1 - u) * e, 1};
+    sample.pitchHint = BlendForcedPitches(node.forcedPitch, node.nextForcedPitch, u);
+    if (ForcedPitchOrNone(node.forcedPitch) != 0 && ForcedPitchOrNone(node.nextForcedPitch) != 0) {
       // Between two forced pitches the camera keeps to the chord.
       sample.position = Combine(1 - u, node.base, u, next.base);
       Point3 tangent = Combine(1 - u, node.outTangent, u, next.inTangent);
@@ -81,6 +73,15 @@ TrajectorySample EvaluateSegment(const TrajectoryNode& node, const TrajectoryNod
     }
   }
   return sample;
+}
+
+PitchHint BlendForcedPitches(float from, float to, float t) {
+  const float e = ForcedPitchOrNone(from);
+  const float f = ForcedPitchOrNone(to);
+  if (e == 0 && f == 0) return {0, 0};
+  if (e == 0) return {f, t};
+  if (f == 0) return {e, 1 - t};
+  return {t * f + (1 - t) * e, 1};
 }
 
 float ApplyForcedRoll(const Trajectory& trajectory, float s, float roll) {

@@ -14,6 +14,11 @@ CurvePosition LocateOnCurve(const Trajectory& trajectory, float s);
 // A node as a sample: its position, direction, roll and speed, and its own forced pitch at weight 1.
 TrajectorySample NodeSample(const TrajectoryNode& node);
 
+// The pull toward the forced pitches (degrees) of two nodes at t in [0, 1] from the first to the second.
+// A pitch below the least forced pitch is none; a lone forced pitch fades away from its node; two blend
+// at full weight.
+PitchHint BlendForcedPitches(float from, float to, float t);
+
 // The segment from node to next at u in [0, 1]. With the pitch hint asked for, a segment between two
 // forced-pitch nodes is the straight chord.
 TrajectorySample EvaluateSegment(const TrajectoryNode& node, const TrajectoryNode& next, float u, bool wantSpeed,

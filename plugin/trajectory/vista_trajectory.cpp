@@ -5,11 +5,10 @@
 #include <cstdio>
 
 #include "plugin/trajectory/rail_trajectory.h"
+#include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
 
 namespace {
-
-float ForcedPitchOrNone(float angle) { return angle < kMinForcedPitch ? 0.0f : angle; }
 
 TrajectoryNode TurnedRound(TrajectoryNode node) {
   node.direction = -node.direction;
@@ -39,17 +38,7 @@ TrajectorySample EvaluateVistaTurn(const Trajectory& trajectory, int turn, float
   sample.tangent = Normalized(Combine(1 - t, p.direction, t, q.direction));
   sample.roll = t * q.roll + (1 - t) * p.roll;
   sample.speed = 0;
-  const float e = ForcedPitchOrNone(p.forcedPitch);
-  const float f = ForcedPitchOrNone(q.forcedPitch);
-  if (e == 0 && f == 0) {
-    sample.pitchHint = {0, 0};
-  } else if (e == 0) {
-    sample.pitchHint = {f, t};
-  } else if (f == 0) {
-    sample.pitchHint = {e, 1 - t};
-  } else {
-    sample.pitchHint = {t * f + (1 - t) * e, 1};
-  }
+  sample.pitchHint = BlendForcedPitches(p.forcedPitch, q.forcedPitch, t);
   return sample;
 }
 

@@ -70,6 +70,7 @@ TEST_F(ScriptRunner, TheFirstBadLineStopsTheScriptAndIsNamed) {
       {"answer dialog 122 check 1208 2\n", "line 1: a check is 0 or 1: answer dialog 122 check 1208 2\n"},
       {"answer dialog 122 press\n", "line 1: not understood: answer dialog 122 press\n"},
       {"answer drag 1 2 3 4 ctrl\n", "line 1: not understood: answer drag 1 2 3 4 ctrl\n"},
+      {"answer drag 1 2 x 4\n", "line 1: not a whole number: \"x\"\n"},
   };
   for (const Case& c : cases) {
     errors.str("");

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "host/render/avi_file.h"
 #include "host/render/movie_file.h"
 #include "tests/host/render/movie_frames.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -42,6 +44,35 @@ TEST(AviFile, FramesReadBackAtBothDepths) {
     }
   }
   fs::remove_all(dir);
+}
+
+TEST(AviFile, AFrameOfAnotherDepthOrSizeEndsTheMovieAndLeavesNoFile) {
+  TempDir dir;
+  struct Case {
+    int bits;
+    bool colours;
+    size_t pixels;
+  };
+  // The movie is 4 x 2 pixels.
+  const Case cases[] = {{24, false, 8}, {8, true, 8}, {24, true, 7}, {8, false, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.pixels) + " pixels");
+    const std::string path = dir.File("m.avi");
+    AviFileWriter writer;
+    AviMovieInfo info;
+    info.width = 4;
+    info.height = 2;
+    info.bitsPerPixel = c.bits;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, info, Palette(), &error)) << error;
+    const bool added = c.colours ? writer.AddFrame(std::vector<uint32_t>(c.pixels), &error)
+                                 : writer.AddFrame(std::vector<uint8_t>(c.pixels), &error);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(error, "A frame does not fit the movie");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(writer.Finish(&error));
+    EXPECT_EQ(error, "The movie file is not open");
+  }
 }
 
 }  // namespace

@@ -116,6 +116,15 @@ TEST_F(Windows, ADestroyedWindowAndItsControlsReadAsNothing) {
   EXPECT_FALSE(GetWindowRect(dialog, &rect));
   SetDlgItemText(dialog, 1171, "ignored");
   EndDialog(dialog, 1);
+  SetWindowUserData(dialog, 5);
+  EXPECT_EQ(GetWindowUserData(dialog), 0);
+  EnableWindow(edit, true);
+  EXPECT_FALSE(IsWindowEnabled(edit));
+  SetEditReadOnly(edit, true);
+  EXPECT_FALSE(IsEditReadOnly(edit));
+  EXPECT_FALSE(host::SetButtonHeld(edit, true));
+  EXPECT_FALSE(host::IsButtonHeld(edit));
+  EXPECT_EQ(host::DialogTemplateId(dialog), 0);
 }
 
 TEST_F(Windows, ADialogCanBeCentredOnTheScreen) {

@@ -4,33 +4,21 @@
 
 #include <memory>
 
+#include "tests/support/stub_scene_node.h"
 #include "tests/support/test_objects.h"
 
 namespace {
 
 // Just enough of a node to hold an object.
-class ObjectHolder : public SceneNode {
+class ObjectHolder : public StubSceneNode {
  public:
   explicit ObjectHolder(Object* object) : object_(object) {}
   ~ObjectHolder() override {
     if (object_ != nullptr) object_->DeleteThis();
   }
   const char* GetName() const override { return "holder"; }
-  void SetName(const char*) override {}
-  int NumberOfChildren() const override { return 0; }
-  SceneNode* GetChildNode(int) const override { return nullptr; }
-  SceneNode* GetParentNode() const override { return nullptr; }
-  bool IsRootNode() const override { return false; }
   Object* GetObjectRef() const override { return object_; }
   void SetObjectRef(Object* object) override { object_ = object; }
-  Matrix3 GetNodeTM(TimeValue) const override { return {}; }
-  void SetNodeTM(TimeValue, const Matrix3&) override {}
-  Matrix3 GetObjectTM(TimeValue) const override { return {}; }
-  int NumKeys() const override { return 0; }
-  TimeValue GetKeyTime(int) const override { return 0; }
-  WireColor GetWireColor() const override { return 0; }
-  void SetWireColor(WireColor) override {}
-  bool Selected() const override { return false; }
 
  private:
   Object* object_;

@@ -77,4 +77,29 @@ TEST(ParamTables, SettingsBasedDefaultsFollowTheSettings) {
   theSettings = saved;
 }
 
+TEST(ParamTables, ANewBlockHoldsEveryDefaultInTheTablesType) {
+  const Settings saved = theSettings;
+  theSettings.railSides = 11;
+  theSettings.vpFrames = 48;
+  for (auto table : {RailParamTable(), VistaPointParamTable()}) {
+    IParamBlock* block = CreateTableBlock(table, 1);
+    ASSERT_NE(block, nullptr);
+    SetTableDefaults(block, table);
+    for (const ParamDescription& p : table) {
+      if (p.type == ParamType::Int) {
+        int value = -1;
+        ASSERT_TRUE(block->GetValue(p.index, 0, value)) << p.field;
+        EXPECT_EQ(value, static_cast<int>(ParamDefault(p))) << p.field;
+      } else {
+        float value = -1;
+        ASSERT_TRUE(block->GetValue(p.index, 0, value)) << p.field;
+        EXPECT_FLOAT_EQ(value, static_cast<float>(ParamDefault(p))) << p.field;
+      }
+    }
+    block->DeleteThis();
+  }
+  EXPECT_EQ(ParamDefault(RailParamTable()[kRailSides]), 11);
+  theSettings = saved;
+}
+
 }  // namespace

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "host/sdk/interface.h"
+#include "tests/support/stub_scene_node.h"
 
 namespace {
 
 // Just enough of a scene tree: names and children.
-class TreeNode : public SceneNode {
+class TreeNode : public StubSceneNode {
  public:
   explicit TreeNode(std::string name) : name_(std::move(name)) {}
   TreeNode* Add(const std::string& name) {
@@ -22,18 +23,6 @@ class TreeNode : public SceneNode {
   void SetName(const char* name) override { name_ = name; }
   int NumberOfChildren() const override { return static_cast<int>(children_.size()); }
   SceneNode* GetChildNode(int index) const override { return children_[index].get(); }
-  SceneNode* GetParentNode() const override { return nullptr; }
-  bool IsRootNode() const override { return false; }
-  Object* GetObjectRef() const override { return nullptr; }
-  void SetObjectRef(Object*) override {}
-  Matrix3 GetNodeTM(TimeValue) const override { return Matrix3(); }
-  void SetNodeTM(TimeValue, const Matrix3&) override {}
-  Matrix3 GetObjectTM(TimeValue) const override { return Matrix3(); }
-  int NumKeys() const override { return 0; }
-  TimeValue GetKeyTime(int) const override { return 0; }
-  WireColor GetWireColor() const override { return 0; }
-  void SetWireColor(WireColor) override {}
-  bool Selected() const override { return false; }
 
  private:
   std::string name_;

@@ -1,0 +1,74 @@
+#include "host/render/movie_output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MovieOutputFile, CompletedFileHasItsHeaderOverItsStartAndCountsWhatWasAppended) {
+  TempDir dir;
+  const std::string path = dir.File("movie.bin");
+  MovieOutputFile file;
+  std::string error;
+  ASSERT_TRUE(file.Create(path, &error)) << error;
+  ASSERT_TRUE(file.Append(Bytes{0, 0, 0}, 0, "too large: ", &error)) << error;
+  ASSERT_TRUE(file.Append(Bytes{'d', 'e'}, 0, "too large: ", &error)) << error;
+  EXPECT_EQ(file.Size(), 5u);
+  ASSERT_TRUE(file.Complete(Bytes{'a', 'b', 'c'}, &error)) << error;
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadWholeFile(path), "abcde");
+}
+
+TEST(MovieOutputFile, AFileNotCompletedIsRemoved) {
+  TempDir dir;
+  const std::string abandoned = dir.File("abandoned.bin"), dropped = dir.File("dropped.bin");
+  std::string error;
+  MovieOutputFile file;
+  ASSERT_TRUE(file.Create(abandoned, &error));
+  ASSERT_TRUE(file.Append(Bytes{1, 2}, 0, "too large: ", &error));
+  file.Abandon();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(fs::exists(abandoned));
+  {
+    MovieOutputFile other;
+    ASSERT_TRUE(other.Create(dropped, &error));
+    EXPECT_TRUE(fs::exists(dropped));
+  }
+  EXPECT_FALSE(fs::exists(dropped));
+  // A second file started on the same object drops the first.
+  ASSERT_TRUE(file.Create(abandoned, &error));
+  ASSERT_TRUE(file.Create(dropped, &error));
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_EQ(file.Size(), 0u);
+}
+
+TEST(MovieOutputFile, RefusesWhatOutgrowsThirtyTwoBitSizesAndAFolderItCannotCreateIn) {
+  TempDir dir;
+  const std::string path = dir.File("big.bin");
+  MovieOutputFile file;
+  std::string error;
+  ASSERT_TRUE(file.Create(path, &error));
+  ASSERT_TRUE(file.Append(Bytes{1, 2}, 0, "too large: ", &error));
+  const uint64_t room = std::numeric_limits<uint32_t>::max() - 2;
+  EXPECT_TRUE(file.Append(Bytes{3}, room - 1, "too large: ", &error)) << error;
+  EXPECT_FALSE(file.Append(Bytes{4}, room - 1, "too large: ", &error));
+  EXPECT_EQ(error, "too large: " + path);
+  EXPECT_EQ(file.Size(), 3u);
+
+  MovieOutputFile nowhere;
+  const std::string missing = dir.File("no such folder/movie.bin");
+  EXPECT_FALSE(nowhere.Create(missing, &error));
+  EXPECT_EQ(error, "Can't create the movie file: " + missing);
+  EXPECT_FALSE(nowhere.IsOpen());
+}
+
+}  // namespace
+}  // namespace host
