@@ -1,11 +1,12 @@
 #include "host/app/program.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -15,12 +16,9 @@ using host::app::RunProgram;
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("skelvane_program_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "plugins");
     std::ofstream(dir / "ok.script") << "create box A 0 0 0 0 0 0\ndump nodes\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
@@ -28,7 +26,8 @@ class Program : public ::testing::Test {
   }
   std::string At(const char* name) const { return (dir / name).string(); }
 
-  fs::path dir;
+  TempDir temp_;
+  fs::path dir = temp_.path();
   std::ostringstream out, err;
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "host/app/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace {
@@ -18,15 +18,6 @@ using namespace host::app;
 
 class RenderLines : public testing_support::WindowSystemTest {
  protected:
-  void SetUp() override {
-    WindowSystemTest::SetUp();
-    dir = fs::temp_directory_path() / ("skelvane_render_lines_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    WindowSystemTest::TearDown();
-  }
   int Run(const std::string& script) {
     std::istringstream in(script);
     ScriptContext context(host, op);
@@ -37,7 +28,8 @@ class RenderLines : public testing_support::WindowSystemTest {
   host::ScopedHost installed{&host};
   host::HostRenderer renderer{host};
   std::ostringstream errors;
-  fs::path dir;
+  TempDir temp_;
+  fs::path dir = temp_.path();
 };
 
 TEST_F(RenderLines, RenderPressesAtOnceWithoutWaitingForOtherThreads) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "host/core/wrapper_object.h"
 #include "tests/host/core/recording_object.h"
 #include "tests/support/fresh_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -444,13 +444,13 @@ TEST_F(SceneFileTest, ASceneTooDeepToLoadAgainIsNotSaved) {
 
 TEST_F(SceneFileTest, FilesOnDiskRoundTrip) {
   BuildRichScene(host);
-  auto path = std::filesystem::temp_directory_path() / ("skelvane-scene-test-" + std::to_string(::getpid()) + ".scene");
+  TempDir temp;
+  auto path = temp.path() / "rich.scene";
   std::string error;
   ASSERT_TRUE(host::SaveSceneFile(host, path.string(), &error)) << error;
   host::Host other;
   other.Classes().Register(&g_chunkyDesc);
   host::SceneLoadResult r = host::LoadSceneFile(other, path.string());
-  std::filesystem::remove(path);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(host::DumpScene(other), host::DumpScene(host));
 }

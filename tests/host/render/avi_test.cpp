@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AviFile, FramesReadBackAtBothDepths) {
-  const fs::path dir = fs::temp_directory_path() / ("skelvane_avi_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  TempDir temp;
+  const fs::path& dir = temp.path();
   // Width 3 makes every row need padding.
   for (int bits : {8, 24}) {
     for (int width : {3, 40}) {
@@ -43,7 +43,6 @@ TEST(AviFile, FramesReadBackAtBothDepths) {
       for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(movie.frames[i], images[i].colour) << "frame " << i;
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(AviFile, AFrameOfAnotherDepthOrSizeEndsTheMovieAndLeavesNoFile) {

@@ -2,7 +2,6 @@
 // views; FFmpeg decodes every movie with the frame count each format promises, and the decoded frames are
 // the views an independent ray caster draws from the exported world and cameras.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "tests/host/render/reference_ray_caster.h"
 #include "tests/support/movie_reader.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -108,18 +108,16 @@ class ExampleMovies : public ::testing::Test {
     if (!testsupport::HaveProgram("ffprobe") || !testsupport::HaveProgram("ffmpeg"))
       GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
                       "the example's movies are not checked against the reference reader";
-    dir_ = fs::temp_directory_path() / ("skelvane_example_movies_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "plugins");
     previous_ = fs::current_path();
     fs::current_path(dir_);  // the script writes where it runs, as the README runs it
   }
   void TearDown() override {
-    if (dir_.empty()) return;
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
+    if (!previous_.empty()) fs::current_path(previous_);
   }
-  fs::path dir_, previous_;
+  TempDir temp_;
+  fs::path dir_ = temp_.path();
+  fs::path previous_;
 };
 
 int ProbedFrames(const std::string& path) {

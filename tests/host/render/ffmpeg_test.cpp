@@ -8,6 +8,7 @@
 #include "host/render/rasterizer.h"
 #include "tests/host/render/movie_frames.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_meshes.h"
 
 namespace host {
@@ -71,13 +72,9 @@ class FfmpegTest : public ::testing::Test {
     if (!testsupport::HaveProgram("ffprobe") || !testsupport::HaveProgram("ffmpeg"))
       GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
                       "movies are not checked against the reference reader";
-    dir_ = fs::temp_directory_path() / ("skelvane_ffmpeg_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(FfmpegTest, DecodesEveryMovieTypeAsRendered) {

@@ -8,6 +8,7 @@
 #include "host/render/movie_file.h"
 #include "tests/host/render/movie_frames.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 
 class FlicTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("skelvane_flic_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 bool CloseColour(PixelColor a, PixelColor b, unsigned tolerance) {

@@ -17,6 +17,7 @@
 #include "host/ui/scripted_operator.h"
 #include "host/ui/window_system.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_meshes.h"
 
 namespace host {
@@ -126,9 +127,6 @@ class HostRendererTest : public ::testing::Test {
   void SetUp() override {
     ResetWindowSystem();
     SetOperator(&op);
-    dir = fs::temp_directory_path() / ("skelvane_render_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
     renderer.Options().background = RGBColor(10, 20, 30);
     renderer.Options().waitForOtherThreads = std::chrono::milliseconds(0);
     RenderSettings& settings = host.GetRenderSettings();
@@ -142,7 +140,6 @@ class HostRendererTest : public ::testing::Test {
   void TearDown() override {
     SetOperator(nullptr);
     ResetWindowSystem();
-    fs::remove_all(dir);
   }
   std::string Output(const std::string& name) const { return (dir / name).string(); }
 
@@ -172,7 +169,8 @@ class HostRendererTest : public ::testing::Test {
   ScopedHost installed{&host};
   HostRenderer renderer{host};
   RenderDialogOperator op;
-  fs::path dir;
+  TempDir temp_;
+  fs::path dir = temp_.path();
 };
 
 bool IsBoxColour(uint32_t c) { return BlueOf(c) < GreenOf(c) && GreenOf(c) < RedOf(c); }

@@ -8,13 +8,14 @@
 #include "host/render/host_renderer.h"
 #include "host/render/mesh_object.h"
 #include "host/render/scene_import.h"
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {
 
 TEST(MeshSceneFile, ImportedModelsSaveAndLoadAsTheyWere) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skelvane_meshfile_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   std::ofstream(dir / "m.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0.5\nv 0 1 0.25\no Deck\nf 1 2 3 4\no Flag\nf 1 3 4\n";
 
   Host first;
@@ -46,7 +47,6 @@ TEST(MeshSceneFile, ImportedModelsSaveAndLoadAsTheyWere) {
   std::vector<uint8_t> again;
   ASSERT_TRUE(SaveSceneBytes(second, &again, &error)) << error;
   EXPECT_EQ(again, bytes);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

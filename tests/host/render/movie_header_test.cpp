@@ -7,6 +7,7 @@
 
 #include "tests/host/render/movie_frames.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -15,13 +16,9 @@ namespace fs = std::filesystem;
 
 class MovieHeaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("skelvane_header_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(MovieHeaderTest, WrittenMoviesReadBack) {

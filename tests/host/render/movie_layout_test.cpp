@@ -1,13 +1,13 @@
 // The movie files byte by byte: every header field, reserved bytes left zero, chunk headers and offsets
 // where the formats put them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "host/render/movie_file.h"
 #include "tests/host/render/movie_frames.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -20,11 +20,6 @@ std::string Code(const std::vector<uint8_t>& b, size_t at) { return std::string(
 
 class MovieLayout : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("skelvane_layout_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   // Two different frames of 3 x 2 at 25 frames per second, written as `name`.
   std::vector<uint8_t> Write(const std::string& name, int aviBits = 24, float aspect = 1.0f) {
     std::vector<FrameImage> images = ChangingFrames(3, 2);
@@ -40,7 +35,8 @@ class MovieLayout : public ::testing::Test {
     EXPECT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
     return testsupport::ReadWholeFile(path);
   }
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(MovieLayout, FlicHeaderAndChunksSitWhereTheFormatPutsThem) {

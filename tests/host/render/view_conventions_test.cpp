@@ -12,6 +12,7 @@
 #include "host/ui/window_system.h"
 #include "tests/host/render/reference_ray_caster.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_meshes.h"
 
 namespace host {
@@ -165,19 +166,17 @@ class KeyedCameraTest : public ::testing::Test {
   void SetUp() override {
     ResetWindowSystem();
     SetOperator(&op);
-    dir = fs::temp_directory_path() / ("skelvane_views_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
   }
   void TearDown() override {
     SetOperator(nullptr);
     ResetWindowSystem();
-    fs::remove_all(dir);
   }
   Host host;
   ScopedHost installed{&host};
   HostRenderer renderer{host};
   ScriptedOperator op;
-  fs::path dir;
+  TempDir temp_;
+  fs::path dir = temp_.path();
 };
 
 TEST_F(KeyedCameraTest, EveryFrameOfTheMovieIsTheViewFromTheCameraAtThatFrame) {

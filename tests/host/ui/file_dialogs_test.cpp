@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "host/sdk/window.h"
 #include "host/ui/window_registry.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace {
@@ -19,14 +18,8 @@ class FileDialogs : public testing_support::WindowSystemTest {
  protected:
   void SetUp() override {
     WindowSystemTest::SetUp();
-    dir = fs::temp_directory_path() / ("skelvane_file_dialogs_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "net.d");
     std::ofstream(dir / "scene.txt") << "GATE\n";
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    WindowSystemTest::TearDown();
   }
   std::string At(const std::string& name) const { return (dir / name).string(); }
 
@@ -46,7 +39,8 @@ class FileDialogs : public testing_support::WindowSystemTest {
     return r;
   }
 
-  fs::path dir;
+  TempDir temp_;
+  fs::path dir = temp_.path();
 };
 
 TEST_F(FileDialogs, ACancelOrNothingQueuedGivesFalseAndLeavesThePath) {
