@@ -172,8 +172,8 @@ class MesaRenderer {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glFrustum(-right, right, -top, top, nearClip, frame.farClip);
-    const GLfloat view[16] = {x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0,
-                              -DotProd(eye, x), -DotProd(eye, y), -DotProd(eye, z), 1};
+    const GLfloat view[16] = {
+        x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -DotProd(eye, x), -DotProd(eye, y), -DotProd(eye, z), 1};
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -261,7 +261,8 @@ int Compare(const std::string& outDir) {
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < w && ny < h && mine[static_cast<size_t>(ny) * w + nx] != mine[i]) edge = true;
+            if (nx >= 0 && ny >= 0 && nx < w && ny < h && mine[static_cast<size_t>(ny) * w + nx] != mine[i])
+              edge = true;
           }
         diff[i] = edge ? RGBColor(255, 255, 0) : RGBColor(255, 0, 0);
         if (!edge) ++inside;
@@ -289,10 +290,14 @@ int main(int argc, char** argv) {
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--scene" && i + 1 < argc) scene = argv[++i];
-    else if (arg == "--compare" && i + 1 < argc) compare = true, compareDir = argv[++i];
-    else if (arg == "--mesa-threads" && i + 1 < argc) mesaThreads = argv[++i];
-    else rest.push_back(argv[i]);
+    if (arg == "--scene" && i + 1 < argc)
+      scene = argv[++i];
+    else if (arg == "--compare" && i + 1 < argc)
+      compare = true, compareDir = argv[++i];
+    else if (arg == "--mesa-threads" && i + 1 < argc)
+      mesaThreads = argv[++i];
+    else
+      rest.push_back(argv[i]);
   }
   if (scene.empty()) {
     std::fprintf(stderr,

@@ -58,7 +58,8 @@ BenchScene World() {
   BenchScene scene;
   const WireColor bands[] = {RGBColor(40, 90, 200), RGBColor(210, 200, 120), RGBColor(60, 160, 60),
                              RGBColor(120, 110, 90), RGBColor(240, 240, 250)};
-  for (int b = 0; b < 5; ++b) scene.parts.push_back({"Band" + std::to_string(b), bands[b], std::make_shared<Mesh>(), Matrix3()});
+  for (int b = 0; b < 5; ++b)
+    scene.parts.push_back({"Band" + std::to_string(b), bands[b], std::make_shared<Mesh>(), Matrix3()});
   const int n = 224;
   const float step = 1000.0f / n;
   for (int j = 0; j < n; ++j) {
@@ -92,7 +93,8 @@ void AddBox(Mesh* mesh, const Point3& centre, float half) {
   const uint32_t base = static_cast<uint32_t>(mesh->verts.size());
   for (int i = 0; i < 8; ++i)
     mesh->verts.push_back(centre + Point3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half));
-  static const uint32_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  static const uint32_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& q : sides) {
     Face a, b;
     a.setVerts(base + q[0], base + q[1], base + q[2]);
@@ -147,7 +149,8 @@ BenchScene Network() {
       if (j < 3) AddRail(rails.get(), GateAt(i, j), GateAt(i, j + 1), 10.0f * ((i * j) % 3 - 1));
     }
   AddBox(ground.get(), Point3(0, 0, -500), 495.0f);
-  scene.parts = {{"Rails", RGBColor(60, 140, 230), rails, Matrix3()}, {"Ground", RGBColor(90, 120, 70), ground, Matrix3()}};
+  scene.parts = {{"Rails", RGBColor(60, 140, 230), rails, Matrix3()},
+                 {"Ground", RGBColor(90, 120, 70), ground, Matrix3()}};
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 5; ++i) {
       const GatePassSnapshot g = GateAt(i, j);
@@ -194,8 +197,8 @@ void RenderFramesPerSecond(benchmark::State& state, const BenchScene& scene) {
     if (!RenderFrames(frames, options, &images, &error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(images.data());
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames.size()) * state.iterations(),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(frames.size()) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["triangles"] = static_cast<double>(Triangles(scene));
   state.counters["threads"] = options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
 }
@@ -236,8 +239,8 @@ void BM_EncodeStraightFlight(benchmark::State& state, const char* extension, int
     if (!WriteMovie(path, format, images, &error)) state.SkipWithError(error.c_str());
   state.counters["bytes_per_frame"] =
       static_cast<double>(std::filesystem::file_size(path)) / static_cast<double>(images.size());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(images.size()) * state.iterations(),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(images.size()) * state.iterations(), benchmark::Counter::kIsRate);
   std::filesystem::remove(path);
 }
 BENCHMARK_CAPTURE(BM_EncodeStraightFlight, flc, "flc", 24)->Unit(benchmark::kMillisecond);

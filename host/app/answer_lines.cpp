@@ -12,8 +12,8 @@ std::optional<std::string> PathOrCancel(const std::string& word) {
 }
 
 bool AnswerMessage(ScriptContext& context, const ScriptLine& line) {
-  static const std::map<std::string, int> buttons = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},
-                                                     {"no", IDNO},       {"retry", IDRETRY},   {"abort", IDABORT},
+  static const std::map<std::string, int> buttons = {{"ok", IDOK},        {"cancel", IDCANCEL}, {"yes", IDYES},
+                                                     {"no", IDNO},        {"retry", IDRETRY},   {"abort", IDABORT},
                                                      {"ignore", IDIGNORE}};
   auto it = buttons.find(line.words[2]);
   if (it == buttons.end()) return context.Fail("not a message box button: \"" + line.words[2] + "\"");

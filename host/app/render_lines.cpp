@@ -97,9 +97,12 @@ bool Import(ScriptContext& context, const ScriptLine& line) {
   ModelUpAxis up = ModelUpAxis::Auto;
   if (line.Count() == 3) {
     const std::string& axis = line.words[2];
-    if (axis == "y-up") up = ModelUpAxis::YUp;
-    else if (axis == "as-stored") up = ModelUpAxis::AsStored;
-    else if (axis != "auto") return context.Fail("the up axis is auto, y-up or as-stored");
+    if (axis == "y-up")
+      up = ModelUpAxis::YUp;
+    else if (axis == "as-stored")
+      up = ModelUpAxis::AsStored;
+    else if (axis != "auto")
+      return context.Fail("the up axis is auto, y-up or as-stored");
   }
   std::vector<SceneNode*> nodes;
   std::string error;
@@ -109,9 +112,12 @@ bool Import(ScriptContext& context, const ScriptLine& line) {
 
 const char* TypeName(MovieType type) {
   switch (type) {
-    case MovieType::Flc: return "flc";
-    case MovieType::Fli: return "fli";
-    default: return "avi";
+    case MovieType::Flc:
+      return "flc";
+    case MovieType::Fli:
+      return "fli";
+    default:
+      return "avi";
   }
 }
 

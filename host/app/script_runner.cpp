@@ -49,8 +49,8 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   if (unused.empty()) return kScriptRan;
   for (const UnusedAnswer& answer : unused) {
     auto it = written.find(answer.line);
-    errors << "line " << answer.line << ": answer never used: " << (it != written.end() ? it->second : answer.description)
-           << "\n";
+    errors << "line " << answer.line
+           << ": answer never used: " << (it != written.end() ? it->second : answer.description) << "\n";
   }
   return kScriptAnswerUnused;
 }

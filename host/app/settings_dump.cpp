@@ -54,8 +54,8 @@ std::vector<std::string> DumpSettings(const Settings& s) {
   int points = s.railShape.pointCount < 0 ? 0 : std::min(s.railShape.pointCount, kRailShapeMaxPoints);
   for (int p = 0; p < points; ++p) {
     const RailShapePoint& point = s.railShape.points[p];
-    lines.push_back("railShape.points[" + std::to_string(p) + "] " + FormatFloat(point.x) + " " +
-                    FormatFloat(point.y) + " " + FormatFloat(point.u));
+    lines.push_back("railShape.points[" + std::to_string(p) + "] " + FormatFloat(point.x) + " " + FormatFloat(point.y) +
+                    " " + FormatFloat(point.u));
   }
   f("railShape.textureLength", s.railShape.textureLength);
   f("railShapeOffset", s.railShapeOffset);

@@ -7,8 +7,7 @@ IParamBlock* NewCameraBlock() {
   using P = HostCameraObject;
   ParamBlockEntry entries[P::kParamCount];
   for (int i = 0; i < P::kParamCount; ++i) entries[i] = {ParamType::Float, false, i};
-  for (int i : {P::kCone, P::kHorizon, P::kManualClip, P::kEnvDisplay, P::kEnabled})
-    entries[i].type = ParamType::Int;
+  for (int i : {P::kCone, P::kHorizon, P::kManualClip, P::kEnvDisplay, P::kEnabled}) entries[i].type = ParamType::Int;
   return CreateParameterBlock(entries, P::kParamCount, 1);
 }
 
@@ -27,15 +26,11 @@ HostCameraObject::HostCameraObject() : BlockOwner(NewCameraBlock()) {
 void HostCameraObject::SetClipDist(TimeValue, int which, float distance) {
   Put(which == 0 ? kNearClip : kFarClip, distance);
 }
-float HostCameraObject::GetClipDist(TimeValue, int which) const {
-  return GetFloat(which == 0 ? kNearClip : kFarClip);
-}
+float HostCameraObject::GetClipDist(TimeValue, int which) const { return GetFloat(which == 0 ? kNearClip : kFarClip); }
 void HostCameraObject::SetEnvRange(TimeValue, int which, float distance) {
   Put(which == 0 ? kEnvNear : kEnvFar, distance);
 }
-float HostCameraObject::GetEnvRange(TimeValue, int which) const {
-  return GetFloat(which == 0 ? kEnvNear : kEnvFar);
-}
+float HostCameraObject::GetEnvRange(TimeValue, int which) const { return GetFloat(which == 0 ? kEnvNear : kEnvFar); }
 
 Object* HostCameraObject::Clone() const { return new HostCameraObject(CloneBlock()); }
 

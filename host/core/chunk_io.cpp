@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace host {
 
 void ChunkBufferWriter::PutRaw(const void* data, size_t count) {

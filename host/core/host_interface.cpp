@@ -90,9 +90,7 @@ void Host::AddClearListener(SceneClearListener* listener) {
     clearListeners_.push_back(listener);
 }
 
-void Host::RemoveClearListener(SceneClearListener* listener) {
-  std::erase(clearListeners_, listener);
-}
+void Host::RemoveClearListener(SceneClearListener* listener) { std::erase(clearListeners_, listener); }
 
 void Host::TellClearListeners() {
   // Taken out first: a listener may add or remove listeners while it is told.

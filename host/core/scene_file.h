@@ -34,8 +34,8 @@ namespace host {
 class Host;
 
 constexpr int kSceneFileVersion = 1;
-constexpr int kMaxNodeDepth = 1000;    // nodes below nodes
-constexpr int kMaxObjectLayers = 64;   // objects beneath wrapping layers
+constexpr int kMaxNodeDepth = 1000;   // nodes below nodes
+constexpr int kMaxObjectLayers = 64;  // objects beneath wrapping layers
 
 struct SceneLoadResult {
   bool ok = false;

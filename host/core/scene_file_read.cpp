@@ -167,8 +167,9 @@ class SceneParser {
           for (uint32_t i = 0; i < count; ++i) {
             uint32_t number = 0;
             r_.GetU32(&number);
-            if (number >= scene->nodeCount) return Fail("the selection names node " + std::to_string(number) +
-                                                        " of " + std::to_string(scene->nodeCount));
+            if (number >= scene->nodeCount)
+              return Fail("the selection names node " + std::to_string(number) + " of " +
+                          std::to_string(scene->nodeCount));
             if (taken[number]) return Fail("the selection names node " + std::to_string(number) + " twice");
             taken[number] = true;
             scene->selection.push_back(number);

@@ -136,7 +136,8 @@ class SceneWriter {
     w_.CloseDownTo(depth);
     w_.SetFloor(0);
     w_.EndChunk();
-    if (!saved) return Fail(error, "the " + object->GetClassName() + " object of " + Named(node) + " could not be saved");
+    if (!saved)
+      return Fail(error, "the " + object->GetClassName() + " object of " + Named(node) + " could not be saved");
 
     if (Object* beneath = object->GetObjectBeneath())
       if (!WriteObject(beneath, node, layer + 1, error)) return false;

@@ -12,7 +12,7 @@ constexpr int kDefaultRangeEndFrame = 100;
 struct TimeLine {
   int frameRate = kDefaultFrameRate;
   TimeValue currentTime = 0;
-  Interval range{0, kDefaultRangeEndFrame * (kTicksPerSecond / kDefaultFrameRate)};
+  Interval range{0, kDefaultRangeEndFrame*(kTicksPerSecond / kDefaultFrameRate)};
   bool animateMode = false;
 
   int TicksPerFrame() const { return kTicksPerSecond / frameRate; }

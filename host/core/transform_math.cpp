@@ -10,15 +10,11 @@ struct Vec {
 };
 
 Vec ToVec(const Point3& p) { return {p.x, p.y, p.z}; }
-Point3 ToPoint(const Vec& v) {
-  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
+Point3 ToPoint(const Vec& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 Vec Add(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec Scale(const Vec& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(const Vec& a, const Vec& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double Len(const Vec& a) { return std::sqrt(Dot(a, a)); }
 Vec Lerp(const Vec& a, const Vec& b, double u) { return Add(Scale(a, 1 - u), Scale(b, u)); }
 

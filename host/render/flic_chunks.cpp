@@ -28,7 +28,8 @@ void EndChunk(Bytes* out, size_t start) {
 // repeated; a packet covers units that follow each other without a gap.
 class LinePackets {
  public:
-  LinePackets(const uint8_t* before, const uint8_t* after, int unitSize) : before_(before), after_(after), size_(unitSize) {}
+  LinePackets(const uint8_t* before, const uint8_t* after, int unitSize)
+      : before_(before), after_(after), size_(unitSize) {}
 
   // Appends the packets for the units at these offsets; returns their number.
   int Encode(const std::vector<int>& at, Bytes* out) const {
@@ -61,7 +62,8 @@ class LinePackets {
         end = u + 1;
         while (end < units && end - u < kMaxPacket && follows(end)) {
           if (!changed(end) && (end + 1 >= units || !follows(end + 1) || !changed(end + 1))) break;
-          if (end + 2 < units && follows(end + 1) && follows(end + 2) && same(end, end + 1) && same(end, end + 2)) break;
+          if (end + 2 < units && follows(end + 1) && follows(end + 2) && same(end, end + 1) && same(end, end + 2))
+            break;
           ++end;
         }
         AppendU8(out, end - u);

@@ -23,8 +23,9 @@ Box3 WorldBox(const FrameScene& frame) {
 
 bool MakeFrameView(const FrameScene& frame, const RenderOptions& options, ViewSetup* view, std::string* error) {
   if (!MakeViewSetup(frame.cameraTM, frame.fov, options.width, options.height, options.pixelAspect, view)) {
-    *error = "The camera's view cannot be rendered (its transform, field of view, the output size or the pixel "
-             "aspect is degenerate)";
+    *error =
+        "The camera's view cannot be rendered (its transform, field of view, the output size or the pixel "
+        "aspect is degenerate)";
     return false;
   }
   if (frame.manualClip) {

@@ -1,14 +1,14 @@
 #include "host/render/model_import.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <assimp/Importer.hpp>
 #include <cmath>
 #include <filesystem>
-#include <strings.h>
 
 namespace host {
 namespace {
@@ -73,8 +73,8 @@ class Flattener {
       imported.mesh.faces.push_back(triangle);
     }
     if (imported.mesh.faces.empty()) return;
-    imported.colour =
-        MaterialColour(source->mMaterialIndex < scene_->mNumMaterials ? scene_->mMaterials[source->mMaterialIndex] : nullptr);
+    imported.colour = MaterialColour(
+        source->mMaterialIndex < scene_->mNumMaterials ? scene_->mMaterials[source->mMaterialIndex] : nullptr);
     out_->push_back(std::move(imported));
   }
 

@@ -1,9 +1,10 @@
 #include "host/render/movie_file.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <strings.h>
 
 #include "host/render/avi_file.h"
 #include "host/render/flic_file.h"
@@ -15,10 +16,14 @@ bool MovieTypeOfPath(const std::string& path, MovieType* type) {
   const size_t slash = path.find_last_of('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
   const std::string extension = path.substr(dot + 1);
-  if (strcasecmp(extension.c_str(), "flc") == 0) *type = MovieType::Flc;
-  else if (strcasecmp(extension.c_str(), "fli") == 0) *type = MovieType::Fli;
-  else if (strcasecmp(extension.c_str(), "avi") == 0) *type = MovieType::Avi;
-  else return false;
+  if (strcasecmp(extension.c_str(), "flc") == 0)
+    *type = MovieType::Flc;
+  else if (strcasecmp(extension.c_str(), "fli") == 0)
+    *type = MovieType::Fli;
+  else if (strcasecmp(extension.c_str(), "avi") == 0)
+    *type = MovieType::Avi;
+  else
+    return false;
   return true;
 }
 

@@ -36,12 +36,13 @@ bool ParseFlic(const uint8_t* p, size_t size, uint64_t fileSize, MovieHeader* h,
 bool ParseAvi(const uint8_t* p, size_t size, uint64_t fileSize, MovieHeader* h, std::string* error) {
   auto is = [&](size_t at, const char* code) { return at + 4 <= size && std::memcmp(p + at, code, 4) == 0; };
   if (size < kAviHeaders) return Fail(error, "shorter than the AVI headers");
-  if (!is(8, "AVI ") || !is(12, "LIST") || !is(20, "hdrl") || !is(24, "avih") || !is(88, "LIST") ||
-      !is(96, "strl") || !is(100, "strh") || !is(108, "vids"))
+  if (!is(8, "AVI ") || !is(12, "LIST") || !is(20, "hdrl") || !is(24, "avih") || !is(88, "LIST") || !is(96, "strl") ||
+      !is(100, "strh") || !is(108, "vids"))
     return Fail(error, "not a video AVI");
   h->type = MovieType::Avi;
   h->fileSize = fileSize;
-  if (static_cast<uint64_t>(GetU32(p + 4)) + 8 != fileSize) return Fail(error, "the AVI's RIFF size is not the file's size");
+  if (static_cast<uint64_t>(GetU32(p + 4)) + 8 != fileSize)
+    return Fail(error, "the AVI's RIFF size is not the file's size");
   h->frames = GetU32(p + 32 + 16);
   h->width = GetU32(p + 32 + 32);
   h->height = GetU32(p + 32 + 36);

@@ -15,14 +15,13 @@ struct MovieHeader {
   uint32_t frames = 0;  // FLIC: without the ring frame
   uint32_t width = 0;
   uint32_t height = 0;
-  uint32_t speed = 0;   // FLIC only: the header's speed field
+  uint32_t speed = 0;  // FLIC only: the header's speed field
   uint64_t fileSize = 0;
 };
 
 // From the file's first bytes (the type from its magic, not its name) and the file's real size. False with
 // the reason for a file that is no FLIC or AVI, is cut short, or whose header disagrees with its size.
-bool ParseMovieHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, MovieHeader* header,
-                      std::string* error);
+bool ParseMovieHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, MovieHeader* header, std::string* error);
 // The bytes the parser looks at.
 constexpr size_t kMovieHeadBytes = 164;
 bool ReadMovieHeader(const std::string& path, MovieHeader* header, std::string* error);

@@ -26,7 +26,7 @@ class Rasterizer {
 
  private:
   struct ScreenPoint {
-    float x, y;        // pixels, origin at the top left corner of the image
+    float x, y;  // pixels, origin at the top left corner of the image
     float inverseDepth;
   };
   ScreenPoint Project(const Point3& p) const;

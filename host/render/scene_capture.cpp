@@ -56,8 +56,7 @@ std::vector<SceneNode*> ListSceneNodes(SceneNode* root) {
   return nodes;
 }
 
-bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, FrameScene* frame,
-                           std::string* error) {
+bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, FrameScene* frame, std::string* error) {
   CameraObject* camera = CameraOf(cameraNode);
   if (!camera) {
     *error = "There is no camera to render through";

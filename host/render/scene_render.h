@@ -15,11 +15,11 @@ struct SceneRenderJob {
   RenderSettings settings;
   SceneNode* root = nullptr;
   SceneNode* camera = nullptr;
-  Interval range;               // the animation range, for the active time segment
-  TimeValue currentTime = 0;    // for a single frame
+  Interval range;             // the animation range, for the active time segment
+  TimeValue currentTime = 0;  // for a single frame
   int ticksPerFrame = 160;
   PixelColor background = 0;
-  int threads = 0;              // 0: every core
+  int threads = 0;  // 0: every core
   int aviBitsPerPixel = 24;
 };
 

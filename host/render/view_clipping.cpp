@@ -13,12 +13,18 @@ float PlaneValue(const ViewSetup& view, unsigned plane, const Point3& p) {
   const float halfW = 0.5f * static_cast<float>(view.width);
   const float halfH = 0.5f * static_cast<float>(view.height);
   switch (plane) {
-    case kClipNear: return depth - view.nearClip;
-    case kClipFar: return view.farClip - depth;
-    case kClipLeft: return view.focalX * p.x + halfW * depth;
-    case kClipRight: return halfW * depth - view.focalX * p.x;
-    case kClipTop: return halfH * depth - view.focalY * p.y;
-    default: return view.focalY * p.y + halfH * depth;  // bottom
+    case kClipNear:
+      return depth - view.nearClip;
+    case kClipFar:
+      return view.farClip - depth;
+    case kClipLeft:
+      return view.focalX * p.x + halfW * depth;
+    case kClipRight:
+      return halfW * depth - view.focalX * p.x;
+    case kClipTop:
+      return halfH * depth - view.focalY * p.y;
+    default:
+      return view.focalY * p.y + halfH * depth;  // bottom
   }
 }
 

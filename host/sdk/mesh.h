@@ -10,7 +10,11 @@ struct Face {
   uint32_t v[3] = {0, 0, 0};
   uint32_t smGroup = 0;
   uint8_t edgeVis[3] = {1, 1, 1};
-  void setVerts(uint32_t a, uint32_t b, uint32_t c) { v[0] = a; v[1] = b; v[2] = c; }
+  void setVerts(uint32_t a, uint32_t b, uint32_t c) {
+    v[0] = a;
+    v[1] = b;
+    v[2] = c;
+  }
   void setSmGroup(uint32_t g) { smGroup = g; }
   // Visibility of the edges a-b, b-c and c-a.
   void setEdgeVisFlags(int ab, int bc, int ca) {
@@ -22,7 +26,11 @@ struct Face {
 
 struct TVFace {
   uint32_t t[3] = {0, 0, 0};
-  void setTVerts(uint32_t a, uint32_t b, uint32_t c) { t[0] = a; t[1] = b; t[2] = c; }
+  void setTVerts(uint32_t a, uint32_t b, uint32_t c) {
+    t[0] = a;
+    t[1] = b;
+    t[2] = c;
+  }
 };
 
 using UVVert = Point3;

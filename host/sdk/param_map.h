@@ -44,24 +44,38 @@ struct ParamUIDesc {
   int index = 0;
   ParamControlKind kind = ParamControlKind::Spinner;
   EditSpinnerType editType = EDITTYPE_FLOAT;
-  int editIds[3] = {0, 0, 0};     // one edit for a spinner, three (x, y, z) for point spinners
+  int editIds[3] = {0, 0, 0};  // one edit for a spinner, three (x, y, z) for point spinners
   int spinnerIds[3] = {0, 0, 0};
   float minimum = 0, maximum = 0, step = 0;
   ParamDimension* dimension = defaultDim;
-  int controlId = 0;               // the check box
-  std::vector<int> radioIds;       // the radio buttons, and the value each stands for
+  int controlId = 0;          // the check box
+  std::vector<int> radioIds;  // the radio buttons, and the value each stands for
   std::vector<int> radioValues;
 
   // A spinner with its edit.
   ParamUIDesc(int paramIndex, EditSpinnerType type, int editId, int spinnerId, float min, float max, float stepSize,
               ParamDimension* dim = defaultDim)
-      : index(paramIndex), kind(ParamControlKind::Spinner), editType(type), editIds{editId, 0, 0},
-        spinnerIds{spinnerId, 0, 0}, minimum(min), maximum(max), step(stepSize), dimension(dim) {}
+      : index(paramIndex),
+        kind(ParamControlKind::Spinner),
+        editType(type),
+        editIds{editId, 0, 0},
+        spinnerIds{spinnerId, 0, 0},
+        minimum(min),
+        maximum(max),
+        step(stepSize),
+        dimension(dim) {}
   // Three spinners for a point value.
   ParamUIDesc(int paramIndex, EditSpinnerType type, int editX, int spinnerX, int editY, int spinnerY, int editZ,
               int spinnerZ, float min, float max, float stepSize, ParamDimension* dim = defaultDim)
-      : index(paramIndex), kind(ParamControlKind::PointSpinners), editType(type), editIds{editX, editY, editZ},
-        spinnerIds{spinnerX, spinnerY, spinnerZ}, minimum(min), maximum(max), step(stepSize), dimension(dim) {}
+      : index(paramIndex),
+        kind(ParamControlKind::PointSpinners),
+        editType(type),
+        editIds{editX, editY, editZ},
+        spinnerIds{spinnerX, spinnerY, spinnerZ},
+        minimum(min),
+        maximum(max),
+        step(stepSize),
+        dimension(dim) {}
   // A check box: the parameter is 1 when ticked, 0 when not.
   static ParamUIDesc CheckBox(int paramIndex, int checkId) {
     ParamUIDesc d(paramIndex, EDITTYPE_INT, 0, 0, 0, 1, 1);

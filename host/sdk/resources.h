@@ -30,7 +30,7 @@ struct ControlTemplate {
 struct DialogTemplate {
   int id = 0;
   std::string caption;
-  int width = 0;   // dialog units
+  int width = 0;  // dialog units
   int height = 0;
   std::vector<ControlTemplate> controls;
 };

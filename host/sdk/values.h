@@ -52,7 +52,12 @@ struct Point3 {
   Point3 operator-(const Point3& o) const { return {x - o.x, y - o.y, z - o.z}; }
   Point3 operator-() const { return {-x, -y, -z}; }
   Point3 operator*(float s) const { return {x * s, y * s, z * s}; }
-  Point3& operator+=(const Point3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Point3& operator+=(const Point3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
   bool operator==(const Point3&) const = default;
 };
 
@@ -106,9 +111,7 @@ class Matrix3 {
       if (len > 0) rows_[i] = rows_[i] * (1.0f / len);
     }
   }
-  Point3 PointTransform(const Point3& p) const {
-    return rows_[0] * p.x + rows_[1] * p.y + rows_[2] * p.z + rows_[3];
-  }
+  Point3 PointTransform(const Point3& p) const { return rows_[0] * p.x + rows_[1] * p.y + rows_[2] * p.z + rows_[3]; }
   Point3 VectorTransform(const Point3& p) const { return rows_[0] * p.x + rows_[1] * p.y + rows_[2] * p.z; }
   bool operator==(const Matrix3& o) const {
     for (int i = 0; i < 4; ++i)
@@ -151,7 +154,10 @@ class Interval {
   static Interval Forever() { return {TIME_NegInfinity, TIME_PosInfinity}; }
   TimeValue Start() const { return start_; }
   TimeValue End() const { return end_; }
-  void Set(TimeValue s, TimeValue e) { start_ = s; end_ = e; }
+  void Set(TimeValue s, TimeValue e) {
+    start_ = s;
+    end_ = e;
+  }
   bool Empty() const { return end_ < start_; }
   bool InInterval(TimeValue t) const { return !Empty() && t >= start_ && t <= end_; }
   Interval& operator&=(const Interval& o) {

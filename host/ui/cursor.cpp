@@ -40,8 +40,7 @@ void ResetCursor() { shownCursor.store(nullptr); }
 CursorHandle LoadCursor(ModuleHandle module, int id) {
   const ResourceTable* resources = host::ModuleResources(module);
   if (!resources) return nullptr;
-  if (std::find(resources->cursors.begin(), resources->cursors.end(), id) == resources->cursors.end())
-    return nullptr;
+  if (std::find(resources->cursors.begin(), resources->cursors.end(), id) == resources->cursors.end()) return nullptr;
   std::lock_guard lock(host::cursorMutex);
   auto& token = host::loadedCursors[{module, id}];
   if (!token) token = std::make_unique<Cursor>(Cursor{module, id});

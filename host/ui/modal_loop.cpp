@@ -94,8 +94,8 @@ bool DeliverOnePostedMessage() {
   return true;
 }
 
-intptr_t RunModalWindow(const std::string& title, const std::vector<ModalButton>& buttons,
-                        ModalPressHandler onPress, const ModalOptions& options) {
+intptr_t RunModalWindow(const std::string& title, const std::vector<ModalButton>& buttons, ModalPressHandler onPress,
+                        const ModalOptions& options) {
   DialogTemplate layout;
   layout.id = options.dialogId;
   layout.caption = title;
@@ -125,8 +125,8 @@ intptr_t RunModalWindow(const std::string& title, const std::vector<ModalButton>
   return RunModal(window, {window, options.dialogId, title}, 0, options.waitForOtherThreads);
 }
 
-WindowHandle CreateDialogWindow(ModuleHandle module, int templateId, WindowHandle owner,
-                                WindowProcedure procedure, intptr_t param) {
+WindowHandle CreateDialogWindow(ModuleHandle module, int templateId, WindowHandle owner, WindowProcedure procedure,
+                                intptr_t param) {
   const DialogTemplate* layout = FindDialogTemplate(module, templateId);
   if (!layout) return nullptr;
   WindowHandle window = CreateTemplateWindow(*layout, owner);

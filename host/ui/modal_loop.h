@@ -36,13 +36,13 @@ struct ModalOptions {
 
 // A top-level window titled `title` whose children are the buttons, run modally. The close box ends it
 // with IDCANCEL. Returns the value given to EndDialog.
-intptr_t RunModalWindow(const std::string& title, const std::vector<ModalButton>& buttons,
-                        ModalPressHandler onPress, const ModalOptions& options = {});
+intptr_t RunModalWindow(const std::string& title, const std::vector<ModalButton>& buttons, ModalPressHandler onPress,
+                        const ModalOptions& options = {});
 
 // A page made from the module's template that stays open (rollups, panels): it gets WM_INITDIALOG
 // with `param` and is operated through ApplyDialogAction; null when there is no such template.
-WindowHandle CreateDialogWindow(ModuleHandle module, int templateId, WindowHandle owner,
-                                WindowProcedure procedure, intptr_t param);
+WindowHandle CreateDialogWindow(ModuleHandle module, int templateId, WindowHandle owner, WindowProcedure procedure,
+                                intptr_t param);
 
 // Delivers the oldest message posted from any thread; false when none was waiting.
 bool DeliverOnePostedMessage();

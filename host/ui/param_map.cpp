@@ -190,7 +190,8 @@ void ParamMap::ShowValue(const ParamUIDesc& desc) {
       Point3 point;
       Interval valid = Interval::Forever();
       if (array_ && array_->GetValue(desc.index, Now(), point, valid))
-        for (int axis = 0; axis < 3; ++axis) SetDlgItemText(page_, desc.editIds[axis], FormatNumber(point[axis]).c_str());
+        for (int axis = 0; axis < 3; ++axis)
+          SetDlgItemText(page_, desc.editIds[axis], FormatNumber(point[axis]).c_str());
       break;
     }
     case ParamControlKind::CheckBox: {

@@ -107,7 +107,9 @@ void ScriptedOperator::DialogClosed(const DialogView& dialog, intptr_t result) {
   if (dialog.dialogId != 0) Write(DialogClosedLine(dialog, result));
 }
 
-std::optional<std::string> ScriptedOperator::ChooseFile(const FileChoice&) { return Pop(files_).value_or(std::nullopt); }
+std::optional<std::string> ScriptedOperator::ChooseFile(const FileChoice&) {
+  return Pop(files_).value_or(std::nullopt);
+}
 
 std::optional<std::string> ScriptedOperator::ChooseFolder(const FolderChoice&) {
   return Pop(folders_).value_or(std::nullopt);

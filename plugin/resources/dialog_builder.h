@@ -18,14 +18,18 @@ inline ControlTemplate Group(const char* text, int id = kNoControlId) {
 inline ControlTemplate Edit(int id) { return {id, ControlKind::Edit, "", false, false, false, 0}; }
 inline ControlTemplate ReadOnlyEdit(int id) { return {id, ControlKind::Edit, "", true, false, false, 0}; }
 inline ControlTemplate Spinner(int id) { return {id, ControlKind::Spinner, "", false, false, false, 0}; }
-inline ControlTemplate Check(int id, const char* text) { return {id, ControlKind::CheckBox, text, false, false, false, 0}; }
+inline ControlTemplate Check(int id, const char* text) {
+  return {id, ControlKind::CheckBox, text, false, false, false, 0};
+}
 inline ControlTemplate DisabledCheck(int id, const char* text) {
   return {id, ControlKind::CheckBox, text, false, true, false, 0};
 }
 inline ControlTemplate Radio(int id, const char* text) {
   return {id, ControlKind::RadioButton, text, false, false, false, 0};
 }
-inline ControlTemplate Button(int id, const char* text) { return {id, ControlKind::Button, text, false, false, false, 0}; }
+inline ControlTemplate Button(int id, const char* text) {
+  return {id, ControlKind::Button, text, false, false, false, 0};
+}
 inline ControlTemplate DefaultButton(int id, const char* text) {
   return {id, ControlKind::Button, text, false, false, true, 0};
 }

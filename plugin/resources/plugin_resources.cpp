@@ -12,10 +12,10 @@ ResourceTable BuildResources() {
   AddSettingsDialog(table.dialogs);
   AddPanelPages(table.dialogs);
   table.cursors = {kBusyCursor};
-  table.bitmaps = {kBitmapSaveText,    kBitmapLoadText,  kBitmapPick,          kBitmapAttributes, kBitmapRefresh,
-                   kBitmapCreate,      kBitmapAbout,     kBitmapEdit,          kBitmapSettings,   kBitmapSetSpeed,
+  table.bitmaps = {kBitmapSaveText,      kBitmapLoadText,     kBitmapPick,     kBitmapAttributes,   kBitmapRefresh,
+                   kBitmapCreate,        kBitmapAbout,        kBitmapEdit,     kBitmapSettings,     kBitmapSetSpeed,
                    kBitmapCreateCameras, kBitmapSelectLinked, kBitmapCheckAll, kBitmapRefreshRails, kBitmapPathList,
-                   kBitmapRender,      kBitmapFolder};
+                   kBitmapRender,        kBitmapFolder};
   return table;
 }
 

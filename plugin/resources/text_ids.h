@@ -91,10 +91,10 @@ enum TextId {
   kTextNo,
   kTextEofOk,
   kTextEofNotReached,
-  kTextMissingGatePassName,   // "Gate"
-  kTextMissingNameSuffix,     // " name"
-  kTextMissingRailName,       // "Rail ???"
-  kTextMissingVistaName,      // "Vista ???"
+  kTextMissingGatePassName,  // "Gate"
+  kTextMissingNameSuffix,    // " name"
+  kTextMissingRailName,      // "Rail ???"
+  kTextMissingVistaName,     // "Vista ???"
   // Missing-field keys of GATE and PASS records.
   kTextKeyX = 310,
   kTextKeyY,

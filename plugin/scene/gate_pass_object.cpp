@@ -14,10 +14,10 @@ constexpr int kGatePassBlockVersion = 1;
 
 }  // namespace
 
-const GatePassClassInfo kGateClassInfo = {"Gate", GATE_CLASS_ID, "Gate Parameters", "Gate Keyboard Entry",
-                                          kGateMarkerLength, &gateClassState};
-const GatePassClassInfo kPassClassInfo = {"Pass", PASS_CLASS_ID, "Pass Parameters", "Pass Keyboard Entry",
-                                          kPassMarkerLength, &passClassState};
+const GatePassClassInfo kGateClassInfo = {
+    "Gate", GATE_CLASS_ID, "Gate Parameters", "Gate Keyboard Entry", kGateMarkerLength, &gateClassState};
+const GatePassClassInfo kPassClassInfo = {
+    "Pass", PASS_CLASS_ID, "Pass Parameters", "Pass Keyboard Entry", kPassMarkerLength, &passClassState};
 
 GatePassClassState BuiltInGatePassClassState() {
   const Settings builtIn;

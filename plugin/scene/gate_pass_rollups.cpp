@@ -15,10 +15,8 @@ ParamUIDesc PlainSpinner(int index, int editId, int spinnerId) {
 }
 
 const ParamUIDesc kParameterControls[] = {
-    PlainSpinner(kGatePassSpeed, 1022, 1023),
-    PlainSpinner(kGatePassForcedPitch, 1025, 1026),
-    PlainSpinner(kGatePassTensionBackward, 1029, 1030),
-    PlainSpinner(kGatePassTensionForward, 1032, 1033),
+    PlainSpinner(kGatePassSpeed, 1022, 1023),           PlainSpinner(kGatePassForcedPitch, 1025, 1026),
+    PlainSpinner(kGatePassTensionBackward, 1029, 1030), PlainSpinner(kGatePassTensionForward, 1032, 1033),
     PlainSpinner(kGatePassDisplaySize, 1035, 1036),
 };
 
@@ -68,8 +66,8 @@ IParamMap* CreateParameterRollup(GatePassObject& object, IObjParam* ip) {
 }
 
 IParamMap* CreateKeyboardRollup(GatePassObject& object, IObjParam* ip) {
-  return CreateCPParamMap(kKeyboardControls, static_cast<int>(std::size(kKeyboardControls)), &object.keyboardEntry,
-                          ip, moduleInstance, kGatePassKeyboardDialog, object.Info().keyboardTitle, 0);
+  return CreateCPParamMap(kKeyboardControls, static_cast<int>(std::size(kKeyboardControls)), &object.keyboardEntry, ip,
+                          moduleInstance, kGatePassKeyboardDialog, object.Info().keyboardTitle, 0);
 }
 
 ParamMapUserDlgProc* NewParameterRollupProc(GatePassObject& object) { return new ParameterRollupProc(object); }

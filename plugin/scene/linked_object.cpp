@@ -55,8 +55,7 @@ int LinkedObject::Display(TimeValue t, SceneNode* node, ViewExp* vpt, int) {
   return 0;
 }
 
-int LinkedObject::HitTest(TimeValue t, SceneNode* node, int type, int crossing, int flags, IPoint2* p,
-                          ViewExp* vpt) {
+int LinkedObject::HitTest(TimeValue t, SceneNode* node, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) {
   if (!node) return 0;
   UpdateForNode(t, node);
   GraphicsWindow* gw = vpt ? vpt->getGW() : nullptr;

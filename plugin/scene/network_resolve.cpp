@@ -61,8 +61,8 @@ bool ResolveGates(HostInterface* host, char (&startSlot)[kLinkSlotSize], char (&
 bool ResolveRail(RailLinks& links, ResolvedRail* result, int32_t* start, int32_t* end) {
   HostInterface* host = GetCOREInterface();
   ResolvedRail resolved;
-  bool valid = ResolveGates(host, links.slots[0], links.slots[1], ParseGateName, &resolved.nodes[0],
-                            &resolved.nodes[1], start, end);
+  bool valid = ResolveGates(host, links.slots[0], links.slots[1], ParseGateName, &resolved.nodes[0], &resolved.nodes[1],
+                            start, end);
   for (int slot = 2; slot < kRailLinkSlots; ++slot) {
     SceneNode* node = FindNode(host, links.slots[slot]);
     // A Pass that does not resolve is left out of the route; the Rail stays valid.

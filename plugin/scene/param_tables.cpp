@@ -34,8 +34,8 @@ constexpr ParamDescription kRail[] = {
     {kRailToTension, "toTension", "To-Tension", F, kSpinF, 0, kFixed, 0, 10, 0.5, false},
     {kRailRadius, "radius", "Radius", F, kSpinF, 10, SettingsDefault::RailRadius, 0, 10000, 1, false},
     {kRailSides, "sides", "Sides", I, kSpinI, 6, SettingsDefault::RailSides, 3, 16, 1, false},
-    {kRailSegmentationType, "segmentationType", "Segmentation type", I, kRadio, 2, SettingsDefault::SegmentationType,
-     0, 2, 0, false},
+    {kRailSegmentationType, "segmentationType", "Segmentation type", I, kRadio, 2, SettingsDefault::SegmentationType, 0,
+     2, 0, false},
     {kRailSegmentationValue, "segmentationValue", "Segmetation parameter", F, kSpinF, 1,
      SettingsDefault::SegmentationValue, 0, 10000, 1, false},
     {kRailDefaultTension, "defaultTension", "Default Tension", F, kSpinF, 1, kFixed, 0, 10, 0.5, false},
@@ -68,14 +68,22 @@ std::span<const ParamDescription> VistaPointParamTable() { return kVistaPoint; }
 double ParamDefault(const ParamDescription& param) {
   const Settings& s = theSettings;
   switch (param.settingsDefault) {
-    case SettingsDefault::None: return param.builtInDefault;
-    case SettingsDefault::GatePassSpeed: return s.gatePassSpeed;
-    case SettingsDefault::GatePassSize: return s.gatePassSize;
-    case SettingsDefault::RailRadius: return s.railRadius;
-    case SettingsDefault::RailSides: return s.railSides;
-    case SettingsDefault::SegmentationType: return s.segmentationType;
-    case SettingsDefault::SegmentationValue: return s.segmentationValue;
-    case SettingsDefault::VpFrames: return s.vpFrames;
+    case SettingsDefault::None:
+      return param.builtInDefault;
+    case SettingsDefault::GatePassSpeed:
+      return s.gatePassSpeed;
+    case SettingsDefault::GatePassSize:
+      return s.gatePassSize;
+    case SettingsDefault::RailRadius:
+      return s.railRadius;
+    case SettingsDefault::RailSides:
+      return s.railSides;
+    case SettingsDefault::SegmentationType:
+      return s.segmentationType;
+    case SettingsDefault::SegmentationValue:
+      return s.segmentationValue;
+    case SettingsDefault::VpFrames:
+      return s.vpFrames;
   }
   return param.builtInDefault;
 }

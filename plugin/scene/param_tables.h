@@ -9,8 +9,16 @@
 enum class ParamControl { FloatSpinner, IntSpinner, CheckBox, RadioButtons };
 
 // The Settings field a default is taken from; None for a fixed default.
-enum class SettingsDefault { None, GatePassSpeed, GatePassSize, RailRadius, RailSides, SegmentationType,
-                             SegmentationValue, VpFrames };
+enum class SettingsDefault {
+  None,
+  GatePassSpeed,
+  GatePassSize,
+  RailRadius,
+  RailSides,
+  SegmentationType,
+  SegmentationValue,
+  VpFrames
+};
 
 struct ParamDescription {
   int index;

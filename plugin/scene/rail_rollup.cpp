@@ -9,9 +9,9 @@
 #include "plugin/modeling/common/load_text.h"
 #include "plugin/modeling/common/message.h"
 #include "plugin/modeling/common/module_instance.h"
+#include "plugin/resources/text_ids.h"
 #include "plugin/scene/link_names.h"
 #include "plugin/scene/rail_object.h"
-#include "plugin/resources/text_ids.h"
 #include "plugin/scene/rollup_controls.h"
 
 namespace {
@@ -67,8 +67,7 @@ class RailRollupProc : public ParamMapUserDlgProc {
  public:
   explicit RailRollupProc(RailObject& rail) : rail_(rail) {}
 
-  intptr_t DlgProc(TimeValue t, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam,
-                   intptr_t) override {
+  intptr_t DlgProc(TimeValue t, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam, intptr_t) override {
     if (message == WM_INITDIALOG) {
       ShowRailNames(&rail_);
       int refreshSelected = 0;
@@ -117,8 +116,8 @@ class RailRollupProc : public ParamMapUserDlgProc {
 }  // namespace
 
 IParamMap* CreateRailRollup(RailObject& rail, IObjParam* ip) {
-  return CreateCPParamMap(RailControls().data(), static_cast<int>(RailControls().size()), rail.pblock, ip, moduleInstance,
-                          kRailDialog, "Rail Parameters", 0);
+  return CreateCPParamMap(RailControls().data(), static_cast<int>(RailControls().size()), rail.pblock, ip,
+                          moduleInstance, kRailDialog, "Rail Parameters", 0);
 }
 
 ParamMapUserDlgProc* NewRailRollupProc(RailObject& rail) { return new RailRollupProc(rail); }

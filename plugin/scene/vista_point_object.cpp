@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "plugin/scene/object_chunks.h"
-#include "plugin/scene/vista_point_rollup.h"
 #include "plugin/scene/param_tables.h"
+#include "plugin/scene/vista_point_rollup.h"
 
 LinkedClassState theVistaPointClass;
 

@@ -44,8 +44,7 @@ class VistaPointRollupProc : public ParamMapUserDlgProc {
  public:
   explicit VistaPointRollupProc(VistaPointObject& vista) : vista_(vista) {}
 
-  intptr_t DlgProc(TimeValue t, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam,
-                   intptr_t) override {
+  intptr_t DlgProc(TimeValue t, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam, intptr_t) override {
     if (message == WM_INITDIALOG) {
       ShowVistaPointNames(&vista_);
       int refreshSelected = 0;
@@ -88,8 +87,8 @@ class VistaPointRollupProc : public ParamMapUserDlgProc {
 }  // namespace
 
 IParamMap* CreateVistaPointRollup(VistaPointObject& vista, IObjParam* ip) {
-  return CreateCPParamMap(kVistaControls, static_cast<int>(std::size(kVistaControls)), vista.pblock, ip,
-                          moduleInstance, kVistaPointDialog, "Vista Point Parameters", 0);
+  return CreateCPParamMap(kVistaControls, static_cast<int>(std::size(kVistaControls)), vista.pblock, ip, moduleInstance,
+                          kVistaPointDialog, "Vista Point Parameters", 0);
 }
 
 ParamMapUserDlgProc* NewVistaPointRollupProc(VistaPointObject& vista) { return new VistaPointRollupProc(vista); }

@@ -20,33 +20,42 @@ struct IntField {
 };
 
 constexpr FloatField kFloatFields[] = {
-    {0x124e6501, &Settings::gatePassSpeed},      {0x124e6502, &Settings::gatePassSize},
-    {0x124e6503, &Settings::angleRoundingStep},  {0x124e6504, &Settings::positionRoundingStep},
-    {0x124e6505, &Settings::railRadius},         {0x124e6508, &Settings::segmentationValue},
-    {0x124e6509, &Settings::gravitation},        {0x124e6512, &Settings::aspectRatio},
-    {0x124e6513, &Settings::fieldOfView},        {0x124e6517, &Settings::clipNear},
-    {0x124e6518, &Settings::clipFar},            {0x124e6519, &Settings::envNear},
-    {0x124e6520, &Settings::envFar},             {0x124e6522, &Settings::heightAboveRailAxis},
-    {0x124e6524, &Settings::minimalSpeed},       {0x124e6527, &Settings::storedValue1},
-    {0x124e6528, &Settings::storedValue2},       {0x124e6529, &Settings::storedValue3},
-    {0x124e6530, &Settings::storedValue4},       {0x124e6532, &Settings::railShapeOffset},
+    {0x124e6501, &Settings::gatePassSpeed},
+    {0x124e6502, &Settings::gatePassSize},
+    {0x124e6503, &Settings::angleRoundingStep},
+    {0x124e6504, &Settings::positionRoundingStep},
+    {0x124e6505, &Settings::railRadius},
+    {0x124e6508, &Settings::segmentationValue},
+    {0x124e6509, &Settings::gravitation},
+    {0x124e6512, &Settings::aspectRatio},
+    {0x124e6513, &Settings::fieldOfView},
+    {0x124e6517, &Settings::clipNear},
+    {0x124e6518, &Settings::clipFar},
+    {0x124e6519, &Settings::envNear},
+    {0x124e6520, &Settings::envFar},
+    {0x124e6522, &Settings::heightAboveRailAxis},
+    {0x124e6524, &Settings::minimalSpeed},
+    {0x124e6527, &Settings::storedValue1},
+    {0x124e6528, &Settings::storedValue2},
+    {0x124e6529, &Settings::storedValue3},
+    {0x124e6530, &Settings::storedValue4},
+    {0x124e6532, &Settings::railShapeOffset},
 };
 
 constexpr IntField kIntFields[] = {
-    {0x124e6506, &Settings::railSides},    {0x124e6507, &Settings::segmentationType},
-    {0x124e6510, &Settings::bitmapWidth},  {0x124e6511, &Settings::bitmapHeight},
-    {0x124e6514, &Settings::showCone},     {0x124e6515, &Settings::showHorizon},
-    {0x124e6516, &Settings::clipManually}, {0x124e6521, &Settings::envRanges},
+    {0x124e6506, &Settings::railSides},       {0x124e6507, &Settings::segmentationType},
+    {0x124e6510, &Settings::bitmapWidth},     {0x124e6511, &Settings::bitmapHeight},
+    {0x124e6514, &Settings::showCone},        {0x124e6515, &Settings::showHorizon},
+    {0x124e6516, &Settings::clipManually},    {0x124e6521, &Settings::envRanges},
     {0x124e6523, &Settings::framesPerSecond}, {0x124e6525, &Settings::vpFrames},
 };
 
 // The writer's order; the rounding steps (0x124e6503, 0x124e6504) are read but never written.
 constexpr int32_t kWriteOrder[] = {
-    0x124e6501, 0x124e6502, 0x124e6505, 0x124e6506, 0x124e6507, 0x124e6508, 0x124e6509,
-    0x124e6511, 0x124e6510, 0x124e6512, 0x124e6513, 0x124e6514, 0x124e6515, 0x124e6516,
-    0x124e6517, 0x124e6518, 0x124e6519, 0x124e6520, 0x124e6521, 0x124e6522, 0x124e6523,
-    0x124e6524, 0x124e6525, 0x124e6527, 0x124e6528, 0x124e6529, 0x124e6530, kSettingsTextTag,
-    kSettingsBlockTag, 0x124e6532,
+    0x124e6501, 0x124e6502, 0x124e6505, 0x124e6506,       0x124e6507,        0x124e6508, 0x124e6509, 0x124e6511,
+    0x124e6510, 0x124e6512, 0x124e6513, 0x124e6514,       0x124e6515,        0x124e6516, 0x124e6517, 0x124e6518,
+    0x124e6519, 0x124e6520, 0x124e6521, 0x124e6522,       0x124e6523,        0x124e6524, 0x124e6525, 0x124e6527,
+    0x124e6528, 0x124e6529, 0x124e6530, kSettingsTextTag, kSettingsBlockTag, 0x124e6532,
 };
 
 const FloatField* FindFloat(int32_t tag) {

@@ -7,8 +7,7 @@
 #include "plugin/trajectory/vector_ops.h"
 
 float ComputeSetbackDistance(float above, float fieldOfView, int bitmapWidth, int bitmapHeight) {
-  double distance =
-      above / (std::tan(fieldOfView * 0.008726646259971648) / bitmapWidth * bitmapHeight);
+  double distance = above / (std::tan(fieldOfView * 0.008726646259971648) / bitmapWidth * bitmapHeight);
   float setback = static_cast<float>(distance);
   if (setback < 0) setback = -setback;
   if (setback < 0.001f) setback = 1.0f;

@@ -91,8 +91,7 @@ std::vector<MotionSample> SampleRail(const Trajectory& trajectory, float minimal
   return samples;
 }
 
-void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, int framesPerSecond,
-                    RailMotion* motion) {
+void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, int framesPerSecond, RailMotion* motion) {
   assert(samples.size() >= 2 && frameCount >= 1);
   const int lastSample = static_cast<int>(samples.size()) - 1;
   motion->frameCount = frameCount;

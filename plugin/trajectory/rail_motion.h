@@ -46,8 +46,7 @@ int RailFrameCount(int framesPerSecond, double seconds);
 
 // Frame 0 is the first sample and frame frameCount the last; frame k takes the first sample whose time
 // lies strictly after k / framesPerSecond (or the last sample). Fills the up axes.
-void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, int framesPerSecond,
-                    RailMotion* motion);
+void PickRailFrames(const std::vector<MotionSample>& samples, int frameCount, int framesPerSecond, RailMotion* motion);
 
 RailMotionResult ComputeRailMotion(const Trajectory& trajectory, int framesPerSecond, float minimalSpeed,
                                    float gravitation, int rangeEndFrames);

@@ -125,8 +125,7 @@ TrajectoryNode NodeFromSnapshot(const GatePassSnapshot& snapshot, float fallback
   return node;
 }
 
-std::unique_ptr<Trajectory> BuildRailTrajectoryFromSnapshots(const GatePassSnapshot& start,
-                                                             const GatePassSnapshot& end,
+std::unique_ptr<Trajectory> BuildRailTrajectoryFromSnapshots(const GatePassSnapshot& start, const GatePassSnapshot& end,
                                                              const std::vector<GatePassSnapshot>& passes,
                                                              const RailCurveParams& params, float fallbackSpeed) {
   auto trajectory = std::make_unique<Trajectory>();

@@ -22,8 +22,7 @@ TrajectoryNode NodeFromSnapshot(const GatePassSnapshot& snapshot, float fallback
 
 // The curve through start, the passes in order, and end. Fails (null) when the speed fill finds no
 // speed before or after a node without one.
-std::unique_ptr<Trajectory> BuildRailTrajectoryFromSnapshots(const GatePassSnapshot& start,
-                                                             const GatePassSnapshot& end,
+std::unique_ptr<Trajectory> BuildRailTrajectoryFromSnapshots(const GatePassSnapshot& start, const GatePassSnapshot& end,
                                                              const std::vector<GatePassSnapshot>& passes,
                                                              const RailCurveParams& params, float fallbackSpeed);
 

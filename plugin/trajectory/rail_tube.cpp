@@ -80,8 +80,7 @@ std::vector<float> SegmentArcPositions(const Trajectory& trajectory) {
     const int count = static_cast<int>(std::floor(n)) + 1;
     positions.resize(count);
     positions.front() = 0;
-    for (int i = 1; i + 1 < count; ++i)
-      positions[i] = static_cast<float>(i) / static_cast<float>(count - 1) * total;
+    for (int i = 1; i + 1 < count; ++i) positions[i] = static_cast<float>(i) / static_cast<float>(count - 1) * total;
     positions.back() = total;
     return positions;
   }

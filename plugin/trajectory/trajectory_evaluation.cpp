@@ -102,8 +102,8 @@ float ApplyForcedRoll(const Trajectory& trajectory, float s, float roll) {
 TrajectorySample EvaluateTrajectory(const Trajectory& trajectory, float s, bool wantSpeed, bool wantPitchHint) {
   CurvePosition at = LocateOnCurve(trajectory, s);
   if (at.endNode >= 0) return NodeSample(trajectory.nodes[at.endNode]);
-  TrajectorySample sample = EvaluateSegment(trajectory.nodes[at.segment], trajectory.nodes[at.segment + 1], at.u,
-                                            wantSpeed, wantPitchHint);
+  TrajectorySample sample =
+      EvaluateSegment(trajectory.nodes[at.segment], trajectory.nodes[at.segment + 1], at.u, wantSpeed, wantPitchHint);
   Normalize(sample.tangent);
   sample.roll = ApplyForcedRoll(trajectory, s, sample.roll);
   return sample;

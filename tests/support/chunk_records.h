@@ -53,7 +53,8 @@ std::vector<ChunkRecord> SavedChunks(Saver& object) {
 // A reader over chunk bytes that it keeps.
 class ChunkBytesReader {
  public:
-  explicit ChunkBytesReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)), reader_(bytes_.data(), bytes_.size()) {}
+  explicit ChunkBytesReader(std::vector<uint8_t> bytes)
+      : bytes_(std::move(bytes)), reader_(bytes_.data(), bytes_.size()) {}
   operator ChunkReader&() { return reader_; }
 
  private:

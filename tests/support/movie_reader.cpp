@@ -17,7 +17,10 @@ struct Cursor {
   size_t left;
   bool ok = true;
   unsigned Byte() {
-    if (left < 1) { ok = false; return 0; }
+    if (left < 1) {
+      ok = false;
+      return 0;
+    }
     --left;
     return *p++;
   }
@@ -197,12 +200,23 @@ bool ReadFlic(const std::string& path, FlicMovie* movie, std::string* error) {
       Cursor c{p + sub + 6, size - 6};
       bool ok = false;
       switch (type) {
-        case 4: ok = !fli && DecodePalette(c, false, &movie->palette, error); break;
-        case 11: ok = fli && DecodePalette(c, true, &movie->palette, error); break;
-        case 15: ok = DecodeByteRun(c, h.width, h.height, &image, error); break;
-        case 7: ok = !fli && DecodeDeltaFlc(c, h.width, h.height, &image, error); break;
-        case 12: ok = fli && DecodeDeltaFli(c, h.width, h.height, &image, error); break;
-        default: return Fail(error, "unexpected sub-chunk type " + std::to_string(type));
+        case 4:
+          ok = !fli && DecodePalette(c, false, &movie->palette, error);
+          break;
+        case 11:
+          ok = fli && DecodePalette(c, true, &movie->palette, error);
+          break;
+        case 15:
+          ok = DecodeByteRun(c, h.width, h.height, &image, error);
+          break;
+        case 7:
+          ok = !fli && DecodeDeltaFlc(c, h.width, h.height, &image, error);
+          break;
+        case 12:
+          ok = fli && DecodeDeltaFli(c, h.width, h.height, &image, error);
+          break;
+        default:
+          return Fail(error, "unexpected sub-chunk type " + std::to_string(type));
       }
       if (!ok) {
         if (error->empty()) *error = "sub-chunk of the other FLIC kind";

@@ -20,8 +20,8 @@ struct FlicFrame {
   uint32_t offset = 0;
   uint32_t size = 0;
   std::vector<unsigned> chunkTypes;
-  std::vector<uint8_t> indices;    // the picture after this frame, width x height
-  std::vector<uint32_t> colours;   // the same through the palette (red in bits 0-7)
+  std::vector<uint8_t> indices;   // the picture after this frame, width x height
+  std::vector<uint32_t> colours;  // the same through the palette (red in bits 0-7)
 };
 
 struct FlicMovie {

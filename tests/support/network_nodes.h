@@ -29,7 +29,8 @@ inline IParamBlock* MakeDefaultBlock(std::span<const ParamDescription> table) {
 // A node holding a stand-in object of the class, named, at the transform.
 inline SceneNode* AddNetworkNode(host::Host& host, Class_ID classId, std::span<const ParamDescription> table,
                                  const char* name, const Matrix3& tm = Matrix3()) {
-  SceneNode* node = host.CreateObjectNode(new TestObject(classId, GEOMOBJECT_CLASS_ID, nullptr, MakeDefaultBlock(table)));
+  SceneNode* node =
+      host.CreateObjectNode(new TestObject(classId, GEOMOBJECT_CLASS_ID, nullptr, MakeDefaultBlock(table)));
   node->SetName(name);
   node->SetNodeTM(0, tm);
   return node;
@@ -42,9 +43,9 @@ struct GatePassPose {
 
 inline SceneNode* AddGatePass(host::Host& host, GatePassKind kind, const char* name, const GatePassPose& pose,
                               float speed) {
-  SceneNode* node = AddNetworkNode(host, kind == GatePassKind::Gate ? GATE_CLASS_ID : PASS_CLASS_ID,
-                                   GatePassParamTable(), name,
-                                   FrameFromAngles(pose.position, pose.roll, pose.pitch, pose.yaw));
+  SceneNode* node =
+      AddNetworkNode(host, kind == GatePassKind::Gate ? GATE_CLASS_ID : PASS_CLASS_ID, GatePassParamTable(), name,
+                     FrameFromAngles(pose.position, pose.roll, pose.pitch, pose.yaw));
   node->GetObjectRef()->GetParamBlock()->SetValue(kGatePassSpeed, 0, speed);
   return node;
 }

@@ -38,8 +38,8 @@ inline std::unique_ptr<Trajectory> MakeCurve(const std::vector<GatePassValues>& 
                                              float fallbackSpeed = 100.0f) {
   std::vector<GatePassSnapshot> passes;
   for (size_t i = 1; i + 1 < points.size(); ++i) passes.push_back(MakeSnapshot(points[i], "Pass"));
-  return BuildRailTrajectoryFromSnapshots(MakeSnapshot(points.front()), MakeSnapshot(points.back(), "Gate01"),
-                                          passes, params, fallbackSpeed);
+  return BuildRailTrajectoryFromSnapshots(MakeSnapshot(points.front()), MakeSnapshot(points.back(), "Gate01"), passes,
+                                          params, fallbackSpeed);
 }
 
 // Along +x from the origin, of the given length, every speed the same.

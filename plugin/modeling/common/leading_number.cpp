@@ -65,8 +65,8 @@ int32_t ParseLeadingInt(const char* text) {
     ++i;
   }
   int64_t value = 0;
-  const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                 : std::numeric_limits<int32_t>::max();
+  const int64_t limit =
+      negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
   while (IsDigit(text[i])) {
     value = value * 10 + (text[i] - '0');
     if (value > limit) value = limit;

@@ -55,7 +55,8 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
       {{"run", At("ok.script"), "--plugins", At("nowhere")}, "skelvane: no plug-in folder \"" + At("nowhere") + "\""},
       {{"run", At("missing.script"), "--plugins", At("plugins")},
        "skelvane: cannot read the script \"" + At("missing.script") + "\""},
-      {{"run", At("plugins"), "--plugins", At("plugins")}, "skelvane: cannot read the script \"" + At("plugins") + "\""},
+      {{"run", At("plugins"), "--plugins", At("plugins")},
+       "skelvane: cannot read the script \"" + At("plugins") + "\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.firstLine;

@@ -39,7 +39,8 @@ TEST_F(RenderLines, RenderPressesAtOnceWithoutWaitingForOtherThreads) {
   const std::string movie = (dir / "m.flc").string();
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Run("create box B 0 0 0 0 0 0\ncreate camera C 0 -30 0 0 0 0\nrange 0 2\nrender size 16 12\n"
-                "render output " + movie + "\nrender\nrender\n"),
+                "render output " +
+                movie + "\nrender\nrender\n"),
             kScriptRan)
       << errors.str();
   EXPECT_LT(std::chrono::steady_clock::now() - start, wait / 2);

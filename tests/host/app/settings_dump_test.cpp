@@ -37,7 +37,8 @@ TEST(SettingsDump, OnlyTheShapePointsThatExistAreListed) {
   for (int damaged : {-3, 1000}) {
     s.railShape.pointCount = damaged;
     std::vector<std::string> shown = DumpSettings(s);
-    long points = std::count_if(shown.begin(), shown.end(), [](const std::string& l) { return l.starts_with("railShape.points"); });
+    long points = std::count_if(shown.begin(), shown.end(),
+                                [](const std::string& l) { return l.starts_with("railShape.points"); });
     EXPECT_EQ(points, damaged < 0 ? 0 : kRailShapeMaxPoints);
   }
   // A name without its terminator stops at the field's end.

@@ -27,9 +27,9 @@ std::vector<uint8_t> Nested() {
 
 TEST(ChunkIo, LittleEndianLayoutAndNestedRoundTrip) {
   std::vector<uint8_t> bytes = Nested();
-  const uint8_t expected[] = {0x52, 0x27, 4, 0, 0, 0, 'a', 'b', 'c', 'd',  // 10066, length 4
-                              7, 0, 12, 0, 0, 0,                           // 7 holds 8 and a u16
-                              8, 0, 4, 0, 0, 0, 0xef, 0xbe, 0xad, 0xde, 0x02, 0x01};
+  const uint8_t expected[] = {0x52, 0x27, 4,  0, 0, 0, 'a',  'b',  'c',  'd',  // 10066, length 4
+                              7,    0,    12, 0, 0, 0,                         // 7 holds 8 and a u16
+                              8,    0,    4,  0, 0, 0, 0xef, 0xbe, 0xad, 0xde, 0x02, 0x01};
   ASSERT_EQ(bytes.size(), sizeof expected);
   EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
   EXPECT_EQ(Nested(), bytes);  // deterministic

@@ -56,7 +56,8 @@ TEST(CameraObject, KeepsEverySettingApartForAllTimesAndClonesThem) {
   camera.Enable(1);
   auto copy = Own<CameraObject>(camera.Clone());
   ASSERT_NE(copy, nullptr);
-  for (const CameraObject* c : {static_cast<const CameraObject*>(&camera), static_cast<const CameraObject*>(copy.get())}) {
+  for (const CameraObject* c :
+       {static_cast<const CameraObject*>(&camera), static_cast<const CameraObject*>(copy.get())}) {
     EXPECT_EQ(c->GetFOV(4800), 1.5f);
     EXPECT_EQ(c->GetTDist(-1), 250);
     EXPECT_EQ(c->GetConeState(), 1);

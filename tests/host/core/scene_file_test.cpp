@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -275,68 +274,164 @@ TEST_F(SceneFileTest, ForeignAndDamagedFilesAreRefusedWithAMessageNamingWhatFail
     const char* message;
   };
   const Case cases[] = {
-      {"foreign", [](Forge& f) { f.bytes.assign({'h', 'e', 'l', 'l', 'o', '!', '!'}); }, "not a scene file"},
+      {"foreign",
+       [](Forge& f) {
+         f.bytes.assign({'h', 'e', 'l', 'l', 'o', '!', '!'});
+       },
+       "not a scene file"},
       {"empty", [](Forge&) {}, "The scene file is empty."},
-      {"foreign chunk", [](Forge& f) { f.Begin(0x1234); f.End(); }, "not a scene file"},
-      {"bad magic", [](Forge& f) { f.Begin(sc::kScene); f.Header(1, "SKVSCENX"); f.End(); }, "not a scene file"},
-      {"newer version", [](Forge& f) { f.Begin(sc::kScene); f.Header(2); f.End(); }, "version 2"},
-      {"no time", [](Forge& f) { f.Begin(sc::kScene); f.Header(); f.Selection({}); f.End(); }, "time settings are missing"},
-      {"frame rate 0", [](Forge& f) { f.Begin(sc::kScene); f.Header(); f.Time(0); f.End(); }, "frame rate 0"},
-      {"no selection", [](Forge& f) { f.Begin(sc::kScene); f.Header(); f.Time(); f.End(); }, "selection is missing"},
+      {"foreign chunk",
+       [](Forge& f) {
+         f.Begin(0x1234);
+         f.End();
+       },
+       "not a scene file"},
+      {"bad magic",
+       [](Forge& f) {
+         f.Begin(sc::kScene);
+         f.Header(1, "SKVSCENX");
+         f.End();
+       },
+       "not a scene file"},
+      {"newer version",
+       [](Forge& f) {
+         f.Begin(sc::kScene);
+         f.Header(2);
+         f.End();
+       },
+       "version 2"},
+      {"no time",
+       [](Forge& f) {
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Selection({});
+         f.End();
+       },
+       "time settings are missing"},
+      {"frame rate 0",
+       [](Forge& f) {
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time(0);
+         f.End();
+       },
+       "frame rate 0"},
+      {"no selection",
+       [](Forge& f) {
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
+         f.End();
+       },
+       "selection is missing"},
       {"unknown chunk",
-       [](Forge& f) { f.Begin(sc::kScene); f.Header(); f.Time(); f.Begin(0x77); f.End(); f.Selection({}); f.End(); },
+       [](Forge& f) {
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
+         f.Begin(0x77);
+         f.End();
+         f.Selection({});
+         f.End();
+       },
        "unknown chunk 0x77"},
       {"selection out of range",
        [](Forge& f) {
-         f.Begin(sc::kScene); f.Header(); f.Time();
-         f.NodeStart("A"); f.End();
-         f.Selection({1}); f.End();
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
+         f.NodeStart("A");
+         f.End();
+         f.Selection({1});
+         f.End();
        },
        "names node 1 of 1"},
       {"node without a pose",
        [](Forge& f) {
-         f.Begin(sc::kScene); f.Header(); f.Time();
-         f.Begin(sc::kNode); f.Begin(sc::kName); f.Raw("Gate01", 6); f.End();
-         f.Begin(sc::kColour); f.w.PutU32(0); f.End(); f.End();
-         f.Selection({}); f.End();
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
+         f.Begin(sc::kNode);
+         f.Begin(sc::kName);
+         f.Raw("Gate01", 6);
+         f.End();
+         f.Begin(sc::kColour);
+         f.w.PutU32(0);
+         f.End();
+         f.End();
+         f.Selection({});
+         f.End();
        },
        "node 0 \"Gate01\": the pose is missing"},
       {"short pose",
        [](Forge& f) {
-         f.Begin(sc::kScene); f.Header(); f.Time();
-         f.Begin(sc::kNode); f.Begin(sc::kName); f.Raw("G", 1); f.End();
-         f.Begin(sc::kPose); f.w.PutU32(0); f.End(); f.End();
-         f.Selection({}); f.End();
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
+         f.Begin(sc::kNode);
+         f.Begin(sc::kName);
+         f.Raw("G", 1);
+         f.End();
+         f.Begin(sc::kPose);
+         f.w.PutU32(0);
+         f.End();
+         f.End();
+         f.Selection({});
+         f.End();
        },
        "the pose: cut short"},
       {"keys out of order",
        [](Forge& f) {
-         f.Begin(sc::kScene); f.Header(); f.Time();
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
          f.NodeStart("Cam");
-         f.Begin(sc::kKeys); f.w.PutU32(2);
-         for (int32_t t : {160, 160}) { f.w.PutI32(t); f.w.PutMatrix(Matrix3()); }
-         f.End(); f.End();
-         f.Selection({}); f.End();
+         f.Begin(sc::kKeys);
+         f.w.PutU32(2);
+         for (int32_t t : {160, 160}) {
+           f.w.PutI32(t);
+           f.w.PutMatrix(Matrix3());
+         }
+         f.End();
+         f.End();
+         f.Selection({});
+         f.End();
        },
        "times not increasing"},
       {"parameter of unknown type",
        [](Forge& f) {
-         f.Begin(sc::kScene); f.Header(); f.Time();
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
          f.NodeStart("Box");
          f.Object(GEOMOBJECT_CLASS_ID, BOX_OBJECT_CLASS_ID);
-         f.Begin(sc::kParams); f.w.PutI32(1); f.w.PutU32(1); f.w.PutU8(7); f.w.PutU32(0); f.End();
-         f.End(); f.End();
-         f.Selection({}); f.End();
+         f.Begin(sc::kParams);
+         f.w.PutI32(1);
+         f.w.PutU32(1);
+         f.w.PutU8(7);
+         f.w.PutU32(0);
+         f.End();
+         f.End();
+         f.End();
+         f.Selection({});
+         f.End();
        },
        "entry 0 has unknown type 7"},
       {"object data that does not hold together",
        [](Forge& f) {
-         f.Begin(sc::kScene); f.Header(); f.Time();
+         f.Begin(sc::kScene);
+         f.Header();
+         f.Time();
          f.NodeStart("Rail");
          f.Object(GEOMOBJECT_CLASS_ID, kChunkyClassId);
-         f.Begin(sc::kData); f.w.PutU16(10066); f.w.PutU32(100); f.End();
-         f.End(); f.End();
-         f.Selection({}); f.End();
+         f.Begin(sc::kData);
+         f.w.PutU16(10066);
+         f.w.PutU32(100);
+         f.End();
+         f.End();
+         f.End();
+         f.Selection({});
+         f.End();
        },
        "object data: a chunk is cut short"},
   };
@@ -395,7 +490,8 @@ TEST_F(SceneFileTest, ObjectsThatCannotBeRebuiltAsStoredAreReportedAndTheRestLoa
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.warnings.size(), 3u);
   EXPECT_NE(r.warnings[0].find("node \"Ghost\": no class answers super class 0x10, Class_ID (0xabc, 0xdef)"),
-            std::string::npos) << r.warnings[0];
+            std::string::npos)
+      << r.warnings[0];
   EXPECT_NE(r.warnings[1].find("node \"Box\": the stored parameters do not match the Box class"), std::string::npos)
       << r.warnings[1];
   EXPECT_NE(r.warnings[2].find("node \"Rail\": the Chunky object reported an error"), std::string::npos)

@@ -131,9 +131,9 @@ int ProbedFrames(const std::string& path) {
 
 std::vector<std::vector<reference::Colour>> DecodedFrames(const std::string& path, int width, int height) {
   std::string raw;
-  EXPECT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-                                    &raw),
-            0);
+  EXPECT_EQ(
+      testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+      0);
   const size_t frameBytes = static_cast<size_t>(width) * height * 3;
   std::vector<std::vector<reference::Colour>> frames;
   for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes) {
@@ -149,9 +149,9 @@ std::vector<std::vector<reference::Colour>> DecodedFrames(const std::string& pat
 
 TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
   std::ostringstream out, err;
-  ASSERT_EQ(host::app::RunProgram({"run", SKELVANE_SOURCE_DIR "/examples/render.script", "--plugins", "plugins"}, out,
-                                  err),
-            0)
+  ASSERT_EQ(
+      host::app::RunProgram({"run", SKELVANE_SOURCE_DIR "/examples/render.script", "--plugins", "plugins"}, out, err),
+      0)
       << err.str();
   EXPECT_EQ(out.str(), "movie flc 25 160 120\nmovie fli 25 160 120\nmovie avi 25 160 120\n");
   ExportedViews views;
@@ -160,10 +160,10 @@ TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
 
   const struct {
     const char* file;
-    unsigned type;           // FLIC magic, 0 for AVI
-    int probedFrames;        // FFmpeg decodes a FLIC's ring frame too, an AVI has none
-    double pixelAspect;      // the script renders the AVI with wider pixels
-    unsigned tolerance;      // the .fli palette has 6 bits a channel
+    unsigned type;       // FLIC magic, 0 for AVI
+    int probedFrames;    // FFmpeg decodes a FLIC's ring frame too, an AVI has none
+    double pixelAspect;  // the script renders the AVI with wider pixels
+    unsigned tolerance;  // the .fli palette has 6 bits a channel
   } movies[] = {{"flight.flc", 0xAF12, kLastFrame + 2, 1.0, 1},
                 {"flight.fli", 0xAF11, kLastFrame + 2, 1.0, 3},
                 {"flight.avi", 0, kLastFrame + 1, 1.25, 1}};
@@ -183,8 +183,8 @@ TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
     for (int f : {0, kLastFrame / 2 + 1, kLastFrame}) {
       SCOPED_TRACE("frame " + std::to_string(f));
       const ExportedViews::Frame& view = views.frames[f];
-      const reference::RayCaster ref({view.camera, view.fovDegrees * 3.14159265358979 / 180, views.width,
-                                      views.height, movie.pixelAspect, view.nearClip, view.farClip},
+      const reference::RayCaster ref({view.camera, view.fovDegrees * 3.14159265358979 / 180, views.width, views.height,
+                                      movie.pixelAspect, view.nearClip, view.farClip},
                                      views.triangles, views.background);
       const reference::Comparison result =
           reference::Compare(ref, views.width, views.height, decoded[f], views.background, movie.tolerance);

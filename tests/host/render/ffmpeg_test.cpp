@@ -50,14 +50,16 @@ void ExpectDecodedAs(const std::string& path, const std::vector<FrameImage>& ima
             0);
   EXPECT_EQ(probe, std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(decodedFrames) + "\n");
   std::string raw;
-  ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
-            0);
+  ASSERT_EQ(
+      testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+      0);
   ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 3 * decodedFrames);
   for (int f = 0; f < decodedFrames; ++f) {
     const FrameImage& expected = images[f % images.size()];
     int wrong = 0;
     for (int p = 0; p < width * height; ++p) {
-      const uint8_t* got = reinterpret_cast<const uint8_t*>(raw.data()) + (static_cast<size_t>(f) * width * height + p) * 3;
+      const uint8_t* got =
+          reinterpret_cast<const uint8_t*>(raw.data()) + (static_cast<size_t>(f) * width * height + p) * 3;
       const PixelColor want = expected.colour[p];
       auto off = [&](unsigned a, unsigned b) { return (a > b ? a - b : b - a) > tolerance; };
       if (off(got[0], RedOf(want)) || off(got[1], GreenOf(want)) || off(got[2], BlueOf(want))) ++wrong;
@@ -88,8 +90,8 @@ TEST_F(FfmpegTest, DecodesEveryMovieTypeAsRendered) {
     int aviBits;
     int decodedFrames;  // FFmpeg decodes the FLIC ring frame too
     unsigned tolerance;
-  } cases[] = {{"m.flc", 24, frames + 1, 0}, {"m.fli", 24, frames + 1, 3}, {"m24.avi", 24, frames, 0},
-               {"m8.avi", 8, frames, 0}};
+  } cases[] = {
+      {"m.flc", 24, frames + 1, 0}, {"m.fli", 24, frames + 1, 3}, {"m24.avi", 24, frames, 0}, {"m8.avi", 8, frames, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MovieFormat format;

@@ -196,8 +196,9 @@ TEST(FlicFormat, MovieTypeComesFromTheExtensionInAnyCase) {
     const char* path;
     bool known;
     MovieType type;
-  } cases[] = {{"Img/x.flc", true, MovieType::Flc}, {"x.FLI", true, MovieType::Fli}, {"x.Avi", true, MovieType::Avi},
-               {"x.tga", false, MovieType::Flc}, {"dir.flc/x", false, MovieType::Flc}, {"flc", false, MovieType::Flc}};
+  } cases[] = {{"Img/x.flc", true, MovieType::Flc},  {"x.FLI", true, MovieType::Fli},
+               {"x.Avi", true, MovieType::Avi},      {"x.tga", false, MovieType::Flc},
+               {"dir.flc/x", false, MovieType::Flc}, {"flc", false, MovieType::Flc}};
   for (const auto& c : cases) {
     EXPECT_EQ(MovieTypeOfPath(c.path, &type), c.known) << c.path;
     if (c.known) {

@@ -286,8 +286,7 @@ TEST_F(HostRendererTest, FailuresAreShownAndLeaveNoFile) {
   EXPECT_EQ(renderer.RenderCount(), 0);
   EXPECT_EQ(renderer.LastError(), "The scene has no camera to render through");
   ASSERT_FALSE(op.Transcript().empty());
-  EXPECT_EQ(op.Transcript().back(),
-            "message error Render Scene|The scene has no camera to render through -> ok");
+  EXPECT_EQ(op.Transcript().back(), "message error Render Scene|The scene has no camera to render through -> ok");
 
   AddCamera("Cam", Point3(0, -20, 0), Point3());
   host.GetRenderSettings().output.SetName(Output("movie.tga").c_str());

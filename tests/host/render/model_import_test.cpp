@@ -1,10 +1,11 @@
 #include "host/render/model_import.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/temp_dir.h"
 
 namespace host {
 namespace {

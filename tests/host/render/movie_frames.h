@@ -26,7 +26,8 @@ inline std::vector<FrameImage> ChangingFrames(int width, int height) {
   FrameImage f;
   f.Resize(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) f.colour[y * width + x] = (x / 7 + y / 3) % 4 == 0 ? TestColour(next()) : TestColour(y);
+    for (int x = 0; x < width; ++x)
+      f.colour[y * width + x] = (x / 7 + y / 3) % 4 == 0 ? TestColour(next()) : TestColour(y);
   frames.push_back(f);
   frames.push_back(f);
   f.colour[(height / 2) * width + width - 1] ^= 0xffffff;

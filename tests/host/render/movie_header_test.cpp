@@ -59,7 +59,8 @@ TEST_F(MovieHeaderTest, CutExtendedAndForeignFilesAreRefused) {
     }
     EXPECT_FALSE(ParseMovieHeader(bytes.data(), kMovieHeadBytes, bytes.size() + 1, &header, &error));
     EXPECT_TRUE(ParseMovieHeader(bytes.data(), kMovieHeadBytes, bytes.size(), &header, &error)) << error;
-    std::ofstream(Path("longer"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) << 'x';
+    std::ofstream(Path("longer"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+        << 'x';
     EXPECT_FALSE(ReadMovieHeader(Path("longer"), &header, &error));
     EXPECT_NE(error.find("longer"), std::string::npos) << error;
   }

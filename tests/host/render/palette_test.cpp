@@ -32,8 +32,9 @@ TEST(Palette, ManyColoursAreCutFaithfullyAndRepeatably) {
   for (int b = 0; b < 5; ++b)
     for (int level = 0; level < 200; ++level) {
       const float k = 0.3f + 0.7f * level / 199.0f;
-      const PixelColor c = RGBColor(static_cast<unsigned>(RedOf(bases[b]) * k), static_cast<unsigned>(GreenOf(bases[b]) * k),
-                                    static_cast<unsigned>(BlueOf(bases[b]) * k));
+      const PixelColor c =
+          RGBColor(static_cast<unsigned>(RedOf(bases[b]) * k), static_cast<unsigned>(GreenOf(bases[b]) * k),
+                   static_cast<unsigned>(BlueOf(bases[b]) * k));
       histogram[c] += 10;
     }
   const PixelColor background = RGBColor(0, 0, 0);

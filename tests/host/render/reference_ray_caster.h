@@ -63,7 +63,7 @@ struct View {
   Matrix3 camera;
   double horizontalFov = 0;  // radians
   int width = 0, height = 0;
-  double pixelAspect = 1;    // width of a pixel over its height
+  double pixelAspect = 1;  // width of a pixel over its height
   double nearClip = 0, farClip = 0;
 };
 

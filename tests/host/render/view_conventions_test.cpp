@@ -69,26 +69,31 @@ std::vector<ViewCase> Cases() {
   // angle, puts it elsewhere.
   cases.push_back({"box off centre",
                    LookAt(Point3(0, -30, 6), Point3(0, 0, 0)),
-                   50 * kDegrees, 160, 90, 1.0f, 0.5f, 500.0f,
+                   50 * kDegrees,
+                   160,
+                   90,
+                   1.0f,
+                   0.5f,
+                   500.0f,
                    {{MakeBoxMesh(Point3(9, 0, 3), Point3(6, 7, 5)), Matrix3(), RGBColor(220, 120, 40)},
                     {MakeBoxMesh(Point3(-7, 5, -4), Point3(5, 5, 5)), Matrix3(), RGBColor(40, 200, 220)}}});
   // Triangles reaching from behind the eye, and through the near plane, to well in front of it.
   {
     ViewCase c{"near plane", Matrix3(), 60 * kDegrees, 120, 100, 1.0f, 4.0f, 200.0f, {}};
-    c.shapes.push_back({Triangle(Point3(-6, -3, 6), Point3(-1, 4, -30), Point3(2, -2, -1)), Matrix3(),
-                        RGBColor(250, 220, 30)});
-    c.shapes.push_back({Triangle(Point3(1, 1, -2), Point3(7, 3, -2.5f), Point3(3, -5, -40)), Matrix3(),
-                        RGBColor(200, 40, 200)});
+    c.shapes.push_back(
+        {Triangle(Point3(-6, -3, 6), Point3(-1, 4, -30), Point3(2, -2, -1)), Matrix3(), RGBColor(250, 220, 30)});
+    c.shapes.push_back(
+        {Triangle(Point3(1, 1, -2), Point3(7, 3, -2.5f), Point3(3, -5, -40)), Matrix3(), RGBColor(200, 40, 200)});
     // A floor at y = -2 that runs from behind the eye far ahead.
     c.shapes.push_back({MakeGroundMesh(-100, -100, 100, 100, -2),
                         Matrix3(Point3(1, 0, 0), Point3(0, 0, -1), Point3(0, 1, 0), Point3()), RGBColor(90, 160, 90)});
     cases.push_back(c);
   }
   // Pixels twice as tall as wide, and pixels wider than tall, on images of both shapes.
-  cases.push_back({"tall pixels", LookAt(Point3(-20, -25, 12), Point3(0, 0, 0)), 45 * kDegrees, 120, 90, 0.5f,
-                   0.5f, 500.0f, BoxOnFloor()});
-  cases.push_back({"wide pixels", LookAt(Point3(-20, -25, 12), Point3(0, 0, 0)), 45 * kDegrees, 90, 120, 1.6f,
-                   0.5f, 500.0f, BoxOnFloor()});
+  cases.push_back({"tall pixels", LookAt(Point3(-20, -25, 12), Point3(0, 0, 0)), 45 * kDegrees, 120, 90, 0.5f, 0.5f,
+                   500.0f, BoxOnFloor()});
+  cases.push_back({"wide pixels", LookAt(Point3(-20, -25, 12), Point3(0, 0, 0)), 45 * kDegrees, 90, 120, 1.6f, 0.5f,
+                   500.0f, BoxOnFloor()});
   // A camera rolled about its view axis, and one looking straight down with its top towards -X.
   {
     Matrix3 rolled = LookAt(Point3(18, -22, 9), Point3(0, 0, 0));
@@ -132,8 +137,8 @@ TEST(ViewConventions, RasterizerSeesWhatAnIndependentRayCasterSees) {
     SCOPED_TRACE(c.name);
     const reference::Comparison result = reference::Compare(Reference(c), c.width, c.height, Rendered(c), kBackground);
     EXPECT_GT(result.covered, c.width * c.height / 10) << "the scene must show something";
-    EXPECT_EQ(result.wrong, 0) << "first at " << result.firstWrongX << "," << result.firstWrongY << " ("
-                               << result.edge << " edge pixels differ)";
+    EXPECT_EQ(result.wrong, 0) << "first at " << result.firstWrongX << "," << result.firstWrongY << " (" << result.edge
+                               << " edge pixels differ)";
   }
 }
 
@@ -198,7 +203,8 @@ TEST_F(KeyedCameraTest, EveryFrameOfTheMovieIsTheViewFromTheCameraAtThatFrame) {
     Point3 at;
     float size;
     WireColor colour;
-  } boxes[] = {{{0, 0, 0}, 6, RGBColor(220, 120, 40)}, {{10, 8, 2}, 4, RGBColor(40, 200, 220)},
+  } boxes[] = {{{0, 0, 0}, 6, RGBColor(220, 120, 40)},
+               {{10, 8, 2}, 4, RGBColor(40, 200, 220)},
                {{-9, 4, -1}, 5, RGBColor(200, 60, 200)}};
   for (const auto& b : boxes) {
     SceneNode* node = host.CreateObjectNode(new BoxObject(b.size));

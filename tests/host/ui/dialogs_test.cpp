@@ -187,9 +187,9 @@ TEST_F(Dialogs, ADialogThatStaysOpenAfterItsDefaultIsClosedAsCancelled) {
   EXPECT_EQ(RunSettings(), IDCANCEL);
   // OK fails its check and shows why; then the person closes the window, which is the Cancel command.
   EXPECT_EQ(seen, (std::vector<std::string>{"init 0", "change 1171", "command 1160", "size bad", "command 2"}));
-  EXPECT_EQ(Transcript(), (std::vector<std::string>{"dialog 122 Skelvane Settings",
-                                                    "message error Settings|Size must be a number -> ok",
-                                                    "dialog 122 -> cancel"}));
+  EXPECT_EQ(Transcript(),
+            (std::vector<std::string>{"dialog 122 Skelvane Settings",
+                                      "message error Settings|Size must be a number -> ok", "dialog 122 -> cancel"}));
 }
 
 // Ends only through its own Cancel button, not on the close box's Cancel command.
@@ -211,9 +211,9 @@ intptr_t StubbornProc(WindowHandle, unsigned message, uintptr_t, intptr_t) { ret
 
 TEST_F(Dialogs, ADialogThatWillNotCloseIsEndedAsCancelled) {
   EXPECT_EQ(DialogBoxParam(theModule, kSettings, nullptr, StubbornProc, 0), IDCANCEL);
-  EXPECT_EQ(Transcript(), (std::vector<std::string>{"dialog 122 Skelvane Settings",
-                                                    "dialog 122 would not close: ended as cancel",
-                                                    "dialog 122 -> cancel"}));
+  EXPECT_EQ(Transcript(),
+            (std::vector<std::string>{"dialog 122 Skelvane Settings", "dialog 122 would not close: ended as cancel",
+                                      "dialog 122 -> cancel"}));
 }
 
 TEST_F(Dialogs, NestedBoxesAndDialogsRunInsideTheOuterOne) {

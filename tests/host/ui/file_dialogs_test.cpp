@@ -98,7 +98,8 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst) {
   op.QueueMessageAnswer(IDNO);
   EXPECT_FALSE(GetSaveFileName(Save(), &path));
   EXPECT_TRUE(path.empty());
-  std::string box = "message warning Save text file|" + At("scene.txt") + " already exists.\\nDo you want to replace it?";
+  std::string box =
+      "message warning Save text file|" + At("scene.txt") + " already exists.\\nDo you want to replace it?";
   EXPECT_EQ(Transcript(), (std::vector<std::string>{box + " -> yes", box + " -> no"}));
 
   FileDialogRequest quiet = Save();

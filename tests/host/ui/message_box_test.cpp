@@ -1,10 +1,11 @@
+#include "host/ui/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/sdk/window.h"
-#include "host/ui/message_box.h"
 #include "host/ui/window_registry.h"
 #include "tests/support/window_system_fixture.h"
 

@@ -55,10 +55,10 @@ TEST_F(Operators, UnusedAnswersAreReportedInTheOrderTheyWereQueued) {
     described.push_back(a.description);
     lines.push_back(a.line);
   }
-  EXPECT_EQ(described, (std::vector<std::string>{"answer dialog 122 set 1171 5", "answer file a.txt", "answer folder -",
-                                                 "answer dialog 110 press 1073", "answer pick Gate002",
-                                                 "answer byname -", "answer drag 1 2 3 4",
-                                                 "answer dialog 122 check 1208 0", "answer message ok"}));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{"answer dialog 122 set 1171 5", "answer file a.txt", "answer folder -",
+                                      "answer dialog 110 press 1073", "answer pick Gate002", "answer byname -",
+                                      "answer drag 1 2 3 4", "answer dialog 122 check 1208 0", "answer message ok"}));
   EXPECT_EQ(lines, (std::vector<int>{3, 2, 4, 5, 6, 7, 8, 9, 10}));
 }
 
@@ -104,7 +104,8 @@ TEST(ReadableMessages, EveryKindOfLineBreakIsOneBreak) {
   };
   for (const Case& c : {Case{"a\n\rb", "a\n  b"}, Case{"a\r\nb", "a\n  b"}, Case{"a\nb", "a\n  b"},
                         Case{"a\n\nb", "a\n  \n  b"}, Case{"a\rb\n", "a\n  b\n  "}}) {
-    EXPECT_EQ(host::FormatMessageForReading({nullptr, "C", c.text, MB_OK}, IDOK), "[none] C\n  " + c.shown + "\n  -> ok");
+    EXPECT_EQ(host::FormatMessageForReading({nullptr, "C", c.text, MB_OK}, IDOK),
+              "[none] C\n  " + c.shown + "\n  -> ok");
   }
 }
 

@@ -18,11 +18,16 @@ ResourceTable Resources() {
   ResourceTable r;
   DialogTemplate page{kPage, "", 108, 100, {}};
   page.controls = {
-      {10, ControlKind::Edit, "", false, false, false, 0},        {11, ControlKind::Spinner, "", false, false, false, 0},
-      {12, ControlKind::Edit, "", false, false, false, 0},        {13, ControlKind::Spinner, "", false, false, false, 0},
-      {20, ControlKind::CheckBox, "On", false, false, false, 0},  {30, ControlKind::RadioButton, "A", false, false, false, 0},
-      {31, ControlKind::RadioButton, "B", false, false, false, 0}, {40, ControlKind::Edit, "", false, false, false, 0},
-      {41, ControlKind::Edit, "", false, false, false, 0},        {42, ControlKind::Edit, "", false, false, false, 0},
+      {10, ControlKind::Edit, "", false, false, false, 0},
+      {11, ControlKind::Spinner, "", false, false, false, 0},
+      {12, ControlKind::Edit, "", false, false, false, 0},
+      {13, ControlKind::Spinner, "", false, false, false, 0},
+      {20, ControlKind::CheckBox, "On", false, false, false, 0},
+      {30, ControlKind::RadioButton, "A", false, false, false, 0},
+      {31, ControlKind::RadioButton, "B", false, false, false, 0},
+      {40, ControlKind::Edit, "", false, false, false, 0},
+      {41, ControlKind::Edit, "", false, false, false, 0},
+      {42, ControlKind::Edit, "", false, false, false, 0},
       {50, ControlKind::Button, "Go", false, false, false, 0},
   };
   r.dialogs[kPage] = page;
@@ -71,8 +76,10 @@ class ParamMapTest : public testing_support::WindowSystemTest {
   void SetUp() override {
     WindowSystemTest::SetUp();
     module = Register(Resources());
-    const ParamBlockEntry entries[] = {{ParamType::Int, false, 0}, {ParamType::Float, false, 1},
-                                       {ParamType::Int, false, 2}, {ParamType::Int, false, 3}};
+    const ParamBlockEntry entries[] = {{ParamType::Int, false, 0},
+                                       {ParamType::Float, false, 1},
+                                       {ParamType::Int, false, 2},
+                                       {ParamType::Int, false, 3}};
     block = CreateParameterBlock(entries, 4, 1);
     block->SetValue(0, 0, 5);
     block->SetValue(1, 0, 2.5f);

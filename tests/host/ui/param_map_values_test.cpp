@@ -1,6 +1,4 @@
 // Parameter maps keep what a person types within what the parameter can hold.
-#include "host/ui/param_map.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "host/core/host_interface.h"
 #include "host/core/param_block.h"
 #include "host/ui/dialog_actions.h"
+#include "host/ui/param_map.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace {
@@ -59,11 +58,20 @@ TEST_F(ParamMaps, TypedTextAlwaysGivesANumberInRange) {
     double expected;
   };
   const Case cases[] = {
-      {kSpeedEdit, "250.5 km/h", 250.5}, {kSpeedEdit, "nan", 1e-8},   {kSpeedEdit, "1e999", 1e8},
-      {kSpeedEdit, "-inf", 1e-8},        {kSidesEdit, "12", 12},      {kSidesEdit, "nan", 3},
-      {kSidesEdit, "1e300", 16},         {kFreeEdit, "nan", 0},       {kFreeEdit, "1e999", 3.40282347e38},
-      {kFreeEdit, "-7.25", -7.25},       {kCountEdit, "1e300", 2147483647}, {kCountEdit, "-1e300", -2147483647 - 1.0},
-      {kCountEdit, "nan", 0},            {kCountEdit, "-42", -42},
+      {kSpeedEdit, "250.5 km/h", 250.5},
+      {kSpeedEdit, "nan", 1e-8},
+      {kSpeedEdit, "1e999", 1e8},
+      {kSpeedEdit, "-inf", 1e-8},
+      {kSidesEdit, "12", 12},
+      {kSidesEdit, "nan", 3},
+      {kSidesEdit, "1e300", 16},
+      {kFreeEdit, "nan", 0},
+      {kFreeEdit, "1e999", 3.40282347e38},
+      {kFreeEdit, "-7.25", -7.25},
+      {kCountEdit, "1e300", 2147483647},
+      {kCountEdit, "-1e300", -2147483647 - 1.0},
+      {kCountEdit, "nan", 0},
+      {kCountEdit, "-42", -42},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(host::ApplyDialogAction(page, host::SetTextAction(c.edit, c.text))) << c.text;

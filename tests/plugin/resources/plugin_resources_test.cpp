@@ -61,11 +61,13 @@ TEST(StringTable, MessagesAreCaptionBarTextWithTheirSpacing) {
             "%d\n\rEOF:   %s");
   EXPECT_EQ(Text(kTextSavedToTextFile),
             "Saved to text file|File:   %s\n\r\n\rGates:  %d\n\rPasses: %d\n\rRails:  %d\n\rVPs:   %d");
-  EXPECT_EQ(Text(kTextRenderInfo),
-            "Render Info|Movies rendered\t\t%d\n\rMovies skipped\t\t%d\n\rMovies ready   \t\t%d\n\rError(s) count\t\t%d");
+  EXPECT_EQ(
+      Text(kTextRenderInfo),
+      "Render Info|Movies rendered\t\t%d\n\rMovies skipped\t\t%d\n\rMovies ready   \t\t%d\n\rError(s) count\t\t%d");
   EXPECT_EQ(Text(kTextRefersToInvalidGatePass),
             "Rail or VP refers to invalid Gate/Pass|Rail/VP:   <%s>\n\rGate/Pass: <%s>");
-  EXPECT_EQ(Text(kTextVistaPointAttributes), "VP read-only attributes|Valid:   %s\n\rFrames:  %d\n\rExits:  %d %d %d %d");
+  EXPECT_EQ(Text(kTextVistaPointAttributes),
+            "VP read-only attributes|Valid:   %s\n\rFrames:  %d\n\rExits:  %d %d %d %d");
   EXPECT_NE(Text(kTextConfirmRenderOutput).find("\n\r\n\rMovie type is:  %s\n\r\n\r"), std::string::npos);
   EXPECT_EQ(Text(kTextFileAlreadyExists), "File already exists|%s\n\r\n\rOwerwrite it?");
   EXPECT_EQ(Text(kTextNodeListCheckError), "Node list chack error|Node count mismatch");
@@ -75,8 +77,8 @@ TEST(StringTable, MessagesAreCaptionBarTextWithTheirSpacing) {
 }
 
 TEST(DialogTemplates, EveryDialogIsThereWithDistinctControlIds) {
-  const std::set<int> expected = {102, 103, 104, 105, 109, 110, 111, 112, 113, 114, 115, 116, 122,
-                                  kDialogModelingPage, kDialogRenderingPage};
+  const std::set<int> expected = {
+      102, 103, 104, 105, 109, 110, 111, 112, 113, 114, 115, 116, 122, kDialogModelingPage, kDialogRenderingPage};
   std::set<int> present;
   for (const auto& [id, dialog] : PluginResources().dialogs) {
     present.insert(id);
@@ -127,10 +129,9 @@ TEST(DialogTemplates, DefaultButtonsAndStates) {
 }
 
 TEST(DialogTemplates, PictureButtonsCarryListedBitmaps) {
-  const std::map<int, int> modeling = {{1041, 5011}, {1042, 5031}, {1037, 5004}, {1038, 5005},
-                                       {1090, 5024}, {1228, 5026}, {1000, 5021}, {1002, 5025},
-                                       {1008, 5030}, {1010, 5027}, {1003, 5021}, {1004, 5025},
-                                       {1011, 5021}, {1009, 5030}, {1007, 5032}, {1005, 5028}};
+  const std::map<int, int> modeling = {
+      {1041, 5011}, {1042, 5031}, {1037, 5004}, {1038, 5005}, {1090, 5024}, {1228, 5026}, {1000, 5021}, {1002, 5025},
+      {1008, 5030}, {1010, 5027}, {1003, 5021}, {1004, 5025}, {1011, 5021}, {1009, 5030}, {1007, 5032}, {1005, 5028}};
   for (const auto& [button, bitmap] : modeling) {
     const ControlTemplate* c = Control(kDialogModelingPage, button);
     ASSERT_NE(c, nullptr) << button;

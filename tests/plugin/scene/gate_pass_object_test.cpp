@@ -89,7 +89,7 @@ TEST_F(GatePassObjectTest, EditedValuesBecomeTheClassDefaultsUntilAClassReset) {
   EXPECT_EQ(pendingSpeed, 260.0f);
   host::Panels().CloseAll();
   EXPECT_EQ(Param(next, kGatePassTensionForward), 2.0f);
-  EXPECT_EQ(Param(next, kGatePassDisplaySize), 10.0f);  // the display size is not taken over
+  EXPECT_EQ(Param(next, kGatePassDisplaySize), 10.0f);             // the display size is not taken over
   EXPECT_EQ(Param(AddPass("Pass1", {}), kGatePassSpeed), 100.0f);  // the Pass class has its own
 
   theSettings.gatePassSpeed = 70;
@@ -107,7 +107,7 @@ TEST_F(GatePassObjectTest, KeyboardValuesTakePointsAndFloatsAndRefuseIntegers) {
   Interval valid = Interval::Forever();
   EXPECT_TRUE(keys.SetValue(0, 0, Point3(1, 2, 3)));
   EXPECT_TRUE(keys.SetValue(1, 0, 7.5f));
-  EXPECT_TRUE(keys.SetValue(5, 0, 9.0f));          // ignored
+  EXPECT_TRUE(keys.SetValue(5, 0, 9.0f));             // ignored
   EXPECT_TRUE(keys.SetValue(3, 0, Point3(9, 9, 9)));  // ignored
   EXPECT_FALSE(keys.SetValue(1, 0, 4));
   EXPECT_FALSE(keys.SetValue(0, 0, 4));
@@ -230,8 +230,8 @@ TEST_F(GatePassCreationTest, KeyboardCreateUsesThePositionAndLength) {
 }
 
 TEST_F(GatePassCreationTest, AbortingTheCreationDropsTheObject) {
-  GatePassCreateCallBack& callback = *static_cast<GatePassCreateCallBack*>(
-      host::Panels().PendingObject()->GetCreateMouseCallBack());
+  GatePassCreateCallBack& callback =
+      *static_cast<GatePassCreateCallBack*>(host::Panels().PendingObject()->GetCreateMouseCallBack());
   Matrix3 tm;
   EXPECT_EQ(callback.proc(GetActiveViewport(), MOUSE_ABORT, 0, 0, {0, 0}, tm), CREATE_ABORT);
   EXPECT_EQ(callback.proc(GetActiveViewport(), 7, 0, 0, {0, 0}, tm), CREATE_CONTINUE);

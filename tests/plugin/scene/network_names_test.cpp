@@ -34,12 +34,12 @@ TEST(GateNames, TwoDigitsBelowOneHundredThreeFromThere) {
     bool vista;
   };
   const Case cases[] = {
-      {"Gate00", true, 0, false},    {"Gate07", true, 7, false},    {"Gate99", true, 99, false},
-      {"Gate100", true, 100, false}, {"Gate899", true, 899, false}, {"Gate900", true, 900, true},
-      {"Gate999", true, 999, true},  {"Gate007", false, -1, false}, {"Gate099", false, -1, false},
+      {"Gate00", true, 0, false},    {"Gate07", true, 7, false},     {"Gate99", true, 99, false},
+      {"Gate100", true, 100, false}, {"Gate899", true, 899, false},  {"Gate900", true, 900, true},
+      {"Gate999", true, 999, true},  {"Gate007", false, -1, false},  {"Gate099", false, -1, false},
       {"Gate7", false, -1, false},   {"Gate1000", false, -1, false}, {"gate07", false, -1, false},
-      {"Gate-1", false, -1, false},  {"Gate 7", false, -1, false},  {"Gate0x", false, -1, false},
-      {"Gate", false, -1, false},    {"", false, -1, false},        {"GateXY", false, -1, false},
+      {"Gate-1", false, -1, false},  {"Gate 7", false, -1, false},   {"Gate0x", false, -1, false},
+      {"Gate", false, -1, false},    {"", false, -1, false},         {"GateXY", false, -1, false},
   };
   for (const Case& c : cases) {
     int32_t number = 12345;
@@ -57,7 +57,7 @@ TEST(PassNames, FourToFourteenBytesBeginningWithPass) {
   EXPECT_TRUE(IsPassName("Pass"));
   EXPECT_TRUE(IsPassName("Pass12"));
   EXPECT_TRUE(IsPassName("PassNorthWing"));
-  EXPECT_TRUE(IsPassName("Pass0123456789"));   // 14 bytes
+  EXPECT_TRUE(IsPassName("Pass0123456789"));    // 14 bytes
   EXPECT_FALSE(IsPassName("Pass01234567890"));  // 15 bytes
   EXPECT_FALSE(IsPassName("pass01"));
   EXPECT_FALSE(IsPassName("Pas"));
@@ -71,9 +71,9 @@ TEST(RailNames, NumbersReadAsFarAsTheNameGoes) {
     int32_t from, to;
   };
   const Case cases[] = {
-      {"Rail001to002", true, 1, 2},    {"Rail000to999", true, 0, 999}, {"Rail002to001", false, 2, 1},
-      {"Rail001to001", false, 1, 1},   {"Rail01to002", false, -1, -1}, {"Rail001-o002", false, 1, -1},
-      {"Rail00Xto002", false, -1, -1}, {"Rail001to00X", false, 1, -1}, {"rail001to002", false, -1, -1},
+      {"Rail001to002", true, 1, 2},     {"Rail000to999", true, 0, 999}, {"Rail002to001", false, 2, 1},
+      {"Rail001to001", false, 1, 1},    {"Rail01to002", false, -1, -1}, {"Rail001-o002", false, 1, -1},
+      {"Rail00Xto002", false, -1, -1},  {"Rail001to00X", false, 1, -1}, {"rail001to002", false, -1, -1},
       {"Rail001to0023", false, -1, -1},
   };
   for (const Case& c : cases) {
@@ -93,8 +93,8 @@ TEST(VistaPointNames, BothGatesAreVistaGatesLowerFirst) {
   };
   const Case cases[] = {
       {"VP900to901", true, 900, 901},  {"VP899to950", false, 899, 950}, {"VP950to900", false, 950, 900},
-      {"VP900to900", false, 900, 900}, {"VP90to0901", false, -1, -1}, {"VP900-o901", false, 900, -1},   {"VP900to9011", false, -1, -1},
-      {"Vp900to901", false, -1, -1},
+      {"VP900to900", false, 900, 900}, {"VP90to0901", false, -1, -1},   {"VP900-o901", false, 900, -1},
+      {"VP900to9011", false, -1, -1},  {"Vp900to901", false, -1, -1},
   };
   for (const Case& c : cases) {
     int32_t from = 12345, to = 12345;

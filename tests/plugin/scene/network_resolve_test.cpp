@@ -55,8 +55,8 @@ TEST_F(ResolveTest, PassesThatDoNotResolveAreLeftOut) {
   PlaceNode(host, "Gate01", GatePassObject(GATE_CLASS_ID));
   PlaceNode(host, "Gate02", GatePassObject(GATE_CLASS_ID));
   SceneNode* pass = PlaceNode(host, "PassNorth", GatePassObject(PASS_CLASS_ID));
-  PlaceNode(host, "Pass9", new TestObject(RAIL_CLASS_ID));           // a Pass name without a Pass
-  PlaceNode(host, "Gate07", GatePassObject(PASS_CLASS_ID));      // a Pass without a Pass name
+  PlaceNode(host, "Pass9", new TestObject(RAIL_CLASS_ID));   // a Pass name without a Pass
+  PlaceNode(host, "Gate07", GatePassObject(PASS_CLASS_ID));  // a Pass without a Pass name
   SceneNode* wrapped = PlaceNode(host, "PassWrapped", Wrap(GatePassObject(PASS_CLASS_ID)));
   RailLinks links = Links({"Gate01", "Gate02", "Missing", "Gate01", "Pass9", "PassNorth", "Gate07", "PassWrapped"});
   ResolvedRail rail;
@@ -85,9 +85,8 @@ TEST_F(ResolveTest, InvalidRails) {
     int32_t startNumber, endNumber;
   };
   const Case cases[] = {
-      {"Gate01", "Gate01", 1, 1},  {"Gate08", "Gate08", 8, 8}, {"", "Gate02", -1, 2},
-      {"Gate01", "", 1, -1},       {"Gate01", "Gate03", 1, -1}, {"Gate7", "Gate02", -1, 2},
-      {"Pass1", "Gate02", -1, 2},  {"Gate04", "Gate02", -1, 2},
+      {"Gate01", "Gate01", 1, 1},  {"Gate08", "Gate08", 8, 8}, {"", "Gate02", -1, 2},      {"Gate01", "", 1, -1},
+      {"Gate01", "Gate03", 1, -1}, {"Gate7", "Gate02", -1, 2}, {"Pass1", "Gate02", -1, 2}, {"Gate04", "Gate02", -1, 2},
   };
   for (const Case& c : cases) {
     RailLinks links = Links({c.start, c.end});

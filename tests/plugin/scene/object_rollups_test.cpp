@@ -26,9 +26,7 @@ class ObjectRollupsTest : public testing_support::ObjectClassesTest {
     GetWindowText(host::RollupPageWithControl(control), text, sizeof text);
     return text;
   }
-  static bool Checked(int control) {
-    return IsDlgButtonChecked(host::RollupPageWithControl(control), control) != 0;
-  }
+  static bool Checked(int control) { return IsDlgButtonChecked(host::RollupPageWithControl(control), control) != 0; }
   static bool Set(int control, const std::string& text) {
     return host::Panels().Operate(host::SetTextAction(control, text));
   }
@@ -88,7 +86,7 @@ TEST_F(ObjectRollupsTest, TheKeyboardRollupCreatesAtItsPositionWithItsLength) {
   EXPECT_EQ(node->GetNodeTM(0).GetTrans(), Point3(5, -6.5f, 7));
   EXPECT_EQ(Float(node, kGatePassDisplaySize), 25.0f);
   EXPECT_EQ(kGateClassInfo.state->keyboardPosition, Point3());  // the Gate class keeps its own
-  EXPECT_EQ(Text(1003), "-6.5");  // kept for the next one
+  EXPECT_EQ(Text(1003), "-6.5");                                // kept for the next one
   host::Panels().CloseAll();
   EXPECT_TRUE(host::OpenRollupPages().empty());
 }

@@ -12,9 +12,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kRad = kPi / 180;
 
-Point3 P(double x, double y, double z) {
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-}
+Point3 P(double x, double y, double z) { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
 
 using testing_support::Pose;
 
@@ -23,9 +21,8 @@ TEST(OrientationAngles, ReadsBackThePose) {
     double yaw, pitch, roll;
   };
   const Case cases[] = {
-      {0, 0, 0},     {30, 20, 10},    {150, -35, 0},  {-150, 45, -120}, {-30, 0, 120},
-      {90, 10, 5},   {-90, -10, -5},  {179, 0, 0},    {0, 60, 170},     {45, 0, -170},
-      {100, 80, 30}, {-100, -80, -30},
+      {0, 0, 0},      {30, 20, 10}, {150, -35, 0}, {-150, 45, -120}, {-30, 0, 120}, {90, 10, 5},
+      {-90, -10, -5}, {179, 0, 0},  {0, 60, 170},  {45, 0, -170},    {100, 80, 30}, {-100, -80, -30},
   };
   for (const Case& c : cases) {
     double yaw = 0, pitch = 0, roll = 0;

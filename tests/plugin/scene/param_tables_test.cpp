@@ -21,16 +21,30 @@ TEST(ParamTables, EntriesSitAtTheirIndicesWithTheirHostNames) {
   for (auto table : {GatePassParamTable(), RailParamTable(), VistaPointParamTable()})
     for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].index, static_cast<int>(i));
 
-  EXPECT_EQ(Names(GatePassParamTable()),
-            (std::vector<std::string>{"", "Speed", "Forced Pitch", "Tension Backward", "Tension Forward",
-                                      "Display size", ""}));
-  EXPECT_EQ(Names(RailParamTable()),
-            (std::vector<std::string>{"", "", "From-Forward", "From-Cap", "From-Tension", "To-Forward", "To-Cap",
-                                      "To-Tension", "Radius", "Sides", "Segmentation type", "Segmetation parameter",
-                                      "Default Tension", "Gravitation excluded", "Create Forward camera",
-                                      "Create Backward Camera", "Use Forced Roll", "Forced Roll starts",
-                                      "Forced Roll ends", "Forced Roll Peak location", "Forced Roll Peak angle",
-                                      ""}));
+  EXPECT_EQ(Names(GatePassParamTable()), (std::vector<std::string>{"", "Speed", "Forced Pitch", "Tension Backward",
+                                                                   "Tension Forward", "Display size", ""}));
+  EXPECT_EQ(Names(RailParamTable()), (std::vector<std::string>{"",
+                                                               "",
+                                                               "From-Forward",
+                                                               "From-Cap",
+                                                               "From-Tension",
+                                                               "To-Forward",
+                                                               "To-Cap",
+                                                               "To-Tension",
+                                                               "Radius",
+                                                               "Sides",
+                                                               "Segmentation type",
+                                                               "Segmetation parameter",
+                                                               "Default Tension",
+                                                               "Gravitation excluded",
+                                                               "Create Forward camera",
+                                                               "Create Backward Camera",
+                                                               "Use Forced Roll",
+                                                               "Forced Roll starts",
+                                                               "Forced Roll ends",
+                                                               "Forced Roll Peak location",
+                                                               "Forced Roll Peak angle",
+                                                               ""}));
   EXPECT_EQ(Names(VistaPointParamTable()), (std::vector<std::string>{"", "", "Frames", ""}));
 }
 

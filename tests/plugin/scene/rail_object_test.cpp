@@ -15,9 +15,9 @@
 namespace {
 
 using testing_support::ChunkBytes;
+using testing_support::ChunkBytesReader;
 using testing_support::ChunkRecord;
 using testing_support::SavedChunks;
-using testing_support::ChunkBytesReader;
 
 class RailObjectTest : public testing_support::ObjectClassesTest {
  protected:
@@ -118,8 +118,8 @@ TEST_F(RailObjectTest, ThePathClampsSegmentationAndRadiusButTheParametersKeepThe
     float pathValue, pathRadius;
   };
   const Case cases[] = {
-      {0, 1.5f, 10, 3, 10}, {1, 0, 10, 0.1f, 10}, {2, 0.05f, 0, 0.1f, 0.001f}, {0, 7, 0.0005f, 7, 0.001f},
-      {5, 0.01f, 10, 0.01f, 10},  // a type of no name is left alone
+      {0, 1.5f, 10, 3, 10},       {1, 0, 10, 0.1f, 10},      {2, 0.05f, 0, 0.1f, 0.001f},
+      {0, 7, 0.0005f, 7, 0.001f}, {5, 0.01f, 10, 0.01f, 10},  // a type of no name is left alone
   };
   SceneNode* node = AddRail({"Gate03", "Gate07"});
   RailObject* rail = RailOf(node);
@@ -235,15 +235,14 @@ TEST_F(RailObjectTest, AViewportPickTakesOnlyWhatTheFilterAcceptsAndOneModeServe
 
 TEST_F(RailObjectTest, TheOperatorPicksWhileTheModeRuns) {
   RailObject* rail = Edit(AddRail({"Gate03", ""}));
-  person.QueuePick({false, "Gate99"});   // no such node
-  person.QueuePick({false, "PassA"});    // refused by the filter
+  person.QueuePick({false, "Gate99"});  // no such node
+  person.QueuePick({false, "PassA"});   // refused by the filter
   person.QueuePick({false, "Gate07"});
   EXPECT_FALSE(StartRailPick(rail, 1, "Select End Gate"));
   host::Panels().LetThePersonPick();
   EXPECT_STREQ(rail->links.slots[1], "Gate07");
   EXPECT_EQ(person.picks, 3);
-  EXPECT_EQ(person.Transcript(),
-            (std::vector<std::string>{"pick Gate99: no such node", "pick PassA: not accepted"}));
+  EXPECT_EQ(person.Transcript(), (std::vector<std::string>{"pick Gate99: no such node", "pick PassA: not accepted"}));
 }
 
 TEST_F(RailObjectTest, ACloneHasTheParametersButNoLinks) {

@@ -4,8 +4,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/settings/settings.h"
 #include "tests/support/fresh_host.h"
-#include "tests/support/pose.h"
 #include "tests/support/placed_nodes.h"
+#include "tests/support/pose.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 namespace {
 
 using testing_support::ChunkBytes;
-using testing_support::SavedChunks;
 using testing_support::ChunkBytesReader;
+using testing_support::SavedChunks;
 
 void ExpectNear(const Point3& a, const Point3& b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
@@ -145,8 +145,7 @@ TEST_F(VistaPointObjectTest, SavesLinksFramesAndExitsAndClonesWithoutThem) {
   ASSERT_EQ(chunks.size(), 3u);
   EXPECT_EQ(chunks[0].bytes.size(), 512u);
   EXPECT_EQ(chunks[2].id, kExitsChunk);
-  EXPECT_EQ(chunks[2].bytes,
-            (std::vector<uint8_t>{5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}));
+  EXPECT_EQ(chunks[2].bytes, (std::vector<uint8_t>{5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}));
 
   VistaPointObject loaded;
   ChunkBytesReader reader(ChunkBytes(chunks));

@@ -233,15 +233,21 @@ TEST(ReadSettings, StopRules) {
   EXPECT_TRUE(SameAsDefaults(Read(FileBytes().Magic().str())));
 
   // A known entry, then an unknown tag: the reading stops there.
-  Settings s = Read(FileBytes().Magic().IntEntry(0x124e6510, 640).IntEntry(0x124e6533, 1).IntEntry(0x124e6511, 9).str());
+  Settings s =
+      Read(FileBytes().Magic().IntEntry(0x124e6510, 640).IntEntry(0x124e6533, 1).IntEntry(0x124e6511, 9).str());
   EXPECT_EQ(s.bitmapWidth, 640);
   EXPECT_EQ(s.bitmapHeight, 240);
   s.bitmapWidth = 320;
   EXPECT_TRUE(SameAsDefaults(s));
 
   // The order does not matter; the rounding steps are read although never written.
-  s = Read(FileBytes().Magic().IntEntry(0x124e6510, 800).IntEntry(0x124e6511, 600).FloatEntry(0x124e6503, 0.5f)
-               .FloatEntry(0x124e6504, 0.25f).str());
+  s = Read(FileBytes()
+               .Magic()
+               .IntEntry(0x124e6510, 800)
+               .IntEntry(0x124e6511, 600)
+               .FloatEntry(0x124e6503, 0.5f)
+               .FloatEntry(0x124e6504, 0.25f)
+               .str());
   EXPECT_EQ(s.bitmapWidth, 800);
   EXPECT_EQ(s.bitmapHeight, 600);
   EXPECT_EQ(s.angleRoundingStep, 0.5f);
@@ -278,14 +284,21 @@ TEST(ReadSettings, StopRules) {
 
 TEST(ReadSettings, ShapeBlockRules) {
   // A block of another length ends the reading; what came before stays.
-  Settings s = Read(FileBytes().Magic().FloatEntry(0x124e6501, 77.0f).Int(0x124e6531).Int(1040)
-                        .Raw(ShapeBlock("Tube", 3).substr(0, 1040)).FloatEntry(0x124e6502, 1.0f).str());
+  Settings s = Read(FileBytes()
+                        .Magic()
+                        .FloatEntry(0x124e6501, 77.0f)
+                        .Int(0x124e6531)
+                        .Int(1040)
+                        .Raw(ShapeBlock("Tube", 3).substr(0, 1040))
+                        .FloatEntry(0x124e6502, 1.0f)
+                        .str());
   EXPECT_EQ(s.gatePassSpeed, 77.0f);
   EXPECT_EQ(s.gatePassSize, 10.0f);
   EXPECT_EQ(s.railShape.pointCount, 0);
 
   // A whole block is read field by field, and the reading goes on.
-  s = Read(FileBytes().Magic().Int(0x124e6531).Int(1044).Raw(ShapeBlock("Tube", 65)).FloatEntry(0x124e6532, 1.5f).str());
+  s = Read(
+      FileBytes().Magic().Int(0x124e6531).Int(1044).Raw(ShapeBlock("Tube", 65)).FloatEntry(0x124e6532, 1.5f).str());
   EXPECT_STREQ(s.railShape.name, "Tube");
   EXPECT_EQ(s.railShape.pointCount, 65);
   EXPECT_EQ(s.railShape.points[64].x, 64.0f);
@@ -299,8 +312,14 @@ TEST(ReadSettings, ShapeBlockRules) {
   s = Read(FileBytes().Magic().Int(0x124e6531).Int(1044).Raw(ShapeBlock("Other", 2).substr(0, 500)).str(), before);
   EXPECT_STREQ(s.railShape.name, "Tube");
   for (int32_t count : {66, -1}) {
-    s = Read(FileBytes().Magic().Int(0x124e6531).Int(1044).Raw(ShapeBlock("Other", count))
-                 .FloatEntry(0x124e6532, 9.0f).str(), before);
+    s = Read(FileBytes()
+                 .Magic()
+                 .Int(0x124e6531)
+                 .Int(1044)
+                 .Raw(ShapeBlock("Other", count))
+                 .FloatEntry(0x124e6532, 9.0f)
+                 .str(),
+             before);
     EXPECT_STREQ(s.railShape.name, "Tube") << count;
     EXPECT_EQ(s.railShape.pointCount, 65) << count;
     EXPECT_EQ(s.railShapeOffset, 1.5f) << count;

@@ -24,8 +24,7 @@ TEST(Normalize, DividesByTheLengthOrGivesZeroBelowTheThreshold) {
     float length;
     Point3 unit;
   } cases[] = {
-      {{3, 4, 0}, 5, {0.6f, 0.8f, 0}},
-      {{0, 0, -2}, 2, {0, 0, -1}},
+      {{3, 4, 0}, 5, {0.6f, 0.8f, 0}},   {{0, 0, -2}, 2, {0, 0, -1}},
       {{2e-6f, 0, 0}, 2e-6f, {1, 0, 0}},  // squared 4e-12: still a direction
       {{5e-7f, 0, 0}, 0, {0, 0, 0}},      // squared 2.5e-13: none
       {{0, 0, 0}, 0, {0, 0, 0}},
@@ -43,14 +42,9 @@ TEST(DirectionFromAngles, ClampsPitchAndSnapsNearTheVertical) {
     float yaw, pitch;
     Point3 expected;
   } cases[] = {
-      {0, 0, {1, 0, 0}},
-      {90, 0, {0, 1, 0}},
-      {0, 45, {s, 0, s}},
-      {180, -45, {-s, 0, -s}},
-      {30, 89.95f, {0, 0, 1}},
-      {0, 120, {0, 0, 1}},  // clamped to 90 first
-      {10, -89.9f, {0, 0, -1}},
-      {0, -200, {0, 0, -1}},
+      {0, 0, {1, 0, 0}},        {90, 0, {0, 1, 0}},      {0, 45, {s, 0, s}},
+      {180, -45, {-s, 0, -s}},  {30, 89.95f, {0, 0, 1}}, {0, 120, {0, 0, 1}},  // clamped to 90 first
+      {10, -89.9f, {0, 0, -1}}, {0, -200, {0, 0, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch);
@@ -81,9 +75,9 @@ TEST(FrameAngles, ReadBackTheAnglesAFrameWasBuiltFrom) {
     float yaw, pitch, roll;
     float readPitch;
   } cases[] = {
-      {0, 0, 0, 0}, {90, 0, 0, 0}, {120, 30, -45, 30}, {-150, -20, 170, -20}, {-90, 60, 10, 60},
-      {179, 5, -179, 5},
-      {0, 89.5f, 0, 89.5f},  // x nearly up: its heading comes from the up axis leaning back
+      {0, 0, 0, 0},         {90, 0, 0, 0},     {120, 30, -45, 30},   {-150, -20, 170, -20},
+      {-90, 60, 10, 60},    {179, 5, -179, 5}, {0, 89.5f, 0, 89.5f},  // x nearly up: its heading comes from the up axis
+                                                                      // leaning back
       {45, -89.5f, 0, -90},  // nearly down (pitch reads -90 below z -0.9999): from z leaning forward
   };
   for (const Case& c : cases) {
@@ -118,9 +112,9 @@ TEST(FrameConversions, HostRowsAreFrameColumnsAndCameraAxesInvert) {
   ExpectNear(GetFrameColumn(MatrixToFrame(scaled, true), 3), {7, 8, 9});
 
   Frame camera = FrameToCamera(frame);
-  ExpectNear(GetFrameColumn(camera, 0), {0, -1, 0});   // X = -side
-  ExpectNear(GetFrameColumn(camera, 1), {0, 0, 1});    // Y = up
-  ExpectNear(GetFrameColumn(camera, 2), {-1, 0, 0});   // Z = -forward
+  ExpectNear(GetFrameColumn(camera, 0), {0, -1, 0});  // X = -side
+  ExpectNear(GetFrameColumn(camera, 1), {0, 0, 1});   // Y = up
+  ExpectNear(GetFrameColumn(camera, 2), {-1, 0, 0});  // Z = -forward
   Frame back = CameraToFrame(camera);
   for (int c = 0; c < 4; ++c) ExpectNear(GetFrameColumn(back, c), GetFrameColumn(frame, c));
 }

@@ -41,10 +41,15 @@ TEST(RailFrameCount, RoundsHalfUpThenMakesEven) {
     int fps;
     double seconds;
     int frames;
-  } cases[] = {{10, 4.25, 44},   {10, 4.14, 42}, {12, 10.0, 120},
-               {12, 0.2, 2},     {12, 1.0 / 3, 4}, {12, 0, 0},
+  } cases[] = {{10, 4.25, 44},
+               {10, 4.14, 42},
+               {12, 10.0, 120},
+               {12, 0.2, 2},
+               {12, 1.0 / 3, 4},
+               {12, 0, 0},
                // Counts far beyond any range stay exact as long as frameCount + 2 is an int.
-               {12, 1.5e8, 1800000000}, {1, 2147483643.0, 2147483644}};
+               {12, 1.5e8, 1800000000},
+               {1, 2147483643.0, 2147483644}};
   for (const Case& c : cases) EXPECT_EQ(RailFrameCount(c.fps, c.seconds), c.frames) << c.fps << " " << c.seconds;
   // A time that is no number gives no frames (too fast); an endless one more than any range holds, with
   // frameCount + 2 still an int.

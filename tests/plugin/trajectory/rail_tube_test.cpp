@@ -32,7 +32,7 @@ TEST(SegmentArcPositions, FollowTheSegmentation) {
   const ArcCase cases[] = {
       {SegmentationType::Number, 3, {0, 30, 60, 90}, 4},
       {SegmentationType::Length, 40, {0, 45, 90}, 3},  // 2.25 pieces make 2
-      {SegmentationType::Number, 2000, {}, 1025},     // at most 1024 pieces
+      {SegmentationType::Number, 2000, {}, 1025},      // at most 1024 pieces
       {SegmentationType::Length, 500, {0, 90}, 2},     // longer than the curve: one piece
       {SegmentationType::Number, 0.5f, {0, 90}, 2},    // at least one piece
       {SegmentationType::Angle, 10, {0, 90}, 2},       // straight and without roll: no ring between
@@ -84,7 +84,7 @@ TEST(BuildRailTube, CountsRingsSidesAndCaps) {
   t->fromCap = t->toCap = true;
   Mesh mesh;
   ASSERT_TRUE(BuildRailTube(mesh, *t));
-  EXPECT_EQ(mesh.getNumVerts(), 79);  // 7 x 11 + 2
+  EXPECT_EQ(mesh.getNumVerts(), 79);   // 7 x 11 + 2
   EXPECT_EQ(mesh.getNumFaces(), 154);  // 2 x 10 x 7 + 14
   EXPECT_EQ(mesh.getNumTVerts(), 79);
   EXPECT_EQ(mesh.getNumTVFaces(), 154);

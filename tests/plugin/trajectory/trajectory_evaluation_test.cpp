@@ -106,8 +106,8 @@ TEST(EvaluateSegment, PitchHintFollowsTheForcedPitchOfTheSegmentEnds) {
     float e, f, u;
     PitchHint expected;
   } cases[] = {
-      {0, 0, 0.3f, {0, 0}},        {4.9f, 2, 0.3f, {0, 0}},    {0, 60, 0.3f, {60, 0.3f}},
-      {80, 0, 0.3f, {80, 0.7f}},   {90, 120, 0.5f, {105, 1}},  {90, 120, 0.25f, {97.5f, 1}},
+      {0, 0, 0.3f, {0, 0}},      {4.9f, 2, 0.3f, {0, 0}},   {0, 60, 0.3f, {60, 0.3f}},
+      {80, 0, 0.3f, {80, 0.7f}}, {90, 120, 0.5f, {105, 1}}, {90, 120, 0.25f, {97.5f, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.e << " " << c.f << " " << c.u);

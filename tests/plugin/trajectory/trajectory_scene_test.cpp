@@ -98,7 +98,6 @@ TEST_F(TrajectorySceneTest, VistaExitsFollowTheSceneNodeList) {
   int32_t x[4];
   VistaExitsToArray(exits, x);
   EXPECT_EQ(std::vector<int32_t>(x, x + 4), (std::vector<int32_t>{5, 6, 7, 8}));
-
 }
 
 TEST_F(TrajectorySceneTest, TheRadialRailLaterInTheListWinsAndWrappedRailsCount) {

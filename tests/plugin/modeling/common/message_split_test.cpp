@@ -15,12 +15,8 @@ struct SplitCase {
 
 TEST(SplitMessage, CaptionIsWhatComesBeforeTheFirstBar) {
   const SplitCase cases[] = {
-      {"No|Yes", "No", "Yes"},
-      {"one|two|three", "one", "two|three"},
-      {"no bar at all", " ", "no bar at all"},
-      {"", " ", ""},
-      {"|text only", "", "text only"},
-      {"caption only|", "caption only", ""},
+      {"No|Yes", "No", "Yes"}, {"one|two|three", "one", "two|three"}, {"no bar at all", " ", "no bar at all"},
+      {"", " ", ""},           {"|text only", "", "text only"},       {"caption only|", "caption only", ""},
   };
   for (const SplitCase& c : cases) {
     std::string copy = c.message;

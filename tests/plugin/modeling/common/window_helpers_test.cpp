@@ -223,7 +223,10 @@ intptr_t ItemsProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intp
 
 TEST_F(WindowHelpers, DialogItemsShowAndReadNumbersAndTheDialogIsCentred) {
   ResourceTable table;
-  table.dialogs[kItemsDialog] = {kItemsDialog, "Items", 120, 60,
+  table.dialogs[kItemsDialog] = {kItemsDialog,
+                                 "Items",
+                                 120,
+                                 60,
                                  {{10, ControlKind::Edit, "", false, false, false, 0},
                                   {11, ControlKind::Edit, "", false, false, false, 0},
                                   {12, ControlKind::Edit, "", false, false, false, 0},
@@ -248,7 +251,8 @@ TEST_F(WindowHelpers, DialogItemsShowAndReadNumbersAndTheDialogIsCentred) {
 
 TEST_F(WindowHelpers, CenterWindowKeepsTheSizeInsideAGivenRectangle) {
   ResourceTable table;
-  table.dialogs[kItemsDialog] = {kItemsDialog, "Items", 120, 60, {{IDOK, ControlKind::Button, "OK", false, false, true, 0}}};
+  table.dialogs[kItemsDialog] = {
+      kItemsDialog, "Items", 120, 60, {{IDOK, ControlKind::Button, "OK", false, false, true, 0}}};
   ModuleHandle module = Register(table);
   static Rect before, after;
   auto proc = [](WindowHandle dialog, unsigned message, uintptr_t, intptr_t) -> intptr_t {
