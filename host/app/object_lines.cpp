@@ -11,8 +11,8 @@
 #include "host/ui/viewport.h"
 #include "host/ui/window_registry.h"
 #include "plugin/scene/network_model.h"
-#include "plugin/scene/rail_object.h"
-#include "plugin/scene/vista_point_object.h"
+#include "plugin/objects/rail_object.h"
+#include "plugin/objects/vista_point_object.h"
 
 namespace host::app {
 namespace {

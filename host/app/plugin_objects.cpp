@@ -1,7 +1,7 @@
 #include "host/app/plugin_objects.h"
 
-#include "plugin/modeling/common/module_instance.h"
-#include "plugin/scene/object_class_descs.h"
+#include "plugin/common/module_instance.h"
+#include "plugin/objects/object_class_descs.h"
 
 namespace host::app {
 

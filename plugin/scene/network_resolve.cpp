@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/sdk/interface.h"
-#include "plugin/modeling/common/text_format.h"
+#include "plugin/common/text_format.h"
 #include "plugin/scene/network_model.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "host/sdk/interface.h"
-#include "plugin/modeling/common/text_format.h"
+#include "plugin/common/text_format.h"
 #include "plugin/scene/holds_object.h"
 #include "plugin/scene/network_model.h"
 #include "plugin/scene/orientation_angles.h"

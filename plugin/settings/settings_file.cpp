@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/modeling/common/binary_file.h"
-#include "plugin/modeling/common/paths.h"
+#include "plugin/common/binary_file.h"
+#include "plugin/common/paths.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "plugin/common/module_instance.h"
+
+ModuleHandle moduleInstance = nullptr;

@@ -1,0 +1,3 @@
+#include "plugin/common/path_buffer.h"
+
+char pathBuffer[kPathBufferSize] = {};

@@ -1,0 +1,20 @@
+#include <cstdarg>
+
+#include "plugin/common/message.h"
+#include "plugin/common/text_format.h"
+
+int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) {
+  if (format == nullptr) return 0;
+  char message[kMessageBufferSize];
+  va_list args;
+  va_start(args, format);
+  // A longer message is shown cut; it is never expected.
+  FormatTextV(message, sizeof message, format, args);
+  va_end(args);
+
+  const char* caption = nullptr;
+  const char* text = nullptr;
+  SplitMessage(message, &caption, &text);
+  SetForegroundWindow(owner);
+  return MessageBox(owner, text, caption, type);
+}
