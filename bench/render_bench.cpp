@@ -20,6 +20,8 @@
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/rail_tube.h"
 
+using namespace skelvane;
+
 namespace {
 
 using namespace host;

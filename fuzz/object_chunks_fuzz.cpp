@@ -10,6 +10,8 @@
 #include "plugin/objects/rail_object.h"
 #include "plugin/objects/vista_point_object.h"
 
+using namespace skelvane;
+
 namespace {
 
 template <class Linked>

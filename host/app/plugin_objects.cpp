@@ -3,6 +3,9 @@
 #include "plugin/common/module_instance.h"
 #include "plugin/objects/object_class_descs.h"
 
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
+
 namespace host::app {
 
 void InstallPluginObjects(Host& host, ModuleHandle module) {

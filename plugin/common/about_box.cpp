@@ -9,6 +9,8 @@
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr const char* kVersion = "SV.MR.1.0";
@@ -37,3 +39,5 @@ intptr_t AboutProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intp
 }  // namespace
 
 void ShowAboutBox(WindowHandle owner) { DialogBoxParam(moduleInstance, kDialogAbout, owner, AboutProc, 0); }
+
+}  // namespace skelvane

@@ -9,6 +9,8 @@
 #include "plugin/common/path_buffer.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 namespace {
 
 // Descriptors index this table; closed slots are null and reused.
@@ -104,3 +106,5 @@ int64_t BinaryFileLength(int descriptor) {
   if (std::fseek(file, position, SEEK_SET) != 0 || end < 0) return 0;
   return end;
 }
+
+}  // namespace skelvane

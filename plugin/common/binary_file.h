@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace skelvane {
+
 // Opens an existing file (not a folder) for reading; its length goes to length when given, the read
 // position stays at the start.
 int OpenBinaryRead(int64_t* length, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -17,3 +19,5 @@ int WriteBytes(int descriptor, const void* buffer, int count);
 bool CloseBinary(int& descriptor);
 // The length found by seeking to the end and back; 0 without a file or when the seek fails.
 int64_t BinaryFileLength(int descriptor);
+
+}  // namespace skelvane

@@ -1,5 +1,7 @@
 #include "plugin/common/center_window.h"
 
+namespace skelvane {
+
 void CenterWindow(WindowHandle window, int x, int y, int width, int height) {
   Rect rect;
   if (!GetWindowRect(window, &rect)) return;
@@ -9,3 +11,5 @@ void CenterWindow(WindowHandle window, int x, int y, int width, int height) {
 }
 
 void CenterWindowOnScreen(WindowHandle window) { CenterWindow(window, 0, 0, GetScreenWidth(), GetScreenHeight()); }
+
+}  // namespace skelvane

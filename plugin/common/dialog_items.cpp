@@ -4,6 +4,8 @@
 
 #include "plugin/common/leading_number.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr int kItemTextSize = 64;
@@ -41,3 +43,5 @@ int GetItemInt(WindowHandle dialog, int item) {
   char buffer[kItemTextSize];
   return ParseLeadingInt(ReadItem(dialog, item, buffer));
 }
+
+}  // namespace skelvane

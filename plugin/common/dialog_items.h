@@ -3,6 +3,8 @@
 
 #include "host/sdk/window.h"
 
+namespace skelvane {
+
 // Shows the value with "%g".
 void SetItemFloat(WindowHandle dialog, int item, double value);
 // Reads up to 63 characters as a real by the leading-number rule; 0 when none.
@@ -10,3 +12,5 @@ double GetItemFloat(WindowHandle dialog, int item);
 void SetItemInt(WindowHandle dialog, int item, int value);
 // Reads up to 63 characters as a signed integer by the leading-number rule; 0 when none.
 int GetItemInt(WindowHandle dialog, int item);
+
+}  // namespace skelvane

@@ -3,6 +3,8 @@
 #include "plugin/common/paths.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 char lastFolder[kPathBufferSize] = {};
 char textFileName[kPathBufferSize] = {};
 
@@ -64,3 +66,5 @@ bool BrowseForFolder(WindowHandle owner, char* path, size_t capacity, const char
   CopyText(path, capacity, chosen.c_str());
   return true;
 }
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 
 #include "host/sdk/window.h"
 
+namespace skelvane {
+
 constexpr size_t kPathBufferSize = 1024;
 
 using FileFilters = std::vector<std::pair<std::string, std::string>>;
@@ -30,3 +32,5 @@ bool SaveFileDialog(WindowHandle owner, char* fileName, const FileFilters& filte
 // On OK the chosen folder's path is written to path (capacity bytes). False when cancelled or when the
 // path does not fit.
 bool BrowseForFolder(WindowHandle owner, char* path, size_t capacity, const char* title);
+
+}  // namespace skelvane

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace skelvane {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -74,3 +76,5 @@ int32_t ParseLeadingInt(const char* text) {
   }
   return static_cast<int32_t>(negative ? -value : value);
 }
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "plugin/common/module_instance.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 namespace {
 char textBuffer[kTextBufferSize];
 }
@@ -16,3 +18,5 @@ const char* LoadText(int id) {
   CopyText(textBuffer, sizeof textBuffer, text.c_str());
   return textBuffer;
 }
+
+}  // namespace skelvane

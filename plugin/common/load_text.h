@@ -3,8 +3,12 @@
 
 #include <cstddef>
 
+namespace skelvane {
+
 constexpr size_t kTextBufferSize = 1024;
 
 // The text of that number (at most 1023 characters), or an empty text when the module handle is not
 // set or the number has no text. Use it at once: the next load overwrites it.
 const char* LoadText(int id);
+
+}  // namespace skelvane

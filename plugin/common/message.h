@@ -5,6 +5,8 @@
 
 #include "host/sdk/window.h"
 
+namespace skelvane {
+
 // Box types of the system's messages.
 constexpr unsigned kMessageError = MB_OK | MB_ICONERROR;
 constexpr unsigned kMessageInformation = MB_OK | MB_ICONINFORMATION;
@@ -23,3 +25,5 @@ void SplitMessage(char* message, const char** caption, const char** text);
 // Formats the message, brings the owner to the front and shows a modal box over it. Returns the button
 // pressed, or 0 without showing anything when the format is null.
 int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+}  // namespace skelvane

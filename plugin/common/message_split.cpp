@@ -2,6 +2,8 @@
 
 #include "plugin/common/message.h"
 
+namespace skelvane {
+
 void SplitMessage(char* message, const char** caption, const char** text) {
   char* bar = std::strchr(message, '|');
   if (bar == nullptr) {
@@ -13,3 +15,5 @@ void SplitMessage(char* message, const char** caption, const char** text) {
   *caption = message;
   *text = bar + 1;
 }
+
+}  // namespace skelvane

@@ -1,3 +1,7 @@
 #include "plugin/common/module_instance.h"
 
+namespace skelvane {
+
 ModuleHandle moduleInstance = nullptr;
+
+}  // namespace skelvane

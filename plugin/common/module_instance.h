@@ -3,4 +3,8 @@
 
 #include "host/sdk/resources.h"
 
+namespace skelvane {
+
 extern ModuleHandle moduleInstance;
+
+}  // namespace skelvane

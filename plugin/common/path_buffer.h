@@ -3,4 +3,8 @@
 
 #include "plugin/common/file_dialogs.h"
 
+namespace skelvane {
+
 extern char pathBuffer[kPathBufferSize];
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 #include "plugin/common/file_dialogs.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,3 +92,5 @@ void SetTrailingBackslash(char* text, size_t capacity, bool on) {
     text[length - 1] = '\0';
   }
 }
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace skelvane {
+
 // 0 if nothing exists at the path; otherwise 1 for a file or 3 for a folder, plus 4 if it is read-only.
 int PathKind(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // An existing file that is not a folder.
@@ -22,3 +24,5 @@ template <size_t N>
 void SetTrailingBackslash(char (&text)[N], bool on) {
   SetTrailingBackslash(text, N, on);
 }
+
+}  // namespace skelvane

@@ -3,6 +3,8 @@
 #include "plugin/common/message.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) {
   if (format == nullptr) return 0;
   char message[kMessageBufferSize];
@@ -18,3 +20,5 @@ int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) {
   SetForegroundWindow(owner);
   return MessageBox(owner, text, caption, type);
 }
+
+}  // namespace skelvane

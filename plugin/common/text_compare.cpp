@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace skelvane {
+
 namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -37,3 +39,5 @@ int IndexOfText(const char* text, const char* const* list, bool exactCase) {
   }
   return -1;
 }
+
+}  // namespace skelvane

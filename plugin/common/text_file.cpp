@@ -8,6 +8,8 @@
 #include "plugin/common/path_buffer.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 namespace {
 
 bool FormatPath(const char* format, va_list args) {
@@ -97,3 +99,5 @@ bool CloseText(TextStream& stream) {
   stream = nullptr;
   return closed;
 }
+
+}  // namespace skelvane

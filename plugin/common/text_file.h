@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace skelvane {
+
 using TextStream = std::FILE*;
 
 TextStream OpenTextRead(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -28,3 +30,5 @@ int WriteText(TextStream stream, const char* format, ...) __attribute__((format(
 
 // Closes the stream unless it is null and sets it to null. False when the close reported an error.
 bool CloseText(TextStream& stream);
+
+}  // namespace skelvane

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace skelvane {
+
 bool FormatTextV(char* buffer, size_t size, const char* format, va_list args) {
   if (size == 0) return false;
   buffer[0] = '\0';
@@ -33,3 +35,5 @@ bool CopyText(char* buffer, size_t size, const char* source) {
   buffer[count] = '\0';
   return fits;
 }
+
+}  // namespace skelvane

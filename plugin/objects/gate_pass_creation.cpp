@@ -4,6 +4,8 @@
 #include "plugin/objects/gate_pass_object.h"
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr float kHalfPi = static_cast<float>(std::numbers::pi / 2);
@@ -51,3 +53,5 @@ int GatePassCreateCallBack::proc(ViewExp* vpt, int msg, int point, int flags, IP
   if (pixels < kMinDragPixels) return CREATE_ABORT;
   return Length(p1 - firstPoint) >= kMinDragDistance ? CREATE_STOP : CREATE_ABORT;
 }
+
+}  // namespace skelvane

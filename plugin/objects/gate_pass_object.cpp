@@ -5,6 +5,8 @@
 #include "plugin/scene/param_tables.h"
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 namespace {
 
 GatePassClassState gateClassState = BuiltInGatePassClassState();
@@ -167,3 +169,5 @@ void GatePassObject::CreateFromKeyboard() {
   suspendSnap = false;
   if (state.ip) state.ip->NonMouseCreate(tm);
 }
+
+}  // namespace skelvane

@@ -9,6 +9,8 @@
 #include "host/sdk/simple_object.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 class GatePassObject;
 
 // The class's one creation callback: a click fixes the position, the drag turns the object.
@@ -115,3 +117,5 @@ class PassObject : public GatePassObject {
   PassObject() : GatePassObject(kPassClassInfo) {}
   Object* Clone() const override;
 };
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "plugin/objects/gate_pass_object.h"
 #include "plugin/objects/rollup_controls.h"
 
+namespace skelvane {
+
 namespace {
 
 // All the parameter rollup's spinners have the default dimension, the display size too.
@@ -72,3 +74,5 @@ IParamMap* CreateKeyboardRollup(GatePassObject& object, IObjParam* ip) {
 
 ParamMapUserDlgProc* NewParameterRollupProc(GatePassObject& object) { return new ParameterRollupProc(object); }
 ParamMapUserDlgProc* NewKeyboardRollupProc(GatePassObject& object) { return new KeyboardRollupProc(object); }
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
 
+namespace skelvane {
+
 class GatePassObject;
 
 constexpr int kGatePassParameterDialog = 102;
@@ -16,3 +18,5 @@ IParamMap* CreateParameterRollup(GatePassObject& object, IObjParam* ip);
 IParamMap* CreateKeyboardRollup(GatePassObject& object, IObjParam* ip);
 ParamMapUserDlgProc* NewParameterRollupProc(GatePassObject& object);
 ParamMapUserDlgProc* NewKeyboardRollupProc(GatePassObject& object);
+
+}  // namespace skelvane

@@ -2,6 +2,8 @@
 
 #include "host/sdk/window.h"
 
+namespace skelvane {
+
 std::string LinkDisplayName(const char* slot, bool resolves) {
   if (resolves) return slot;
   return std::string("< ") + slot + " >";
@@ -17,3 +19,5 @@ void ShowLinkNames(const LinkedClassState& cls, LinkedObject* object, std::span<
     SetDlgItemText(page, nameFields[slot], LinkDisplayName(name, resolves(name, static_cast<int>(slot))).c_str());
   }
 }
+
+}  // namespace skelvane

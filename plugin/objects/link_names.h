@@ -6,6 +6,8 @@
 
 #include "plugin/objects/linked_class_state.h"
 
+namespace skelvane {
+
 // The name as it stands when it resolves, else "< name >" (an empty slot shows "<  >").
 std::string LinkDisplayName(const char* slot, bool resolves);
 
@@ -13,3 +15,5 @@ std::string LinkDisplayName(const char* slot, bool resolves);
 // rollup is open on this object; resolves tells whether a slot's name names a node of the slot's kind.
 void ShowLinkNames(const LinkedClassState& cls, LinkedObject* object, std::span<const int> nameFields,
                    bool (*resolves)(const char* name, int slot));
+
+}  // namespace skelvane

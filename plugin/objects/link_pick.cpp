@@ -7,6 +7,8 @@
 #include "host/sdk/keyboard.h"
 #include "host/sdk/viewport.h"
 
+namespace skelvane {
+
 namespace {
 
 SceneNode* NodeOfName(const char* name) {
@@ -106,3 +108,5 @@ bool StartLinkPick(IObjParam* ip, LinkPickMode& mode, LinkOwner& owner, int slot
   SetLinkSlot(name, request.taken ? request.taken->GetName() : "");
   return true;
 }
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "host/sdk/select_by_name.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 enum class LinkFilterKind { Gate, Pass, VistaGate };
 
 // Gate: a Gate object under a Gate name; Pass: a Pass object under a Pass name; VistaGate: a Gate object
@@ -53,3 +55,5 @@ void SetLinkSlot(char* slot, const char* name);
 // viewport pick was started or the select-by-name dialog chose the slot's node or was cancelled.
 bool StartLinkPick(IObjParam* ip, LinkPickMode& mode, LinkOwner& owner, int slot, LinkFilterKind kind,
                    const char* prompt);
+
+}  // namespace skelvane

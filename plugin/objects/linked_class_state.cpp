@@ -1,5 +1,7 @@
 #include "plugin/objects/linked_class_state.h"
 
+namespace skelvane {
+
 void EndLinkedEdit(LinkedClassState& cls, int flags) {
   cls.ip = nullptr;
   cls.editing = nullptr;
@@ -13,3 +15,5 @@ void ForgetLinkedObject(LinkedClassState& cls, LinkedObject* gone) {
   cls.pickMode.Forget(gone);
   if (cls.editing == gone) cls.editing = nullptr;
 }
+
+}  // namespace skelvane

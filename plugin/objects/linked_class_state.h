@@ -7,6 +7,8 @@
 #include "plugin/objects/link_pick.h"
 #include "plugin/objects/linked_object.h"
 
+namespace skelvane {
+
 struct LinkedClassState {
   IObjParam* ip = nullptr;          // while a rollup of the class is open
   LinkedObject* editing = nullptr;  // the object whose rollup is open
@@ -33,3 +35,5 @@ void EndLinkedEdit(LinkedClassState& cls, int flags);
 
 // An object of the class goes away: neither the pick mode nor the rollup works for it any longer.
 void ForgetLinkedObject(LinkedClassState& cls, LinkedObject* gone);
+
+}  // namespace skelvane

@@ -3,6 +3,8 @@
 #include "host/sdk/node.h"
 #include "host/sdk/tri_object.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr int kHitBoxPixels = 4;
@@ -99,3 +101,5 @@ int OneClickCreateCallBack::proc(ViewExp* vpt, int msg, int point, int, IPoint2 
   }
   return CREATE_CONTINUE;
 }
+
+}  // namespace skelvane

@@ -6,6 +6,8 @@
 #include "host/sdk/geom_object.h"
 #include "plugin/objects/link_pick.h"
 
+namespace skelvane {
+
 class LinkedObject : public GeomObject, public LinkOwner {
  public:
   LinkedObject() = default;
@@ -50,3 +52,5 @@ class OneClickCreateCallBack : public CreateMouseCallBack {
  public:
   int proc(ViewExp* vpt, int msg, int point, int flags, IPoint2 screen, Matrix3& tm) override;
 };
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "host/sdk/interface.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr int kRedrawCommand = 71;
@@ -24,3 +26,5 @@ void RefreshLinkedObject(LinkedObject* object) {
   object->MarkInvalid();
   core->ExecuteCommand(kRedrawCommand);
 }
+
+}  // namespace skelvane

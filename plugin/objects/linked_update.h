@@ -6,6 +6,8 @@
 #include "host/sdk/node.h"
 #include "plugin/objects/linked_object.h"
 
+namespace skelvane {
+
 // Names the node after the gates the object joins, where it has another name.
 void NameNodeAfterGates(SceneNode* node, int32_t start, int32_t end, void (*formatName)(int32_t, int32_t, char*));
 
@@ -22,3 +24,5 @@ void UpdateLinkedNode(Object* object, TimeValue t, SceneNode* node, bool (*recom
 
 // Marks the object invalid and has the host draw the views again, which recomputes it.
 void RefreshLinkedObject(LinkedObject* object);
+
+}  // namespace skelvane

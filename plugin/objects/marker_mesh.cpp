@@ -1,5 +1,7 @@
 #include "plugin/objects/marker_mesh.h"
 
+namespace skelvane {
+
 namespace {
 
 struct MeshFace {
@@ -76,3 +78,5 @@ void BuildPlaceholderCube(Mesh& mesh, float size) {
   for (int i = 0; i < kCubeVertexCount; ++i) mesh.setVert(i, kCubeVertices[i] * size);
   SetFaces(mesh, kCubeFaces);
 }
+
+}  // namespace skelvane

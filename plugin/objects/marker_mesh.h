@@ -4,6 +4,8 @@
 
 #include "host/sdk/mesh.h"
 
+namespace skelvane {
+
 constexpr int kMarkerVertexCount = 18;
 constexpr int kMarkerFaceCount = 28;
 constexpr float kGateMarkerLength = 1.0f;
@@ -17,3 +19,5 @@ constexpr int kCubeFaceCount = 12;
 
 // A cube of edge length size centred on the world origin.
 void BuildPlaceholderCube(Mesh& mesh, float size);
+
+}  // namespace skelvane

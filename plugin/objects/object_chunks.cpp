@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace skelvane {
+
 void WriteChunk(ChunkWriter& writer, uint16_t id, const void* bytes, uint32_t count) {
   uint32_t written = 0;
   writer.BeginChunk(id);
@@ -59,3 +61,5 @@ IOResult ReadChunks(ChunkReader& reader, const std::function<IOResult(uint16_t i
   }
   return result;
 }
+
+}  // namespace skelvane

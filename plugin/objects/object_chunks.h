@@ -6,6 +6,8 @@
 
 #include "host/sdk/chunks.h"
 
+namespace skelvane {
+
 constexpr uint16_t kLinksChunk = 10066;
 constexpr uint16_t kFramesChunk = 10068;
 constexpr uint16_t kExitsChunk = 10070;
@@ -22,3 +24,5 @@ IOResult ReadInt32s(ChunkReader& reader, int32_t* values, int count);
 // Opens chunk after chunk and has readChunk read each by its id (Ok for an id it passes over), until the
 // chunks end or a read fails; gives that failure. A chunk header cut short is a failure as well.
 IOResult ReadChunks(ChunkReader& reader, const std::function<IOResult(uint16_t id)>& readChunk);
+
+}  // namespace skelvane

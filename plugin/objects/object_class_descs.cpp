@@ -4,6 +4,8 @@
 #include "plugin/objects/rail_object.h"
 #include "plugin/objects/vista_point_object.h"
 
+namespace skelvane {
+
 namespace {
 
 template <typename ObjectClass>
@@ -40,3 +42,5 @@ ClassDesc* GateClassDesc() { return &gateDesc; }
 ClassDesc* PassClassDesc() { return &passDesc; }
 ClassDesc* RailClassDesc() { return &railDesc; }
 ClassDesc* VistaPointClassDesc() { return &vistaDesc; }
+
+}  // namespace skelvane

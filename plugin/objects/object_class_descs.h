@@ -3,6 +3,8 @@
 
 #include "host/sdk/object.h"
 
+namespace skelvane {
+
 constexpr const char* kObjectCategory = "Skelvane Objects";
 
 // Each is one static object for the life of the plug-in.
@@ -10,3 +12,5 @@ ClassDesc* GateClassDesc();
 ClassDesc* PassClassDesc();
 ClassDesc* RailClassDesc();
 ClassDesc* VistaPointClassDesc();
+
+}  // namespace skelvane

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "plugin/objects/object_chunks.h"
-#include "plugin/scene/param_tables.h"
 #include "plugin/objects/rail_rollup.h"
+#include "plugin/scene/param_tables.h"
+
+namespace skelvane {
 
 LinkedClassState theRailClass;
 
@@ -69,3 +71,5 @@ void RailObject::LinkPicked() {
 }
 
 std::string RailObject::GetParamName(int index) { return ParamName(RailParamTable(), index); }
+
+}  // namespace skelvane

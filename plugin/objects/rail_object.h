@@ -9,6 +9,8 @@
 #include "plugin/objects/linked_object.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 struct Trajectory;
 
 // What the Rail class keeps for all Rails; its rollup is dialog 104.
@@ -54,3 +56,5 @@ void RefreshRail(RailObject* rail);
 void ShowRailNames(RailObject* rail);
 // True when the slot changed at once; false when a viewport pick started or nothing changed.
 bool StartRailPick(RailObject* rail, int slot, const char* prompt);
+
+}  // namespace skelvane

@@ -9,10 +9,12 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/common/module_instance.h"
-#include "plugin/resources/text_ids.h"
 #include "plugin/objects/link_names.h"
 #include "plugin/objects/rail_object.h"
 #include "plugin/objects/rollup_controls.h"
+#include "plugin/resources/text_ids.h"
+
+namespace skelvane {
 
 namespace {
 
@@ -128,3 +130,5 @@ bool StartRailPick(RailObject* rail, int slot, const char* prompt) {
   LinkFilterKind kind = slot < 2 ? LinkFilterKind::Gate : LinkFilterKind::Pass;
   return StartLinkPick(theRailClass.ip, theRailClass.pickMode, *rail, slot, kind, prompt);
 }
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
 
+namespace skelvane {
+
 class RailObject;
 
 constexpr int kRailDialog = 104;
@@ -18,3 +20,5 @@ constexpr int kRailAboutButton = 1092;
 
 IParamMap* CreateRailRollup(RailObject& rail, IObjParam* ip);
 ParamMapUserDlgProc* NewRailRollupProc(RailObject& rail);
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/rail_tube.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr float kMinNumberSegmentation = 3.0f;
@@ -94,3 +96,5 @@ void UpdateRailForNode(RailObject* rail, TimeValue t, SceneNode* node) {
 }
 
 void RefreshRail(RailObject* rail) { RefreshLinkedObject(rail); }
+
+}  // namespace skelvane

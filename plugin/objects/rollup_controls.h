@@ -4,5 +4,9 @@
 #include "host/sdk/param_map.h"
 #include "plugin/scene/param_tables.h"
 
+namespace skelvane {
+
 // A spinner of the parameter's type, range and step; world distances measure in world units.
 ParamUIDesc TableSpinner(const ParamDescription& param, int editId, int spinnerId);
+
+}  // namespace skelvane

@@ -1,5 +1,7 @@
 #include "plugin/objects/vista_drum_mesh.h"
 
+namespace skelvane {
+
 namespace {
 
 struct DrumFace {
@@ -58,3 +60,5 @@ void BuildVistaDrumMesh(Mesh& mesh, float diameter, float height, const Point3& 
     mesh.faces[i].setEdgeVisFlags(f.ab, f.bc, f.ca);
   }
 }
+
+}  // namespace skelvane

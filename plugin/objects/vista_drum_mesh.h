@@ -3,6 +3,8 @@
 
 #include "host/sdk/mesh.h"
 
+namespace skelvane {
+
 constexpr int kDrumVertexCount = 18;
 constexpr int kDrumFaceCount = 32;
 
@@ -10,3 +12,5 @@ constexpr int kDrumFaceCount = 32;
 // (forward, side, up) at origin.
 void BuildVistaDrumMesh(Mesh& mesh, float diameter, float height, const Point3& origin, const Point3& forward,
                         const Point3& side, const Point3& up);
+
+}  // namespace skelvane

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "plugin/objects/object_chunks.h"
-#include "plugin/scene/param_tables.h"
 #include "plugin/objects/vista_point_rollup.h"
+#include "plugin/scene/param_tables.h"
+
+namespace skelvane {
 
 LinkedClassState theVistaPointClass;
 
@@ -72,3 +74,5 @@ void VistaPointObject::LinkPicked() {
 }
 
 std::string VistaPointObject::GetParamName(int index) { return ParamName(VistaPointParamTable(), index); }
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 #include "plugin/objects/linked_object.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 struct Trajectory;
 
 // What the Vista Point class keeps for all Vista Points; its rollup is dialog 105.
@@ -49,3 +51,5 @@ void UpdateVistaPointForNode(VistaPointObject* vista, TimeValue t, SceneNode* no
 void RefreshVistaPoint(VistaPointObject* vista);
 void ShowVistaPointNames(VistaPointObject* vista);
 bool StartVistaPointPick(VistaPointObject* vista, int slot, const char* prompt);
+
+}  // namespace skelvane

@@ -8,10 +8,12 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/common/module_instance.h"
-#include "plugin/resources/text_ids.h"
 #include "plugin/objects/link_names.h"
 #include "plugin/objects/rollup_controls.h"
 #include "plugin/objects/vista_point_object.h"
+#include "plugin/resources/text_ids.h"
+
+namespace skelvane {
 
 namespace {
 
@@ -101,3 +103,5 @@ bool StartVistaPointPick(VistaPointObject* vista, int slot, const char* prompt) 
   return StartLinkPick(theVistaPointClass.ip, theVistaPointClass.pickMode, *vista, slot, LinkFilterKind::VistaGate,
                        prompt);
 }
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
 
+namespace skelvane {
+
 class VistaPointObject;
 
 constexpr int kVistaPointDialog = 105;
@@ -16,3 +18,5 @@ constexpr int kVistaAboutButton = 1102;
 
 IParamMap* CreateVistaPointRollup(VistaPointObject& vista, IObjParam* ip);
 ParamMapUserDlgProc* NewVistaPointRollupProc(VistaPointObject& vista);
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/vista_trajectory.h"
 
+namespace skelvane {
+
 std::unique_ptr<Trajectory> BuildVistaPointPath(VistaPointObject* vista, int32_t* start, int32_t* end) {
   char gates[kVistaLinkSlots][kLinkSlotSize];
   std::memcpy(gates, vista->links.slots, sizeof gates);
@@ -38,3 +40,5 @@ void UpdateVistaPointForNode(VistaPointObject* vista, TimeValue t, SceneNode* no
 }
 
 void RefreshVistaPoint(VistaPointObject* vista) { RefreshLinkedObject(vista); }
+
+}  // namespace skelvane

@@ -1,5 +1,7 @@
 #include "plugin/scene/holds_object.h"
 
+namespace skelvane {
+
 Object* FindObjectOfClass(SceneNode* node, Class_ID classId) {
   if (node == nullptr) return nullptr;
   Object* object = node->GetObjectRef();
@@ -12,3 +14,5 @@ Object* FindObjectOfClass(SceneNode* node, Class_ID classId) {
 }
 
 bool HoldsObject(SceneNode* node, Class_ID classId) { return FindObjectOfClass(node, classId) != nullptr; }
+
+}  // namespace skelvane

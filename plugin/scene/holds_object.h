@@ -5,5 +5,9 @@
 #include "host/sdk/object.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 // The node's object of that class, beneath any wrapping layers; null when it holds none.
 Object* FindObjectOfClass(SceneNode* node, Class_ID classId);
+
+}  // namespace skelvane

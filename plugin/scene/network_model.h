@@ -6,6 +6,8 @@
 #include "host/sdk/node.h"
 #include "host/sdk/values.h"
 
+namespace skelvane {
+
 // Class identities of the four object classes (all geometric objects).
 constexpr Class_ID GATE_CLASS_ID(0x191c5ac3, 0x3d5905a9);
 constexpr Class_ID PASS_CLASS_ID(0x6f4b393f, 0x1ef54913);
@@ -121,3 +123,5 @@ bool ReadGatePass(SceneNode* node, GatePassKind kind, GatePassSnapshot* snapshot
 
 // The rounding rule of snapshots: half away from zero to a whole multiple of step.
 float RoundToStep(float value, float step);
+
+}  // namespace skelvane

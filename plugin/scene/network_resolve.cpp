@@ -7,6 +7,8 @@
 #include "plugin/common/text_format.h"
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 namespace {
 
 using GateNameTest = bool (*)(const char* name, int32_t* number);
@@ -81,3 +83,5 @@ bool ResolveVistaPoint(VistaPointLinks& links, ResolvedVistaPoint* result, int32
   if (result != nullptr) *result = resolved;
   return valid;
 }
+
+}  // namespace skelvane

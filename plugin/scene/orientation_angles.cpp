@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace skelvane {
+
 namespace {
 
 struct Vec {
@@ -63,3 +65,5 @@ void OrientationAngles(const Matrix3& tm, double* yaw, double* pitch, double* ro
   Vec b = Cross(h, y);
   *roll = Quadrant(Dot(b, x), Dot(h, y));
 }
+
+}  // namespace skelvane

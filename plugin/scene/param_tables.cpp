@@ -5,6 +5,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr ParamType F = ParamType::Float;
@@ -115,3 +117,5 @@ void SetTableDefaults(IParamBlock* block, std::span<const ParamDescription> tabl
       block->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
   }
 }
+
+}  // namespace skelvane

@@ -6,6 +6,8 @@
 
 #include "host/sdk/param_block.h"
 
+namespace skelvane {
+
 enum class ParamControl { FloatSpinner, IntSpinner, CheckBox, RadioButtons };
 
 // The Settings field a default is taken from; None for a fixed default.
@@ -47,3 +49,5 @@ void MakeParamBlockEntries(std::span<const ParamDescription> table, ParamBlockEn
 IParamBlock* CreateTableBlock(std::span<const ParamDescription> table, int version);
 // Every parameter of the block at its default, the Settings ones as they are now.
 void SetTableDefaults(IParamBlock* block, std::span<const ParamDescription> table);
+
+}  // namespace skelvane

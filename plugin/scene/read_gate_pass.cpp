@@ -7,6 +7,8 @@
 #include "plugin/scene/orientation_angles.h"
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -55,3 +57,5 @@ bool ReadGatePass(SceneNode* node, GatePassKind kind, GatePassSnapshot* snapshot
   *snapshot = s;
   return true;
 }
+
+}  // namespace skelvane

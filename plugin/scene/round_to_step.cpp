@@ -2,6 +2,8 @@
 
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 float RoundToStep(float value, float step) {
   double s = step;
   // A step that is not a positive number (a damaged settings file) leaves the value as it is.
@@ -11,3 +13,5 @@ float RoundToStep(float value, float step) {
   if (rounded < s) return 0.0f;
   return static_cast<float>(std::signbit(value) ? -rounded : rounded);
 }
+
+}  // namespace skelvane

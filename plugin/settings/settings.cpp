@@ -1,3 +1,7 @@
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 Settings theSettings;
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/common/binary_file.h"
 #include "plugin/common/paths.h"
 
+namespace skelvane {
+
 namespace {
 
 struct FloatField {
@@ -248,3 +250,5 @@ void SaveSettings(const char* folder, const char* fullPath) {
   written = CloseBinary(file) && written;
   if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
 }
+
+}  // namespace skelvane

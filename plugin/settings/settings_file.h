@@ -9,6 +9,8 @@
 
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 constexpr const char* kSettingsFileName = "Skelvane.SVS";
 constexpr int32_t kSettingsMagic = 0x124e6500;
 constexpr int32_t kSettingsTextTag = 0x124e6526;
@@ -31,3 +33,5 @@ void ReadSettings(const SettingsByteSource& source, Settings& settings);
 void ReadSettings(const uint8_t* data, size_t size, Settings& settings);
 // The whole file as the writer writes it.
 std::vector<uint8_t> EncodeSettings(const Settings& settings);
+
+}  // namespace skelvane

@@ -6,6 +6,8 @@
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 float ComputeSetbackDistance(float above, float fieldOfView, int bitmapWidth, int bitmapHeight) {
   double distance = above / (std::tan(fieldOfView * 0.008726646259971648) / bitmapWidth * bitmapHeight);
   float setback = static_cast<float>(distance);
@@ -40,3 +42,5 @@ Matrix3 CameraKeyPose(const MotionSample& sample, bool backward, float above, fl
   float roll = backward ? -sample.roll : sample.roll;
   return FrameToMatrix(FrameToCamera(BuildFrame(eye, v, roll)));
 }
+
+}  // namespace skelvane

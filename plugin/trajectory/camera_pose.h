@@ -5,6 +5,8 @@
 #include "host/sdk/values.h"
 #include "plugin/trajectory/rail_motion.h"
 
+namespace skelvane {
+
 // The distance from the eye to the point above the rail that it looks at, so that the rail point itself
 // sits at the lower edge of the picture's vertical field; shared by all cameras of one run.
 float ComputeSetbackDistance(float above, float fieldOfView, int bitmapWidth, int bitmapHeight);
@@ -19,3 +21,5 @@ Point3 KeyViewDirection(const MotionSample& sample, bool backward);
 
 // The camera's host matrix for the sample.
 Matrix3 CameraKeyPose(const MotionSample& sample, bool backward, float above, float setbackDistance);
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 
 #include "host/sdk/values.h"
 
+namespace skelvane {
+
 struct Frame {
   float m[3][4] = {};  // row by row
 };
@@ -47,3 +49,5 @@ Frame MatrixToFrame(Matrix3 matrix, bool removeScale = false);
 // axes X, Y, Z and the origin in columns 0 to 3.
 Frame FrameToCamera(const Frame& frame);
 Frame CameraToFrame(const Frame& camera);
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 #include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 // The largest even frame count whose frameCount + 2 (what the range must hold) is still an int. Far
@@ -153,3 +155,5 @@ const MotionSample& RailKeySample(const RailMotion& motion, bool backward, int k
   if (key > motion.frameCount) return backward ? motion.frames[0] : motion.frames[motion.frameCount];
   return backward ? motion.frames[motion.frameCount - key] : motion.frames[key];
 }
+
+}  // namespace skelvane

@@ -4,6 +4,8 @@
 
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 // The system's zero for speeds, tensions and lengths; floats are compared with it in double, so a
@@ -172,3 +174,5 @@ int CollectRailPasses(SceneNode* const links[kRailLinkSlots], SceneNode* kept[kR
   }
   return count;
 }
+
+}  // namespace skelvane

@@ -2,6 +2,8 @@
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/rail_trajectory.h"
 
+namespace skelvane {
+
 bool ReadGateOrPass(SceneNode* node, GatePassSnapshot* snapshot) {
   return ReadGatePass(node, GatePassKind::Gate, snapshot) || ReadGatePass(node, GatePassKind::Pass, snapshot);
 }
@@ -30,3 +32,5 @@ std::unique_ptr<Trajectory> BuildRailTrajectory(SceneNode* const links[kRailLink
   params.toTension = toTension;
   return BuildRailTrajectoryFromSnapshots(start, end, passes, params, theSettings.gatePassSpeed);
 }
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr float kPlausibleFraction = 0.99f;
@@ -198,3 +200,5 @@ bool BuildRailProfileMesh(Mesh& mesh, const Trajectory& trajectory, const RailSh
   SetSideFaces(mesh, n, b, face);
   return true;
 }
+
+}  // namespace skelvane

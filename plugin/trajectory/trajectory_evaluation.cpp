@@ -4,6 +4,8 @@
 
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr float kPiFloat = 3.1415927f;
@@ -108,3 +110,5 @@ TrajectorySample EvaluateTrajectory(const Trajectory& trajectory, float s, bool 
   sample.roll = ApplyForcedRoll(trajectory, s, sample.roll);
   return sample;
 }
+
+}  // namespace skelvane

@@ -1,5 +1,7 @@
 #include "plugin/trajectory/vista_exits.h"
 
+namespace skelvane {
+
 void AddRadialRail(VistaExits& exits, int32_t gateA, int32_t gateB, int32_t from, int32_t to, bool toForward) {
   if (to == gateA) {
     (toForward ? exits.exitAFront : exits.exitABack) = from;
@@ -18,3 +20,5 @@ void VistaExitsToArray(const VistaExits& exits, int32_t out[4]) {
   out[2] = exits.exitABack;
   out[3] = exits.exitBBack;
 }
+
+}  // namespace skelvane

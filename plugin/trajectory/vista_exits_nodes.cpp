@@ -3,6 +3,8 @@
 #include "plugin/scene/scene_node_list.h"
 #include "plugin/trajectory/vista_exits.h"
 
+namespace skelvane {
+
 namespace {
 
 // The Rail object on the node, beneath any wrapping layers.
@@ -36,3 +38,5 @@ bool FindVistaExits(int32_t gateA, int32_t gateB, const SceneNodeList& nodes, Vi
   }
   return VistaExitsComplete(*exits);
 }
+
+}  // namespace skelvane

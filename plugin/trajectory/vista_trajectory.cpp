@@ -8,6 +8,8 @@
 #include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 TrajectoryNode TurnedRound(TrajectoryNode node) {
@@ -76,3 +78,5 @@ float VistaKeyFraction(int frames, int key, bool backward) {
 MotionSample VistaKeySample(const Trajectory& trajectory, int turn, int frames, int key, bool backward) {
   return MotionSampleFrom(EvaluateVistaTurn(trajectory, turn, VistaKeyFraction(frames, key, backward)));
 }
+
+}  // namespace skelvane

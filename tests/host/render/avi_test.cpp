@@ -29,8 +29,8 @@ TEST(AviFile, FramesReadBackAtBothDepths) {
       const std::string path = (dir / "m.avi").string();
       std::string error;
       ASSERT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
-      testsupport::AviMovie movie;
-      ASSERT_TRUE(testsupport::ReadAvi(path, &movie, &error)) << error;
+      testing_support::AviMovie movie;
+      ASSERT_TRUE(testing_support::ReadAvi(path, &movie, &error)) << error;
       EXPECT_EQ(movie.bitsPerPixel, bits);
       EXPECT_EQ(movie.width, width);
       EXPECT_EQ(movie.height, 7);

@@ -146,7 +146,7 @@ class HostRendererTest : public ::testing::Test {
   SceneNode* AddCamera(const char* name, const Point3& eye, const Point3& target) {
     SceneNode* node = host.CreateObjectNode(new HostCameraObject());
     node->SetName(name);
-    node->SetNodeTM(0, testsupport::LookAt(eye, target));
+    node->SetNodeTM(0, testing_support::LookAt(eye, target));
     return node;
   }
   SceneNode* AddBox(const char* name, const Point3& at, WireColor colour, Object* object = nullptr) {
@@ -158,10 +158,10 @@ class HostRendererTest : public ::testing::Test {
     node->SetWireColor(colour);
     return node;
   }
-  testsupport::FlicMovie ReadMovie(const std::string& path) {
-    testsupport::FlicMovie movie;
+  testing_support::FlicMovie ReadMovie(const std::string& path) {
+    testing_support::FlicMovie movie;
     std::string error;
-    EXPECT_TRUE(testsupport::ReadFlic(path, &movie, &error)) << error;
+    EXPECT_TRUE(testing_support::ReadFlic(path, &movie, &error)) << error;
     return movie;
   }
 
@@ -206,7 +206,7 @@ TEST_F(HostRendererTest, RenderPressedFromAnotherThreadWritesTheMovie) {
     EXPECT_NE(std::string(title), kRenderDialogTitle);
   }
 
-  const testsupport::FlicMovie movie = ReadMovie(Output("movie.flc"));
+  const testing_support::FlicMovie movie = ReadMovie(Output("movie.flc"));
   EXPECT_EQ(movie.header.frames, 4u) << "frames 0 to 3";
   EXPECT_EQ(movie.frames.size(), 5u);
   ASSERT_EQ(movie.header.width, 64u);
@@ -330,12 +330,12 @@ TEST_F(HostRendererTest, AnimatedCameraAndWrappedObjectsRender) {
   AddBox("Wrapped", Point3(), RGBColor(220, 120, 40), new WrapperObject(new BoxObject(2.0f)));
   SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
   host.SetAnimateMode(true);
-  camera->SetNodeTM(0, testsupport::LookAt(Point3(0, -20, 0), Point3()));
-  camera->SetNodeTM(3 * host.TicksPerFrame(), testsupport::LookAt(Point3(0, -20, 0), Point3(0, -40, 0)));
+  camera->SetNodeTM(0, testing_support::LookAt(Point3(0, -20, 0), Point3()));
+  camera->SetNodeTM(3 * host.TicksPerFrame(), testing_support::LookAt(Point3(0, -20, 0), Point3(0, -40, 0)));
   host.SetAnimateMode(false);
   std::string error;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  const testsupport::FlicMovie movie = ReadMovie(Output("movie.flc"));
+  const testing_support::FlicMovie movie = ReadMovie(Output("movie.flc"));
   ASSERT_EQ(movie.frames.size(), 5u);
   EXPECT_TRUE(IsBoxColour(movie.frames[0].colours[24 * 64 + 32]));
   for (uint32_t c : movie.frames[3].colours) ASSERT_EQ(c, RGBColor(10, 20, 30)) << "looking away";
@@ -351,7 +351,7 @@ TEST_F(HostRendererTest, ManualClippingHidesWhatLiesOutsideIt) {
   host.GetRenderSettings().timeType = REND_TIMESINGLE;
   std::string error;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  const testsupport::FlicMovie clipped = ReadMovie(Output("movie.flc"));
+  const testing_support::FlicMovie clipped = ReadMovie(Output("movie.flc"));
   for (uint32_t c : clipped.frames[0].colours) ASSERT_EQ(c, RGBColor(10, 20, 30));
   object->SetClipDist(0, 1, 100);
   ASSERT_TRUE(renderer.Render(&error)) << error;
@@ -400,16 +400,16 @@ TEST_F(HostRendererTest, FramesComeOutTheSameOnOneCoreOrMany) {
   for (int i = 0; i < 6; ++i) AddBox("Box", Point3(3.0f * i - 8, 2.0f * i, 0), RGBColor(40 * i, 200, 255 - 30 * i));
   SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());
   host.SetAnimateMode(true);
-  camera->SetNodeTM(12 * host.TicksPerFrame(), testsupport::LookAt(Point3(10, -15, 8), Point3()));
+  camera->SetNodeTM(12 * host.TicksPerFrame(), testing_support::LookAt(Point3(10, -15, 8), Point3()));
   host.SetAnimateMode(false);
   host.SetAnimRange(Interval(0, 12 * host.TicksPerFrame()));
   std::string error;
   renderer.Options().threads = 1;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  const std::vector<uint8_t> single = testsupport::ReadWholeFile(Output("movie.flc"));
+  const std::vector<uint8_t> single = testing_support::ReadWholeFile(Output("movie.flc"));
   renderer.Options().threads = 8;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  EXPECT_EQ(testsupport::ReadWholeFile(Output("movie.flc")), single);
+  EXPECT_EQ(testing_support::ReadWholeFile(Output("movie.flc")), single);
 }
 
 TEST_F(HostRendererTest, ImportedModelsBecomeColouredMeshNodesThatRender) {

@@ -16,7 +16,7 @@ std::vector<uint8_t> Saved(MeshObject& object) {
 }
 
 TEST(MeshObject, SavedMeshLoadsBackTheSame) {
-  Mesh mesh = testsupport::MakeBoxMesh(Point3(1, 2, 3), Point3(4, 5, 6));
+  Mesh mesh = testing_support::MakeBoxMesh(Point3(1, 2, 3), Point3(4, 5, 6));
   mesh.faces[3].setSmGroup(7);
   mesh.faces[4].setEdgeVisFlags(1, 0, 1);
   MeshObject original(mesh);
@@ -39,12 +39,12 @@ TEST(MeshObject, SavedMeshLoadsBackTheSame) {
 }
 
 TEST(MeshObject, DamagedChunksAreRefused) {
-  MeshObject original(testsupport::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
   const std::vector<uint8_t> good = Saved(original);
   // The faces chunk starts after the vertices chunk: 6 bytes of chunk header, 4 of count, 8 * 12.
   const size_t facesAt = 6 + 4 + 8 * 12;
   auto refused = [](std::vector<uint8_t> bytes) {
-    MeshObject object(testsupport::MakeBoxMesh(Point3(), Point3(2, 2, 2)));
+    MeshObject object(testing_support::MakeBoxMesh(Point3(), Point3(2, 2, 2)));
     ChunkBufferReader reader(bytes.data(), bytes.size());
     const bool failed = object.Load(reader) == IOResult::Error;
     return failed && object.GetMesh().faces.empty();

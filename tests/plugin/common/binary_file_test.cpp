@@ -7,6 +7,8 @@
 #include "plugin/common/path_buffer.h"
 #include "tests/support/temp_dir.h"
 
+namespace skelvane {
+
 namespace {
 
 TEST(BinaryFile, WriteThenReadBackWithLength) {
@@ -78,3 +80,5 @@ TEST(BinaryFile, PathBufferMayBeAValueOfItsOwnPath) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

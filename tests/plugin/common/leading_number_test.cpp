@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace skelvane {
+
 namespace {
 
 TEST(ParseLeadingReal, TakesTheLongestLeadingNumber) {
@@ -50,3 +52,5 @@ TEST(ParseLeadingInt, TakesSignAndDigitsAndSaturates) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

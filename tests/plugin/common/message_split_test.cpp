@@ -5,6 +5,8 @@
 #include "plugin/common/message.h"
 #include "plugin/common/text_format.h"
 
+namespace skelvane {
+
 namespace {
 
 struct SplitCase {
@@ -39,3 +41,5 @@ TEST(SplitMessage, ABarInsideAValueMovesTheSplitForward) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 
 #include "tests/support/temp_dir.h"
 
+namespace skelvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(PathTests, APathTooLongForTheBufferIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skelvane {
+
 namespace {
 
 TEST(SameText, ComparesBytesOrUpperCase) {
@@ -37,3 +39,5 @@ TEST(IndexOfText, FindsTheFirstMatchingEntry) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 #include "plugin/common/path_buffer.h"
 #include "tests/support/temp_dir.h"
 
+namespace skelvane {
+
 namespace {
 
 TEST(TextFile, ScanTokenReadsTokensAndRestsOfLines) {
@@ -107,3 +109,5 @@ TEST(TextFile, NoStreamGivesTheErrorValues) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

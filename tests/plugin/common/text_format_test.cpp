@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace skelvane {
+
 namespace {
 
 // A buffer of 8 bytes between guard bytes that no routine may touch.
@@ -53,3 +55,5 @@ TEST(CopyText, CutsToTheBufferAndReportsIt) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -21,6 +21,8 @@
 #include "plugin/resources/plugin_resources.h"
 #include "tests/support/temp_dir.h"
 
+namespace skelvane {
+
 namespace {
 
 // Keeps what the helpers asked of the person.
@@ -273,3 +275,5 @@ TEST_F(WindowHelpers, CenterWindowKeepsTheSizeInsideAGivenRectangle) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -12,6 +12,8 @@
 #include "plugin/objects/marker_mesh.h"
 #include "tests/support/object_classes.h"
 
+namespace skelvane {
+
 namespace {
 
 using testing_support::ObjectClassesTest;
@@ -239,3 +241,5 @@ TEST_F(GatePassCreationTest, AbortingTheCreationDropsTheObject) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "host/core/scene_file.h"
 #include "tests/support/object_classes.h"
 
+namespace skelvane {
+
 namespace {
 
 class NetworkSceneFileTest : public testing_support::ObjectClassesTest {};
@@ -64,3 +66,5 @@ TEST_F(NetworkSceneFileTest, SavingAndLoadingKeepsLinksFramesAndExits) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -11,6 +11,8 @@
 #include "plugin/objects/vista_point_rollup.h"
 #include "tests/support/object_classes.h"
 
+namespace skelvane {
+
 namespace {
 
 class ObjectRollupsTest : public testing_support::ObjectClassesTest {
@@ -235,3 +237,5 @@ TEST_F(ObjectRollupsTest, EmptyingTheSceneClosesThePanelsFirst) {
   EXPECT_EQ(theVistaPointClass.rollup, nullptr);
   EXPECT_TRUE(host::OpenRollupPages().empty());
 }
+
+}  // namespace skelvane

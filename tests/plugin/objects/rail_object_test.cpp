@@ -12,6 +12,8 @@
 #include "tests/support/chunk_records.h"
 #include "tests/support/object_classes.h"
 
+namespace skelvane {
+
 namespace {
 
 using testing_support::ChunkBytes;
@@ -372,3 +374,5 @@ TEST_F(RailObjectTest, OneClickInTheCreatePanelMakesARailNode) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -10,6 +10,8 @@
 #include "tests/support/chunk_records.h"
 #include "tests/support/object_classes.h"
 
+namespace skelvane {
+
 namespace {
 
 using testing_support::ChunkBytes;
@@ -177,3 +179,5 @@ TEST_F(VistaPointObjectTest, SavesLinksFramesAndExitsAndClonesWithoutThem) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "tests/support/stub_scene_node.h"
 #include "tests/support/test_objects.h"
 
+namespace skelvane {
+
 namespace {
 
 // Just enough of a node to hold an object.
@@ -47,3 +49,5 @@ TEST(HoldsObject, LooksThroughWrappingLayersOnly) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

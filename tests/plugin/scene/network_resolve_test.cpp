@@ -7,6 +7,8 @@
 #include "tests/support/fresh_host.h"
 #include "tests/support/placed_nodes.h"
 
+namespace skelvane {
+
 namespace {
 
 using testing_support::GatePassObject;
@@ -158,3 +160,5 @@ TEST_F(ResolveTest, VistaPointsJoinTwoVistaGates) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 
 #include "tests/support/pose.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -61,3 +63,5 @@ TEST(OrientationAngles, DegenerateAxesGiveZeros) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

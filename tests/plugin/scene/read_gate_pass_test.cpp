@@ -7,6 +7,8 @@
 #include "tests/support/placed_nodes.h"
 #include "tests/support/pose.h"
 
+namespace skelvane {
+
 namespace {
 
 using testing_support::Pose;
@@ -87,3 +89,5 @@ TEST_F(ReadGatePassTest, NothingForAnotherKindOrWithoutTheInterface) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 namespace {
 
 TEST(RoundToStep, HalfAwayFromZeroToAWholeMultiple) {
@@ -41,3 +43,5 @@ TEST(RoundToStep, AStepThatIsNoPositiveNumberLeavesTheValue) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

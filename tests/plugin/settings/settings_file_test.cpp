@@ -9,6 +9,8 @@
 
 #include "tests/support/temp_dir.h"
 
+namespace skelvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -331,3 +333,5 @@ TEST(ReadSettings, ShapeBlockRules) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -11,6 +11,8 @@
 #include "tests/support/fresh_host.h"
 #include "tests/support/network_nodes.h"
 
+namespace skelvane {
+
 namespace {
 
 using testing_support::AddGatePass;
@@ -146,3 +148,5 @@ TEST_F(TrajectorySceneTest, CameraKeysLandAtTheirFrameTimes) {
 }
 
 }  // namespace
+
+}  // namespace skelvane
