@@ -1,6 +1,6 @@
 #include "host/app/plugin_objects.h"
 
-#include "plugin/common/module_instance.h"
+#include "plugin/common/load_text.h"
 #include "plugin/objects/object_class_descs.h"
 
 // Until the program loads the plug-in as a module, it reaches the plug-in by name.

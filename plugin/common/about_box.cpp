@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/common/center_window.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
-#include "plugin/common/module_instance.h"
+#include "plugin/common/load_text.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "plugin/common/path_buffer.h"
+#include "plugin/common/file_dialogs.h"
 #include "plugin/common/text_format.h"
 
 namespace skelvane {

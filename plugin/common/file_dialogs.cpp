@@ -7,6 +7,7 @@ namespace skelvane {
 
 char lastFolder[kPathBufferSize] = {};
 char textFileName[kPathBufferSize] = {};
+char pathBuffer[kPathBufferSize] = {};
 
 namespace {
 

@@ -18,6 +18,8 @@ using FileFilters = std::vector<std::pair<std::string, std::string>>;
 extern char lastFolder[kPathBufferSize];
 // The full path last chosen for the scene text file.
 extern char textFileName[kPathBufferSize];
+// The path or text line last formatted by the file routines.
+extern char pathBuffer[kPathBufferSize];
 
 // The filter pairs of the scene text file dialogs.
 const FileFilters& TextFileFilters();

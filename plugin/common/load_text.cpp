@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "plugin/common/module_instance.h"
 #include "plugin/common/text_format.h"
 
 namespace skelvane {
@@ -18,5 +17,7 @@ const char* LoadText(int id) {
   CopyText(textBuffer, sizeof textBuffer, text.c_str());
   return textBuffer;
 }
+
+ModuleHandle moduleInstance = nullptr;
 
 }  // namespace skelvane

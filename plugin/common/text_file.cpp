@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "plugin/common/path_buffer.h"
+#include "plugin/common/file_dialogs.h"
 #include "plugin/common/text_format.h"
 
 namespace skelvane {

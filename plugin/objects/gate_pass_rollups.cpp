@@ -1,7 +1,7 @@
 #include "plugin/objects/gate_pass_rollups.h"
 
 #include "plugin/common/about_box.h"
-#include "plugin/common/module_instance.h"
+#include "plugin/common/load_text.h"
 #include "plugin/objects/gate_pass_object.h"
 #include "plugin/objects/rollup_controls.h"
 

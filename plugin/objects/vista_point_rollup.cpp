@@ -7,7 +7,7 @@
 #include "plugin/common/about_box.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
-#include "plugin/common/module_instance.h"
+#include "plugin/common/load_text.h"
 #include "plugin/objects/link_names.h"
 #include "plugin/objects/rollup_controls.h"
 #include "plugin/objects/vista_point_object.h"

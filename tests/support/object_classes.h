@@ -11,7 +11,7 @@
 #include "host/ui/command_panel.h"
 #include "host/ui/keyboard_state.h"
 #include "host/ui/viewport.h"
-#include "plugin/common/module_instance.h"
+#include "plugin/common/load_text.h"
 #include "plugin/objects/gate_pass_object.h"
 #include "plugin/objects/object_class_descs.h"
 #include "plugin/objects/rail_object.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "plugin/common/path_buffer.h"
+#include "plugin/common/file_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace skelvane {

@@ -1,9 +1,23 @@
-#include <cstdarg>
-
 #include "plugin/common/message.h"
+
+#include <cstdarg>
+#include <cstring>
+
 #include "plugin/common/text_format.h"
 
 namespace skelvane {
+
+void SplitMessage(char* message, const char** caption, const char** text) {
+  char* bar = std::strchr(message, '|');
+  if (bar == nullptr) {
+    *caption = " ";
+    *text = message;
+    return;
+  }
+  *bar = '\0';
+  *caption = message;
+  *text = bar + 1;
+}
 
 int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) {
   if (format == nullptr) return 0;

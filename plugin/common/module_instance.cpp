@@ -1,7 +1,0 @@
-#include "plugin/common/module_instance.h"
-
-namespace skelvane {
-
-ModuleHandle moduleInstance = nullptr;
-
-}  // namespace skelvane

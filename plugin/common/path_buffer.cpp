@@ -1,7 +1,0 @@
-#include "plugin/common/path_buffer.h"
-
-namespace skelvane {
-
-char pathBuffer[kPathBufferSize] = {};
-
-}  // namespace skelvane
