@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/sdk/node.h"
+#include "host/sdk/object.h"
 #include "host/sdk/values.h"
 
 namespace skelvane {
@@ -104,6 +105,8 @@ bool ParseVistaPointName(const char* name, int32_t* from = nullptr, int32_t* to 
 void FormatRailName(int32_t from, int32_t to, char out[kLinkSlotSize]);
 void FormatVistaPointName(int32_t from, int32_t to, char out[kLinkSlotSize]);
 
+// The node's object of that class, beneath any wrapping layers (super class 2); null when it holds none.
+Object* FindObjectOfClass(SceneNode* node, Class_ID classId);
 bool HoldsObject(SceneNode* node, Class_ID classId);
 
 struct ResolvedRail {

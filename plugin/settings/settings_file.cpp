@@ -9,6 +9,8 @@
 
 namespace skelvane {
 
+Settings theSettings;
+
 namespace {
 
 struct FloatField {

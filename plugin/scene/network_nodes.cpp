@@ -1,4 +1,9 @@
-// Resolving a Rail's or Vista Point's link slots into scene nodes, with the lower gate number first.
+// The network read from the scene's nodes: which object a node holds (through wrapping layers), a Rail's or
+// Vista Point's link slots resolved into nodes (the lower gate number first), and a Gate or Pass read out as
+// rounded numbers.
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -6,6 +11,8 @@
 #include "host/sdk/interface.h"
 #include "plugin/common/text_format.h"
 #include "plugin/scene/network_model.h"
+#include "plugin/scene/orientation_angles.h"
+#include "plugin/settings/settings.h"
 
 namespace skelvane {
 
@@ -82,6 +89,78 @@ bool ResolveVistaPoint(VistaPointLinks& links, ResolvedVistaPoint* result, int32
                             &resolved.nodes[1], start, end);
   if (result != nullptr) *result = resolved;
   return valid;
+}
+
+Object* FindObjectOfClass(SceneNode* node, Class_ID classId) {
+  if (node == nullptr) return nullptr;
+  Object* object = node->GetObjectRef();
+  while (object != nullptr) {
+    if (object->ClassID() == classId) return object;
+    if (object->SuperClassID() != WRAPPER_CLASS_ID) return nullptr;
+    object = object->GetObjectBeneath();
+  }
+  return nullptr;
+}
+
+bool HoldsObject(SceneNode* node, Class_ID classId) { return FindObjectOfClass(node, classId) != nullptr; }
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+float ReadFloat(IParamBlock* block, int index) {
+  float value = 0;
+  if (block != nullptr) block->GetValue(index, 0, value);
+  return value;
+}
+
+}  // namespace
+
+bool ReadGatePass(SceneNode* node, GatePassKind kind, GatePassSnapshot* snapshot) {
+  if (GetCOREInterface() == nullptr || node == nullptr) return false;
+  Object* object = FindObjectOfClass(node, kind == GatePassKind::Gate ? GATE_CLASS_ID : PASS_CLASS_ID);
+  if (object == nullptr) return false;
+
+  GatePassSnapshot s;
+  IParamBlock* block = object->GetParamBlock();
+  s.speed = ReadFloat(block, kGatePassSpeed);
+  s.forcedPitch = ReadFloat(block, kGatePassForcedPitch);
+  s.tensionBackward = ReadFloat(block, kGatePassTensionBackward);
+  s.tensionForward = ReadFloat(block, kGatePassTensionForward);
+  s.displaySize = ReadFloat(block, kGatePassDisplaySize);
+
+  Matrix3 tm = node->GetNodeTM(0);
+  tm.NoScale();
+  Point3 position = tm.GetTrans();
+  double yaw = 0, pitch = 0, roll = 0;
+  OrientationAngles(tm, &yaw, &pitch, &roll);
+  yaw *= kDegreesPerRadian;
+  pitch *= kDegreesPerRadian;
+  roll *= kDegreesPerRadian;
+  double pitchLimit = kind == GatePassKind::Gate ? 89 : 179;
+  pitch = std::clamp(pitch, -pitchLimit, pitchLimit);
+
+  const float positionStep = theSettings.positionRoundingStep;
+  const float angleStep = theSettings.angleRoundingStep;
+  s.x = RoundToStep(position.x, positionStep);
+  s.y = RoundToStep(position.y, positionStep);
+  s.z = RoundToStep(position.z, positionStep);
+  s.yaw = RoundToStep(static_cast<float>(yaw), angleStep);
+  s.pitch = RoundToStep(static_cast<float>(pitch), angleStep);
+  s.roll = RoundToStep(static_cast<float>(roll), angleStep);
+  CopyText(s.name, sizeof s.name, node->GetName());
+  *snapshot = s;
+  return true;
+}
+
+float RoundToStep(float value, float step) {
+  double s = step;
+  // A step that is not a positive number (a damaged settings file) leaves the value as it is.
+  if (!(s > 0) || !std::isfinite(s)) return value;
+  double magnitude = std::fabs(static_cast<double>(value)) + s / 2;
+  double rounded = magnitude - std::fmod(magnitude, s);
+  if (rounded < s) return 0.0f;
+  return static_cast<float>(std::signbit(value) ? -rounded : rounded);
 }
 
 }  // namespace skelvane

@@ -1,7 +1,0 @@
-#include "plugin/settings/settings.h"
-
-namespace skelvane {
-
-Settings theSettings;
-
-}  // namespace skelvane
