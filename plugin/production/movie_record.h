@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 class SceneNode;
 
@@ -39,6 +40,11 @@ struct MovieRecord {
 
 // The movie's identifier, which names its movie file, its camera path files and its path list line:
 // startNumber 'r' endNumber for rail and approach movies ("005r007"), exitA 'v' exitB for vista movies.
-void FormatMovieIdentifier(const MovieRecord& movie, char out[kMovieIdentifierSize]);
+inline void FormatMovieIdentifier(const MovieRecord& movie, char out[kMovieIdentifierSize]) {
+  const bool vista = movie.kind == kVistaMovie;
+  // Numbers are 0 to 999; the modulo keeps a broken record from being cut short silently.
+  std::snprintf(out, kMovieIdentifierSize, "%03d%c%03d", (vista ? movie.exitA : movie.startNumber) % 1000,
+                vista ? 'v' : 'r', (vista ? movie.exitB : movie.endNumber) % 1000);
+}
 
 }  // namespace skelvane
