@@ -46,14 +46,14 @@ void OrientationAngles(const Matrix3& tm, double* yaw, double* pitch, double* ro
   Vec xn = Normalised(x);
   *pitch = xn.z >= -0.9999 ? pi / 2 - std::acos(std::fmin(xn.z, 1.0)) : -pi / 2;
 
-  // Near the vertical the heading of X is lost; the z axis then leans the way X came from: backwards
-  // (-Z) for an X pointing up, forwards (Z) for an X pointing down.
-  Vec heading = xn;
-  if (std::fabs(xn.z) > 0.999) {
+  // X gives its own heading as long as it has a horizontal part at all; taking the z axis any earlier
+  // would add the roll to the yaw. Only a vertical X loses it, and the z axis then leans the way X came
+  // from: backwards (-Z) for an X pointing up, forwards (Z) for an X pointing down.
+  Vec heading{xn.x, xn.y, 0};
+  if (Dot(heading, heading) <= 1e-12) {
     Vec zn = Normalised(z);
-    heading = xn.z > 0 ? Vec{-zn.x, -zn.y, -zn.z} : zn;
+    heading = xn.z > 0 ? Vec{-zn.x, -zn.y, 0} : Vec{zn.x, zn.y, 0};
   }
-  heading.z = 0;
   heading = Normalised(heading);
   *yaw = Quadrant(heading.y, heading.x);
 

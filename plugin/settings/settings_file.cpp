@@ -181,10 +181,10 @@ void ReadSettings(const SettingsByteSource& source, Settings& settings) {
       uint32_t bits;
       if (!ReadU32(source, &bits)) return;
       settings.*(f->field) = BitsToFloat(bits);
-    } else if (const IntField* f = FindInt(tag)) {
+    } else if (const IntField* intField = FindInt(tag)) {
       uint32_t bits;
       if (!ReadU32(source, &bits)) return;
-      settings.*(f->field) = static_cast<int32_t>(bits);
+      settings.*(intField->field) = static_cast<int32_t>(bits);
     } else if (tag == kSettingsTextTag) {
       if (!ReadTextEntry(source, settings)) return;
     } else if (tag == kSettingsBlockTag) {
@@ -215,8 +215,8 @@ std::vector<uint8_t> EncodeSettings(const Settings& settings) {
     PutU32(out, static_cast<uint32_t>(tag));
     if (const FloatField* f = FindFloat(tag)) {
       PutU32(out, FloatToBits(settings.*(f->field)));
-    } else if (const IntField* f = FindInt(tag)) {
-      PutU32(out, static_cast<uint32_t>(settings.*(f->field)));
+    } else if (const IntField* intField = FindInt(tag)) {
+      PutU32(out, static_cast<uint32_t>(settings.*(intField->field)));
     } else if (tag == kSettingsTextTag) {
       const void* end = std::memchr(settings.projectFolder, '\0', kProjectFolderMax);
       size_t length = end ? static_cast<const char*>(end) - settings.projectFolder : kProjectFolderMax;
