@@ -360,7 +360,7 @@ TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllIt
   for (int i = 0; i < 4; ++i) AddBox("Box", Point3(3.0f * i - 5, 2.0f * i, 0), RGBColor(60 * i, 200, 255 - 50 * i));
   SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());
   host.SetAnimateMode(true);
-  camera->SetNodeTM(40 * host.TicksPerFrame(), testsupport::LookAt(Point3(12, -10, 9), Point3()));
+  camera->SetNodeTM(40 * host.TicksPerFrame(), testing_support::LookAt(Point3(12, -10, 9), Point3()));
   host.SetAnimateMode(false);
   host.SetAnimRange(Interval(0, 40 * host.TicksPerFrame()));
   std::vector<FrameScene> frames;
@@ -386,7 +386,7 @@ TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllIt
     // Three workers keep six frames in flight: the ring of frames goes round seven times.
     renderer.Options().threads = 3;
     ASSERT_TRUE(renderer.Render(&error)) << error;
-    EXPECT_EQ(testsupport::ReadWholeFile(Output(name)), testsupport::ReadWholeFile(Output(std::string("all_") + name)));
+    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)), testing_support::ReadWholeFile(Output(std::string("all_") + name)));
   }
 }
 

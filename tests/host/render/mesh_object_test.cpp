@@ -76,7 +76,7 @@ TEST(MeshObject, DamagedChunksAreRefused) {
 }
 
 TEST(MeshObject, ACountFarBeyondItsChunkIsRefusedWithoutTakingItsMemory) {
-  MeshObject original(testsupport::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
   std::vector<uint8_t> bytes = Saved(original);
   // The faces count claims 50 million faces (850 MB of records) in a chunk of a few hundred bytes.
   const size_t facesCount = 6 + 4 + 8 * 12 + 6;
