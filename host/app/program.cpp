@@ -8,6 +8,7 @@
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
+#include "host/player/player_commands.h"
 #include "host/render/host_renderer.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/module_registry.h"
@@ -26,7 +27,11 @@ constexpr int kUsageError = 2;
 const char* const kUsage =
     "usage: skelvane run SCRIPT [--plugins DIR]\n"
     "  run SCRIPT      runs a host script (see the README, \"Host scripts\")\n"
-    "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n";
+    "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n"
+    "       skelvane play DIR [--port N] [--open]\n"
+    "  play DIR        serves the production in DIR to the branching player in the browser\n"
+    "       skelvane check-paths DIR [--strict]\n"
+    "  check-paths DIR checks DIR/PathList.TXT and its movies\n";
 
 struct RunOptions {
   std::string script;
@@ -107,6 +112,8 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, out, err) : kUsageError;
   }
+  if (args[0] == "play") return RunPlayCommand(args, out, err);
+  if (args[0] == "check-paths") return RunCheckPathsCommand(args, out, err);
   err << "skelvane: unknown command \"" << args[0] << "\"\n" << kUsage;
   return kUsageError;
 }
