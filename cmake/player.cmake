@@ -12,7 +12,5 @@ add_custom_command(OUTPUT ${player_web_source}
   DEPENDS ${player_web_files} ${CMAKE_SOURCE_DIR}/cmake/embed_files.cmake
   COMMENT "Building the player's page into the program" VERBATIM)
 
-skelvane_folder_library(HOST host_player host/player)
-target_sources(host_player PRIVATE ${player_web_source})
-target_link_libraries(host_player PUBLIC PkgConfig::HTTPLIB)
-list(APPEND SKELVANE_EXTRA_LIBS PkgConfig::HTTPLIB)
+target_sources(skelvane_host_player PRIVATE ${player_web_source})
+target_link_libraries(skelvane_host_player PUBLIC PkgConfig::HTTPLIB)

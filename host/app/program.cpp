@@ -8,7 +8,6 @@
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
-#include "host/player/player_commands.h"
 #include "host/render/host_renderer.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/module_registry.h"
@@ -16,6 +15,9 @@
 #include "host/ui/scripted_operator.h"
 #include "host/ui/window_registry.h"
 #include "plugin/resources/plugin_resources.h"
+
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
 
 namespace host::app {
 namespace {
@@ -112,8 +114,6 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, out, err) : kUsageError;
   }
-  if (args[0] == "play") return RunPlayCommand(args, out, err);
-  if (args[0] == "check-paths") return RunCheckPathsCommand(args, out, err);
   err << "skelvane: unknown command \"" << args[0] << "\"\n" << kUsage;
   return kUsageError;
 }

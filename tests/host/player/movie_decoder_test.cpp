@@ -124,7 +124,7 @@ TEST(MovieDecoder, RefusesPacketsThatRunPastTheirLine) {
 }
 
 TEST(MovieDecoder, DecodesEveryFrameAsFfmpegDoes) {
-  if (!testsupport::HaveProgram("ffmpeg"))
+  if (!testing_support::HaveProgram("ffmpeg"))
     GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it); the decoder is not compared with it";
   TempDir temp;
   for (const Kind& kind : kKinds) {
@@ -136,9 +136,9 @@ TEST(MovieDecoder, DecodesEveryFrameAsFfmpegDoes) {
       std::string error;
       ASSERT_TRUE(DecodeMovieFile(path, true, &movie, &error)) << error;
       std::string raw;
-      ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-frames:v", std::to_string(movie.frames),
-                                         "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-                                        &raw),
+      ASSERT_EQ(testing_support::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-frames:v",
+                                             std::to_string(movie.frames), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                                            &raw),
                 0);
       const size_t pixels = static_cast<size_t>(movie.width) * movie.height;
       ASSERT_EQ(raw.size(), pixels * 3 * movie.frames);

@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "host/app/program.h"
 #include "host/player/player_commands.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +24,7 @@ TEST(PlayCommand, ACommandLineThatCannotBeRunIsStatusTwoWithItsReason) {
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
-    EXPECT_EQ(app::RunProgram(c.args, out, err), 2) << c.args.back();
+    EXPECT_EQ(RunPlayCommand(c.args, out, err), 2) << c.args.back();
     EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.firstLine);
     EXPECT_EQ(out.str(), "");
   }
@@ -33,7 +32,7 @@ TEST(PlayCommand, ACommandLineThatCannotBeRunIsStatusTwoWithItsReason) {
 
 TEST(PlayCommand, HelpIsPrintedOnStandardOutput) {
   std::ostringstream out, err;
-  EXPECT_EQ(app::RunProgram({"play", "--help"}, out, err), 0);
+  EXPECT_EQ(RunPlayCommand({"play", "--help"}, out, err), 0);
   EXPECT_EQ(out.str(), kPlayUsage);
   EXPECT_EQ(err.str(), "");
 }
