@@ -17,29 +17,6 @@ OneClickCreateCallBack oneClickCreate;
 
 }  // namespace
 
-LinkedObject::~LinkedObject() { DeleteAllRefsFromMe(); }
-
-void LinkedObject::MakeRefByID(Interval, int which, IParamBlock* block) { SetReference(which, block); }
-
-void LinkedObject::ReplaceReference(int which, IParamBlock* block) {
-  if (which != 0) return;
-  if (pblock && pblock != block) pblock->DeleteThis();
-  pblock = nullptr;
-  SetReference(0, block);
-  MarkInvalid();
-}
-
-void LinkedObject::DeleteAllRefsFromMe() {
-  if (pblock) pblock->DeleteThis();
-  pblock = nullptr;
-}
-
-void LinkedObject::SetReference(int which, IParamBlock* block) {
-  if (which != 0) return;
-  pblock = block;
-  if (pblock) pblock->SetOwner(this);
-}
-
 RefResult LinkedObject::NotifyRefChanged(RefMessage message) {
   switch (message) {
     case RefMessage::Changed:

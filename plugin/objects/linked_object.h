@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/sdk/geom_object.h"
+#include "host/sdk/param_block_owner.h"
 #include "host/sdk/node.h"
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
@@ -16,12 +17,9 @@
 
 namespace skelvane {
 
-class LinkedObject : public GeomObject, public LinkOwner {
+class LinkedObject : public ParamBlockOwner<GeomObject>, public LinkOwner {
  public:
   LinkedObject() = default;
-  ~LinkedObject() override;
-  LinkedObject(const LinkedObject&) = delete;
-  LinkedObject& operator=(const LinkedObject&) = delete;
 
   // Keeps the node at the identity, recomputes the object when it is marked invalid and names the node
   // after its gates.
@@ -29,15 +27,6 @@ class LinkedObject : public GeomObject, public LinkOwner {
   // Any parameter change, a refresh or a load.
   virtual void MarkInvalid() = 0;
 
-  // Reference 0.
-  void MakeRefByID(Interval, int which, IParamBlock* block);
-  void ReplaceReference(int which, IParamBlock* block);
-  void DeleteAllRefsFromMe();
-  int NumRefs() const { return 1; }
-  IParamBlock* GetReference(int which) const { return which == 0 ? pblock : nullptr; }
-  void SetReference(int which, IParamBlock* block);
-  IParamBlock* GetParamBlock() override { return pblock; }
-  void SetParamBlock(IParamBlock* block) override { ReplaceReference(0, block); }
   RefResult NotifyRefChanged(RefMessage message) override;
 
   int Display(TimeValue t, SceneNode* node, ViewExp* vpt, int flags) override;
@@ -51,8 +40,11 @@ class LinkedObject : public GeomObject, public LinkOwner {
   using GeomObject::Display;
   using GeomObject::GetRenderMesh;
 
-  IParamBlock* pblock = nullptr;
   Mesh mesh;
+
+ protected:
+  // A new block is a parameter change.
+  void ParamBlockReplaced() override { MarkInvalid(); }
 };
 
 // A single click places the node; where does not matter, since the update keeps it at the identity.

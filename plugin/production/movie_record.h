@@ -42,9 +42,10 @@ struct MovieRecord {
 // startNumber 'r' endNumber for rail and approach movies ("005r007"), exitA 'v' exitB for vista movies.
 inline void FormatMovieIdentifier(const MovieRecord& movie, char out[kMovieIdentifierSize]) {
   const bool vista = movie.kind == kVistaMovie;
-  // Numbers are 0 to 999; the modulo keeps a broken record from being cut short silently.
-  std::snprintf(out, kMovieIdentifierSize, "%03d%c%03d", (vista ? movie.exitA : movie.startNumber) % 1000,
-                vista ? 'v' : 'r', (vista ? movie.exitB : movie.endNumber) % 1000);
+  // Numbers are 0 to 999; taken modulo 1000 a broken record still gives seven characters.
+  const unsigned start = static_cast<unsigned>(vista ? movie.exitA : movie.startNumber) % 1000u;
+  const unsigned end = static_cast<unsigned>(vista ? movie.exitB : movie.endNumber) % 1000u;
+  std::snprintf(out, kMovieIdentifierSize, "%03u%c%03u", start, vista ? 'v' : 'r', end);
 }
 
 }  // namespace skelvane

@@ -12,7 +12,4 @@ constexpr const char* kProjectSubfolders[] = {"Cam", "Img", "Max", "Tmp", "C18"}
 // made. With create, a failure is shown in a plain box over parent; without it nothing is shown or made.
 bool CheckProjectFolder(WindowHandle parent, bool create, const char* folder);
 
-// Removes one trailing separator, but keeps the root "/" as it is.
-void RemoveTrailingSeparator(char* folder);
-
 }  // namespace skelvane
