@@ -41,10 +41,10 @@ enum class RecordFieldKind { Name, Integer, Real };
 // the object's block (index), or a colour component (index 0, 1, 2 with colour set).
 struct RecordField {
   RecordFieldKind kind;
-  int index;            // link slot, parameter index, or colour component
-  bool colour;          // r, g or b of the wire colour
-  const char* format;   // how the writer prints it, its blank included
-  int missingKey;       // text of the key in the missing-field message
+  int index;           // link slot, parameter index, or colour component
+  bool colour;         // r, g or b of the wire colour
+  const char* format;  // how the writer prints it, its blank included
+  int missingKey;      // text of the key in the missing-field message
 };
 
 // RAIL: the gate and pass slots with the end parameters between them (up to the point where the slots

@@ -107,8 +107,7 @@ bool SayInvalidSlot(const LinkedRecord& record, const char* slot) {
   return false;
 }
 
-bool NameMatches(const LinkedRecord& record, int32_t start, int32_t end,
-                 void (*formatName)(int32_t, int32_t, char*)) {
+bool NameMatches(const LinkedRecord& record, int32_t start, int32_t end, void (*formatName)(int32_t, int32_t, char*)) {
   char formed[kLinkSlotSize];
   formatName(start, end, formed);
   if (std::strcmp(formed, record.name) == 0) return true;
@@ -234,8 +233,7 @@ bool ReadTransformLine(SceneTextReader& reader, char axis, float* scale, float* 
   }
   *scale = RealOf(token);
   if (!NextField(reader, token, sizeof token)) {
-    Say(kMessageError, kTextParameterMissing, reader.fileName, TextOf(axisText).c_str(),
-        TextOf(kTextAxisBias).c_str());
+    Say(kMessageError, kTextParameterMissing, reader.fileName, TextOf(axisText).c_str(), TextOf(kTextAxisBias).c_str());
     return false;
   }
   *bias = RealOf(token);

@@ -196,9 +196,10 @@ TEST_F(SceneTextReaderTest, NumbersTakeTheirLeadingPartAndColoursTheirLowByte) {
 }
 
 TEST_F(SceneTextReaderTest, TransformLinesPlaceTheGatesAndPassesReadAfterThem) {
-  EXPECT_TRUE(Load("gate_y 2 5\nGATE Gate01 1 10 0 0 0 0 100 1 1 0 10 0 0 0\n"
-                   "GATE_X 0 5\nGATE_Z -1 0.5\nPASS Pass01 100 10 2 0 0 0 100 1 1 0 10 0 0 0\n"
-                   "GATE Gate02 7 0 0 0 0 0 100 1 1 0 10 0 0 0\nEND"));
+  EXPECT_TRUE(
+      Load("gate_y 2 5\nGATE Gate01 1 10 0 0 0 0 100 1 1 0 10 0 0 0\n"
+           "GATE_X 0 5\nGATE_Z -1 0.5\nPASS Pass01 100 10 2 0 0 0 100 1 1 0 10 0 0 0\n"
+           "GATE Gate02 7 0 0 0 0 0 100 1 1 0 10 0 0 0\nEND"));
   GatePassSnapshot gate = Snapshot("Gate01");
   EXPECT_FLOAT_EQ(gate.x, 1);
   EXPECT_FLOAT_EQ(gate.y, 25);

@@ -67,8 +67,8 @@ class TextFileTest : public ObjectClassesTest {
     return "message error Error reading file|" + path + "\\n\\rParameter missing: " + record + key + " -> ok";
   }
   static std::string RefersToInvalid(const std::string& record, const std::string& slot) {
-    return "message error Rail or VP refers to invalid Gate/Pass|Rail/VP:   <" + record + ">\\n\\rGate/Pass: <" +
-           slot + "> -> ok";
+    return "message error Rail or VP refers to invalid Gate/Pass|Rail/VP:   <" + record + ">\\n\\rGate/Pass: <" + slot +
+           "> -> ok";
   }
   GatePassSnapshot Snapshot(const char* name) {
     GatePassSnapshot s;
