@@ -29,8 +29,8 @@ VistaId MakeVistaId(int32_t from, int32_t to) {
   return id;
 }
 
-// Zero counts as not negative, whatever its sign.
-bool NotNegative(float value) { return !(value < 0.0f); }
+// The sign bit decides, but zero counts as not negative whatever its sign.
+bool NotNegative(float value) { return !std::signbit(value) || value == 0.0f; }
 
 bool IsRailOrApproach(const MovieRecord& movie) { return movie.kind == kRailMovie || movie.kind == kApproachMovie; }
 

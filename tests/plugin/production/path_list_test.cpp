@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -27,6 +28,15 @@ const std::string kVistaSection = "\n; ---- Vista Flics ???v??? ---\n\n";
 // A line that ends where no movie departs within a right angle of its last view.
 const std::string kDeadEnd = " +Exit    N Exit    Exit    Exit    1 100    Exit";
 
+// A float of a camera path record, little-endian.
+float FloatAt(const std::string& bytes, size_t offset) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 // The header as it stands once the count went over its first blanks.
 std::string Header(const std::string& count) {
   return count + std::string(20 - count.size(), ' ') + "; total number of cameras/movies \n\n";
@@ -36,7 +46,8 @@ class PathListTest : public testing_support::MovieNetworkTest {
  protected:
   std::string List() const { return ReadWholeFile(ProjectFile("PathList.TXT")); }
 
-  // Every movie line's two camera path files, one record per frame 0 to frames.
+  // Every movie line's two camera path files, one record per frame 0 to frames, each from the camera
+  // that the line's identifier names.
   void ExpectCameraPathFiles(const std::string& list) {
     std::istringstream lines(list);
     std::string line;
@@ -49,6 +60,17 @@ class PathListTest : public testing_support::MovieNetworkTest {
       ++movies;
       EXPECT_EQ(fs::file_size(ProjectFile("Cam/" + id + ".Cam")), (frames + 1u) * 62u) << id;
       EXPECT_EQ(fs::file_size(ProjectFile("C18/" + id + ".C18")), (frames + 1u) * 18u) << id;
+      const std::string camera = std::string(id[3] == 'v' ? "CamV" : "CamR") + id.substr(0, 3) + "to" + id.substr(4);
+      SceneNode* node = host.GetNodeByName(camera.c_str());
+      ASSERT_NE(node, nullptr) << camera;
+      const std::string records = ReadWholeFile(ProjectFile("Cam/" + id + ".Cam"));
+      for (int frame : {0, 1, frames}) {
+        Matrix3 tm = node->GetNodeTM(frame * GetTicksPerFrame());
+        tm.NoScale();
+        const size_t forward = static_cast<size_t>(frame) * 62 + 18;
+        const Point3 view(FloatAt(records, forward), FloatAt(records, forward + 4), FloatAt(records, forward + 8));
+        EXPECT_EQ(view, -tm.GetRow(2)) << id << " frame " << frame;
+      }
     }
     EXPECT_GT(movies, 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(ProjectFile("Cam")), fs::directory_iterator()), movies);
