@@ -8,6 +8,8 @@
 #include "plugin/trajectory/rail_tube.h"
 #include "tests/support/trajectory_fixtures.h"
 
+using namespace skelvane;
+
 namespace {
 
 std::unique_ptr<Trajectory> WindingRail() {

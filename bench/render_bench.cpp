@@ -16,9 +16,11 @@
 #include "host/render/frame_renderer.h"
 #include "host/render/movie_file.h"
 #include "host/render/view_export.h"
-#include "plugin/scene/marker_mesh.h"
+#include "plugin/objects/marker_mesh.h"
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/rail_tube.h"
+
+using namespace skelvane;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "plugin/trajectory/rail_motion.h"
 #include "tests/support/trajectory_fixtures.h"
 
+using namespace skelvane;
+
 namespace {
 
 struct RailInput {

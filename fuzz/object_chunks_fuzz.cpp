@@ -7,8 +7,10 @@
 
 #include "host/core/chunk_io.h"
 #include "host/core/host_interface.h"
-#include "plugin/scene/rail_object.h"
-#include "plugin/scene/vista_point_object.h"
+#include "plugin/objects/rail_object.h"
+#include "plugin/objects/vista_point_object.h"
+
+using namespace skelvane;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "plugin/settings/settings_file.h"
 
+using namespace skelvane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Settings defaults;
   Settings settings = defaults;

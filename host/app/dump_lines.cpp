@@ -85,7 +85,7 @@ void AddDumpLines(ScriptLanguage& language) {
   language.Add("dump transform", {"dump transform NAME FRAME", 4, 4}, DumpTransform);
   language.Add("dump selection", {"dump selection", 2, 2}, DumpSelection);
   language.Add("dump settings", {"dump settings", 2, 2}, [](ScriptContext& context, const ScriptLine&) {
-    for (const std::string& line : DumpSettings(theSettings)) context.Print(line);
+    for (const std::string& line : DumpSettings(skelvane::theSettings)) context.Print(line);
     return true;
   });
   language.Add("echo", {"echo TEXT...", 1, kAnyNumberOfWords}, [](ScriptContext& context, const ScriptLine& line) {

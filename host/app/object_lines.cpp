@@ -10,9 +10,12 @@
 #include "host/ui/rollup_pages.h"
 #include "host/ui/viewport.h"
 #include "host/ui/window_registry.h"
+#include "plugin/objects/rail_object.h"
+#include "plugin/objects/vista_point_object.h"
 #include "plugin/scene/network_model.h"
-#include "plugin/scene/rail_object.h"
-#include "plugin/scene/vista_point_object.h"
+
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
 
 namespace host::app {
 namespace {

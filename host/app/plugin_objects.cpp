@@ -1,7 +1,10 @@
 #include "host/app/plugin_objects.h"
 
-#include "plugin/modeling/common/module_instance.h"
-#include "plugin/scene/object_class_descs.h"
+#include "plugin/common/load_text.h"
+#include "plugin/objects/object_class_descs.h"
+
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
 
 namespace host::app {
 

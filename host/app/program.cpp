@@ -16,6 +16,9 @@
 #include "host/ui/window_registry.h"
 #include "plugin/resources/plugin_resources.h"
 
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
+
 namespace host::app {
 namespace {
 

@@ -4,6 +4,9 @@
 
 #include "plugin/trajectory/frame.h"
 
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
+
 namespace host::app {
 namespace {
 

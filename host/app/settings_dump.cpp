@@ -5,6 +5,9 @@
 
 #include "host/app/dump_format.h"
 
+// Until the program loads the plug-in as a module, it reaches the plug-in by name.
+using namespace skelvane;
+
 namespace host::app {
 namespace {
 

@@ -10,6 +10,6 @@ namespace host::app {
 
 // Texts in double quotes; the Rails' cross-section as its name, point count, the points in use and
 // its texture length.
-std::vector<std::string> DumpSettings(const Settings& settings);
+std::vector<std::string> DumpSettings(const skelvane::Settings& settings);
 
 }  // namespace host::app

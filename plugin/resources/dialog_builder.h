@@ -7,6 +7,8 @@
 #include "host/sdk/resources.h"
 #include "plugin/resources/resource_ids.h"
 
+namespace skelvane {
+
 namespace resources {
 
 inline ControlTemplate Label(const char* text, int id = kNoControlId) {
@@ -43,3 +45,5 @@ inline DialogTemplate Dialog(int id, const char* caption, int width, int height,
 }
 
 }  // namespace resources
+
+}  // namespace skelvane

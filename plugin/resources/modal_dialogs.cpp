@@ -2,6 +2,8 @@
 #include "plugin/resources/dialog_builder.h"
 #include "plugin/resources/resource_parts.h"
 
+namespace skelvane {
+
 using namespace resources;
 
 void AddModalDialogs(std::map<int, DialogTemplate>& dialogs) {
@@ -170,3 +172,5 @@ void AddModalDialogs(std::map<int, DialogTemplate>& dialogs) {
                                               Button(1126, "Cancel"),
                                           });
 }
+
+}  // namespace skelvane

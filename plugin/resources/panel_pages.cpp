@@ -2,6 +2,8 @@
 #include "plugin/resources/dialog_builder.h"
 #include "plugin/resources/resource_parts.h"
 
+namespace skelvane {
+
 using namespace resources;
 
 void AddPanelPages(std::map<int, DialogTemplate>& dialogs) {
@@ -38,3 +40,5 @@ void AddPanelPages(std::map<int, DialogTemplate>& dialogs) {
                                              Picture(1109, kBitmapAbout),
                                          });
 }
+
+}  // namespace skelvane

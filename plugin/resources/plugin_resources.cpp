@@ -2,6 +2,8 @@
 
 #include "plugin/resources/resource_parts.h"
 
+namespace skelvane {
+
 namespace {
 
 ResourceTable BuildResources() {
@@ -25,3 +27,5 @@ const ResourceTable& PluginResources() {
   static const ResourceTable table = BuildResources();
   return table;
 }
+
+}  // namespace skelvane

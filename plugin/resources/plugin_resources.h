@@ -5,4 +5,8 @@
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 
+namespace skelvane {
+
 const ResourceTable& PluginResources();
+
+}  // namespace skelvane

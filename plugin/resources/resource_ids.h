@@ -1,6 +1,8 @@
 // Numbers of the plug-in's dialogs, cursor and bitmaps, and the control ids chosen here.
 #pragma once
 
+namespace skelvane {
+
 enum DialogId {
   kDialogGatePassRollup = 102,
   kDialogGatePassKeyboard = 103,
@@ -63,3 +65,5 @@ constexpr int kAboutCloseButton = 1;
 
 // Labels and group boxes without an id of their own.
 constexpr int kNoControlId = -1;
+
+}  // namespace skelvane

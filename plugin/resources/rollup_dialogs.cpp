@@ -3,6 +3,8 @@
 #include "plugin/resources/dialog_builder.h"
 #include "plugin/resources/resource_parts.h"
 
+namespace skelvane {
+
 using namespace resources;
 
 void AddRollupDialogs(std::map<int, DialogTemplate>& dialogs) {
@@ -130,3 +132,5 @@ void AddRollupDialogs(std::map<int, DialogTemplate>& dialogs) {
                                                 Picture(1102, kBitmapAbout),
                                             });
 }
+
+}  // namespace skelvane

@@ -2,6 +2,8 @@
 #include "plugin/resources/dialog_builder.h"
 #include "plugin/resources/resource_parts.h"
 
+namespace skelvane {
+
 using namespace resources;
 
 void AddSettingsDialog(std::map<int, DialogTemplate>& dialogs) {
@@ -60,3 +62,5 @@ void AddSettingsDialog(std::map<int, DialogTemplate>& dialogs) {
                                         Button(1161, "Cancel"),
                                     });
 }
+
+}  // namespace skelvane

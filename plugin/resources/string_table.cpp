@@ -4,6 +4,8 @@
 #include "plugin/resources/resource_parts.h"
 #include "plugin/resources/text_ids.h"
 
+namespace skelvane {
+
 namespace {
 
 struct Text {
@@ -223,3 +225,5 @@ void AddStringTable(std::map<int, std::string>& strings) {
     assert(added && "two texts share a number");
   }
 }
+
+}  // namespace skelvane

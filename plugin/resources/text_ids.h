@@ -2,6 +2,8 @@
 // "caption|text" through ShowMessage.
 #pragma once
 
+namespace skelvane {
+
 enum TextId {
   // Texts whose numbers are fixed.
   kTextNewGatePassCaption = 7,
@@ -203,3 +205,5 @@ enum TextId {
   kTextRailParametersTitle,
   kTextVistaPointParametersTitle,
 };
+
+}  // namespace skelvane

@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "host/sdk/node.h"
+#include "host/sdk/object.h"
 #include "host/sdk/values.h"
+
+namespace skelvane {
 
 // Class identities of the four object classes (all geometric objects).
 constexpr Class_ID GATE_CLASS_ID(0x191c5ac3, 0x3d5905a9);
@@ -102,6 +105,8 @@ bool ParseVistaPointName(const char* name, int32_t* from = nullptr, int32_t* to 
 void FormatRailName(int32_t from, int32_t to, char out[kLinkSlotSize]);
 void FormatVistaPointName(int32_t from, int32_t to, char out[kLinkSlotSize]);
 
+// The node's object of that class, beneath any wrapping layers (super class 2); null when it holds none.
+Object* FindObjectOfClass(SceneNode* node, Class_ID classId);
 bool HoldsObject(SceneNode* node, Class_ID classId);
 
 struct ResolvedRail {
@@ -121,3 +126,5 @@ bool ReadGatePass(SceneNode* node, GatePassKind kind, GatePassSnapshot* snapshot
 
 // The rounding rule of snapshots: half away from zero to a whole multiple of step.
 float RoundToStep(float value, float step);
+
+}  // namespace skelvane

@@ -6,6 +6,8 @@
 
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -99,3 +101,5 @@ void FormatRailName(int32_t from, int32_t to, char out[kLinkSlotSize]) {
 void FormatVistaPointName(int32_t from, int32_t to, char out[kLinkSlotSize]) {
   std::snprintf(out, kLinkSlotSize, "VP%03dto%03d", from, to);
 }
+
+}  // namespace skelvane

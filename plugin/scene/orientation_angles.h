@@ -4,4 +4,8 @@
 
 #include "host/sdk/values.h"
 
+namespace skelvane {
+
 void OrientationAngles(const Matrix3& tm, double* yaw, double* pitch, double* roll);
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr ParamType F = ParamType::Float;
@@ -115,3 +117,12 @@ void SetTableDefaults(IParamBlock* block, std::span<const ParamDescription> tabl
       block->SetValue(param.index, 0, static_cast<float>(ParamDefault(param)));
   }
 }
+
+ParamUIDesc TableSpinner(const ParamDescription& param, int editId, int spinnerId) {
+  EditSpinnerType type = param.type == ParamType::Int ? EDITTYPE_INT : EDITTYPE_FLOAT;
+  return ParamUIDesc(param.index, type, editId, spinnerId, static_cast<float>(param.minimum),
+                     static_cast<float>(param.maximum), static_cast<float>(param.step),
+                     param.worldUnits ? stdWorldDim : defaultDim);
+}
+
+}  // namespace skelvane

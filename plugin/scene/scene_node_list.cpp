@@ -6,6 +6,8 @@
 
 #include "host/sdk/interface.h"
 
+namespace skelvane {
+
 namespace {
 
 // Visits the nodes below root in list order; visit returns false to stop. Iterative, so a deep
@@ -58,3 +60,5 @@ SceneNode* SceneNodeList::Item(int index) const {
   if (index < 0 || index >= count_) return nullptr;
   return nodes_[index];
 }
+
+}  // namespace skelvane

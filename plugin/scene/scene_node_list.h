@@ -7,6 +7,8 @@
 class HostInterface;
 class SceneNode;
 
+namespace skelvane {
+
 class SceneNodeList {
  public:
   // Built from the scene of the host interface (GetCOREInterface()).
@@ -27,3 +29,5 @@ class SceneNodeList {
   bool built_ = false;
   std::unique_ptr<SceneNode*[]> nodes_;
 };
+
+}  // namespace skelvane

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace skelvane {
+
 constexpr int kRailShapeMaxPoints = 65;
 constexpr int kRailShapeBlockSize = 1044;
 constexpr int kProjectFolderMax = 1023;
@@ -56,3 +58,5 @@ struct Settings {
 
 // The plug-in's one instance.
 extern Settings theSettings;
+
+}  // namespace skelvane

@@ -7,18 +7,27 @@
 #include <functional>
 #include <vector>
 
+#include "plugin/common/file_dialogs.h"
 #include "plugin/settings/settings.h"
+
+namespace skelvane {
 
 constexpr const char* kSettingsFileName = "Skelvane.SVS";
 constexpr int32_t kSettingsMagic = 0x124e6500;
 constexpr int32_t kSettingsTextTag = 0x124e6526;
 constexpr int32_t kSettingsBlockTag = 0x124e6531;
 
+// The folder of the plug-in's own module file, ending in "/", where the settings file lives; set once at
+// start-up, empty until then.
+extern char pluginFolder[kPathBufferSize];
+
 // Reads into theSettings from folder + "Skelvane.SVS" (folder ends in "/"), or from fullPath when given.
 // A missing, foreign or cut file leaves the defaults or what was read before the stop; nothing is shown.
 void LoadSettings(const char* folder, const char* fullPath = nullptr);
-// Writes theSettings to the same file. The old file is replaced only by a completely written new one;
-// a file that cannot be written (or is read-only) is silently left as it is.
+// Writes theSettings to the same file. The old file is replaced only by a completely written new one,
+// which keeps its permission bits; through a symbolic link the file it names is written. Where the folder
+// refuses a new file but the file itself may be written, it is written in place. A file that cannot be
+// written (or is read-only) is silently left as it is.
 void SaveSettings(const char* folder, const char* fullPath = nullptr);
 
 // Gives up to count bytes into buffer and returns how many it gave.
@@ -31,3 +40,5 @@ void ReadSettings(const SettingsByteSource& source, Settings& settings);
 void ReadSettings(const uint8_t* data, size_t size, Settings& settings);
 // The whole file as the writer writes it.
 std::vector<uint8_t> EncodeSettings(const Settings& settings);
+
+}  // namespace skelvane

@@ -1,10 +1,14 @@
 #include "plugin/trajectory/camera_pose.h"
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
+#include "host/sdk/interface.h"
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/vector_ops.h"
+
+namespace skelvane {
 
 float ComputeSetbackDistance(float above, float fieldOfView, int bitmapWidth, int bitmapHeight) {
   double distance = above / (std::tan(fieldOfView * 0.008726646259971648) / bitmapWidth * bitmapHeight);
@@ -40,3 +44,12 @@ Matrix3 CameraKeyPose(const MotionSample& sample, bool backward, float above, fl
   float roll = backward ? -sample.roll : sample.roll;
   return FrameToMatrix(FrameToCamera(BuildFrame(eye, v, roll)));
 }
+
+void WriteCameraKey(SceneNode* cameraNode, int frameIndex, const MotionSample& sample, bool backward, float above,
+                    float setbackDistance) {
+  assert(cameraNode != nullptr);
+  const TimeValue time = frameIndex * GetTicksPerFrame();
+  cameraNode->SetNodeTM(time, CameraKeyPose(sample, backward, above, setbackDistance));
+}
+
+}  // namespace skelvane

@@ -6,6 +6,8 @@
 #include "plugin/scene/orientation_angles.h"
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 struct FrameAngles {
@@ -102,3 +104,5 @@ Frame CameraToFrame(const Frame& camera) {
   return MakeFrame(-GetFrameColumn(camera, 2), -GetFrameColumn(camera, 0), GetFrameColumn(camera, 1),
                    GetFrameColumn(camera, kFrameOrigin));
 }
+
+}  // namespace skelvane

@@ -5,6 +5,8 @@
 
 #include "plugin/trajectory/trajectory.h"
 
+namespace skelvane {
+
 // Samples taken along a Rail, whatever its length.
 constexpr int kRailSampleCount = 1024;
 
@@ -61,3 +63,5 @@ MotionSample MotionSampleFrom(const TrajectorySample& sample);
 // one from the last to the first; the last key repeats the final frame.
 int RailKeyCount(const RailMotion& motion);
 const MotionSample& RailKeySample(const RailMotion& motion, bool backward, int key);
+
+}  // namespace skelvane

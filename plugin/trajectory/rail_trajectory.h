@@ -7,6 +7,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/trajectory/trajectory.h"
 
+namespace skelvane {
+
 // The Rail parameters that shape its curve (defaults: those of a new Rail).
 struct RailCurveParams {
   bool fromForward = true;
@@ -39,3 +41,5 @@ bool ReadGateOrPass(SceneNode* node, GatePassSnapshot* snapshot);
 std::unique_ptr<Trajectory> BuildRailTrajectory(SceneNode* const links[kRailLinkSlots], bool fromForward,
                                                 bool toForward, float defaultTension, float fromTension,
                                                 float toTension);
+
+}  // namespace skelvane

@@ -8,6 +8,8 @@
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/trajectory.h"
 
+namespace skelvane {
+
 constexpr int kMaxTubeVertices = 65000;
 constexpr int kMaxTubeFaces = 65000;
 
@@ -27,3 +29,5 @@ bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory);
 // Fills the mesh with the shape swept along the curve, without caps or size limit; false for an
 // implausible curve or a shape without points or with more than it can hold.
 bool BuildRailProfileMesh(Mesh& mesh, const Trajectory& trajectory, const RailShape& shape, float shapeOffset);
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/trajectory/frame.h"
 
+namespace skelvane {
+
 // A forced pitch below this many degrees means none.
 constexpr float kMinForcedPitch = 5.0f;
 
@@ -73,3 +75,5 @@ struct Trajectory {
   ForcedRoll forcedRoll;
   std::vector<TrajectoryNode> nodes;  // nodeCount of them
 };
+
+}  // namespace skelvane

@@ -2,12 +2,12 @@
 
 #include <cassert>
 
+#include "plugin/common/constants.h"
 #include "plugin/trajectory/vector_ops.h"
 
-namespace {
+namespace skelvane {
 
-constexpr float kPiFloat = 3.1415927f;
-constexpr float kTwoPiFloat = 6.2831855f;
+namespace {
 
 float ForcedPitchOrNone(float angle) { return angle < kMinForcedPitch ? 0.0f : angle; }
 
@@ -108,3 +108,5 @@ TrajectorySample EvaluateTrajectory(const Trajectory& trajectory, float s, bool 
   sample.roll = ApplyForcedRoll(trajectory, s, sample.roll);
   return sample;
 }
+
+}  // namespace skelvane

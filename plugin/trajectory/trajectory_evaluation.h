@@ -3,6 +3,8 @@
 
 #include "plugin/trajectory/trajectory.h"
 
+namespace skelvane {
+
 // Where an arc position falls: on an end node (endNode >= 0), or at parameter u of a segment.
 struct CurvePosition {
   int endNode = -1;
@@ -28,3 +30,5 @@ TrajectorySample EvaluateSegment(const TrajectoryNode& node, const TrajectoryNod
 float ApplyForcedRoll(const Trajectory& trajectory, float s, float roll);
 
 TrajectorySample EvaluateTrajectory(const Trajectory& trajectory, float s, bool wantSpeed, bool wantPitchHint);
+
+}  // namespace skelvane

@@ -4,6 +4,8 @@
 
 #include "host/sdk/values.h"
 
+namespace skelvane {
+
 inline float SquaredLength(const Point3& v) { return DotProd(v, v); }
 inline float Distance(const Point3& a, const Point3& b) { return Length(b - a); }
 inline Point3 Scale(const Point3& v, float s) { return v * s; }
@@ -29,3 +31,5 @@ inline Point3 Normalized(Point3 v) {
   Normalize(v);
   return v;
 }
+
+}  // namespace skelvane

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace skelvane {
+
 class SceneNodeList;
 
 struct VistaExits {
@@ -24,3 +26,5 @@ void VistaExitsToArray(const VistaExits& exits, int32_t out[4]);
 // Walks the list in its order over every node holding a Rail object with a Rail name; false when an
 // exit is still missing afterwards.
 bool FindVistaExits(int32_t gateA, int32_t gateB, const SceneNodeList& nodes, VistaExits* exits);
+
+}  // namespace skelvane

@@ -9,6 +9,8 @@
 #include "plugin/trajectory/rail_motion.h"
 #include "plugin/trajectory/trajectory.h"
 
+namespace skelvane {
+
 constexpr int kVistaNodeCount = 5;
 constexpr int kVistaTurnCount = 4;
 constexpr int kVistaCamerasPerPoint = 2 * kVistaTurnCount;
@@ -36,3 +38,5 @@ std::string VistaCameraName(const int32_t exits[4], int turn, bool backward);
 float VistaKeyFraction(int frames, int key, bool backward);
 // The key's sample, up axis included; written as a forward key.
 MotionSample VistaKeySample(const Trajectory& trajectory, int turn, int frames, int key, bool backward);
+
+}  // namespace skelvane

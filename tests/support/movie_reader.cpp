@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace testsupport {
+namespace testing_support {
 namespace {
 
 unsigned U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -318,4 +318,4 @@ bool ReadAvi(const std::string& path, AviMovie* movie, std::string* error) {
   return true;
 }
 
-}  // namespace testsupport
+}  // namespace testing_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace testing_support {
 
 struct FlicHeader {
   uint32_t size = 0;
@@ -47,4 +47,4 @@ bool ReadAvi(const std::string& path, AviMovie* movie, std::string* error);
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
-}  // namespace testsupport
+}  // namespace testing_support

@@ -12,6 +12,8 @@
 
 namespace testing_support {
 
+using namespace ::skelvane;
+
 inline IParamBlock* MakeDefaultBlock(std::span<const ParamDescription> table) {
   ParamBlockEntry entries[32];
   MakeParamBlockEntries(table, entries);

@@ -11,18 +11,20 @@
 #include "host/ui/command_panel.h"
 #include "host/ui/keyboard_state.h"
 #include "host/ui/viewport.h"
-#include "plugin/modeling/common/module_instance.h"
+#include "plugin/common/load_text.h"
+#include "plugin/objects/gate_pass_object.h"
+#include "plugin/objects/object_class_descs.h"
+#include "plugin/objects/rail_object.h"
+#include "plugin/objects/vista_point_object.h"
 #include "plugin/resources/plugin_resources.h"
-#include "plugin/scene/gate_pass_object.h"
-#include "plugin/scene/object_class_descs.h"
-#include "plugin/scene/rail_object.h"
-#include "plugin/scene/vista_point_object.h"
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/frame.h"
 #include "tests/support/recording_operator.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace testing_support {
+
+using namespace ::skelvane;
 
 class ObjectClassesTest : public WindowSystemTest {
  protected:

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace testing_support {
 
 int RunProgram(const std::vector<std::string>& argv, std::string* out) {
   int pipeEnds[2];
@@ -55,4 +55,4 @@ bool HaveProgram(const std::string& name) {
   return false;
 }
 
-}  // namespace testsupport
+}  // namespace testing_support

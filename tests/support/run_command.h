@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace testing_support {
 
 // Runs the program with the arguments (no shell); the standard output goes to out. Returns the exit status,
 // or -1 when the program could not be started.
@@ -13,4 +13,4 @@ int RunProgram(const std::vector<std::string>& argv, std::string* out);
 // Whether a program of that name is on the PATH.
 bool HaveProgram(const std::string& name);
 
-}  // namespace testsupport
+}  // namespace testing_support

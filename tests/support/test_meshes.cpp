@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace testsupport {
+namespace testing_support {
 namespace {
 
 Point3 Unit(const Point3& p) { return p * (1.0f / Length(p)); }
@@ -45,4 +45,4 @@ Matrix3 LookAt(const Point3& eye, const Point3& target) {
   return Matrix3(right, up, -forward, eye);
 }
 
-}  // namespace testsupport
+}  // namespace testing_support

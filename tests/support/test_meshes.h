@@ -3,7 +3,7 @@
 
 #include "host/sdk/mesh.h"
 
-namespace testsupport {
+namespace testing_support {
 
 // An axis-aligned box with the given centre and edge lengths, 12 triangles.
 Mesh MakeBoxMesh(const Point3& centre, const Point3& size);
@@ -13,4 +13,4 @@ Mesh MakeGroundMesh(float x0, float y0, float x1, float y1, float height);
 // A camera transform at eye looking at target with world +Z up (rows: right, up, backwards, eye).
 Matrix3 LookAt(const Point3& eye, const Point3& target);
 
-}  // namespace testsupport
+}  // namespace testing_support

@@ -8,6 +8,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/trajectory/rail_trajectory.h"
 
+namespace skelvane {
+
 struct GatePassValues {
   float x = 0, y = 0, z = 0;
   float yaw = 0, pitch = 0, roll = 0;  // degrees
@@ -50,3 +52,5 @@ inline std::unique_ptr<Trajectory> MakeStraightRail(float length, float speed) {
   end.x = length;
   return MakeCurve({start, end});
 }
+
+}  // namespace skelvane

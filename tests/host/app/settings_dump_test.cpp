@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace skelvane;
+
 namespace {
 
 using host::app::DumpSettings;

@@ -9,6 +9,8 @@
 #include "host/core/scene_file.h"
 #include "tests/support/object_classes.h"
 
+using namespace skelvane;
+
 namespace {
 
 using SceneFilePluginTest = testing_support::ObjectClassesTest;

@@ -29,8 +29,8 @@ TEST(AviFile, FramesReadBackAtBothDepths) {
       const std::string path = (dir / "m.avi").string();
       std::string error;
       ASSERT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
-      testsupport::AviMovie movie;
-      ASSERT_TRUE(testsupport::ReadAvi(path, &movie, &error)) << error;
+      testing_support::AviMovie movie;
+      ASSERT_TRUE(testing_support::ReadAvi(path, &movie, &error)) << error;
       EXPECT_EQ(movie.bitsPerPixel, bits);
       EXPECT_EQ(movie.width, width);
       EXPECT_EQ(movie.height, 7);
@@ -41,6 +41,8 @@ TEST(AviFile, FramesReadBackAtBothDepths) {
       EXPECT_EQ(movie.microsecondsPerFrame, 40000u);
       ASSERT_EQ(movie.frames.size(), images.size());
       for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(movie.frames[i], images[i].colour) << "frame " << i;
+      // The size a render checks before its first frame is the size written.
+      EXPECT_EQ(fs::file_size(path), AviFileBytes(AviInfoOf(format), images.size()));
     }
   }
 }

@@ -105,7 +105,7 @@ bool ReadExport(const fs::path& base, ExportedViews* views) {
 class ExampleMovies : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveProgram("ffprobe") || !testsupport::HaveProgram("ffmpeg"))
+    if (!testing_support::HaveProgram("ffprobe") || !testing_support::HaveProgram("ffmpeg"))
       GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
                       "the example's movies are not checked against the reference reader";
     fs::create_directories(dir_ / "plugins");
@@ -122,18 +122,18 @@ class ExampleMovies : public ::testing::Test {
 
 int ProbedFrames(const std::string& path) {
   std::string out;
-  if (testsupport::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                               "stream=nb_read_frames", "-of", "csv=p=0", path},
-                              &out) != 0)
+  if (testing_support::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                   "stream=nb_read_frames", "-of", "csv=p=0", path},
+                                  &out) != 0)
     return -1;
   return std::atoi(out.c_str());
 }
 
 std::vector<std::vector<reference::Colour>> DecodedFrames(const std::string& path, int width, int height) {
   std::string raw;
-  EXPECT_EQ(
-      testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
-      0);
+  EXPECT_EQ(testing_support::RunProgram(
+                {"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+            0);
   const size_t frameBytes = static_cast<size_t>(width) * height * 3;
   std::vector<std::vector<reference::Colour>> frames;
   for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes) {
@@ -171,7 +171,7 @@ TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
     SCOPED_TRACE(movie.file);
     if (movie.type) {
       // What the plug-in checks of every movie: the file size, the type and the frames 0 to n.
-      const std::vector<uint8_t> bytes = testsupport::ReadWholeFile(movie.file);
+      const std::vector<uint8_t> bytes = testing_support::ReadWholeFile(movie.file);
       ASSERT_GE(bytes.size(), 128u);
       EXPECT_EQ(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<size_t>(bytes[3]) << 24), bytes.size());
       EXPECT_EQ(bytes[4] | (bytes[5] << 8), movie.type);

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 // A box sliding across the view, a floor under it.
 std::vector<FrameImage> RenderedFrames(int width, int height, int count) {
   std::vector<FrameImage> frames(count);
-  const Mesh floor = testsupport::MakeGroundMesh(-50, -50, 50, 50, -2);
-  const Mesh box = testsupport::MakeBoxMesh(Point3(), Point3(2, 2, 2));
-  const Matrix3 camera = testsupport::LookAt(Point3(0, -15, 3), Point3(0, 0, 0));
+  const Mesh floor = testing_support::MakeGroundMesh(-50, -50, 50, 50, -2);
+  const Mesh box = testing_support::MakeBoxMesh(Point3(), Point3(2, 2, 2));
+  const Matrix3 camera = testing_support::LookAt(Point3(0, -15, 3), Point3(0, 0, 0));
   for (int i = 0; i < count; ++i) {
     ViewSetup view;
     EXPECT_TRUE(MakeViewSetup(camera, 1.0f, width, height, 1.0f, &view));
@@ -44,15 +44,15 @@ void ExpectDecodedAs(const std::string& path, const std::vector<FrameImage>& ima
                      unsigned tolerance) {
   const int width = images[0].width, height = images[0].height;
   std::string probe;
-  ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                     "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
-                                    &probe),
+  ASSERT_EQ(testing_support::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                         "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
+                                        &probe),
             0);
   EXPECT_EQ(probe, std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(decodedFrames) + "\n");
   std::string raw;
-  ASSERT_EQ(
-      testsupport::RunProgram({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
-      0);
+  ASSERT_EQ(testing_support::RunProgram(
+                {"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+            0);
   ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 3 * decodedFrames);
   for (int f = 0; f < decodedFrames; ++f) {
     const FrameImage& expected = images[f % images.size()];
@@ -71,7 +71,7 @@ void ExpectDecodedAs(const std::string& path, const std::vector<FrameImage>& ima
 class FfmpegTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveProgram("ffprobe") || !testsupport::HaveProgram("ffmpeg"))
+    if (!testing_support::HaveProgram("ffprobe") || !testing_support::HaveProgram("ffmpeg"))
       GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
                       "movies are not checked against the reference reader";
   }

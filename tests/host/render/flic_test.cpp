@@ -52,8 +52,8 @@ TEST_F(FlicTest, EveryFrameDecodesToWhatWasGiven) {
       std::string error;
       ASSERT_TRUE(WriteMovie(path, movie, Compressed(images), &error)) << error;
 
-      testsupport::FlicMovie read;
-      ASSERT_TRUE(testsupport::ReadFlic(path, &read, &error)) << error;
+      testing_support::FlicMovie read;
+      ASSERT_TRUE(testing_support::ReadFlic(path, &read, &error)) << error;
       EXPECT_EQ(read.header.type, format.type);
       EXPECT_EQ(read.header.frames, images.size());
       EXPECT_EQ(read.header.width, static_cast<unsigned>(size[0]));
@@ -98,8 +98,8 @@ TEST_F(FlicTest, OddWidthLinesReachTheirLastPixelWithWords) {
   movie.height = 1;
   std::string error;
   ASSERT_TRUE(WriteMovie(Path("odd.flc"), movie, Compressed(images), &error)) << error;
-  testsupport::FlicMovie read;
-  ASSERT_TRUE(testsupport::ReadFlic(Path("odd.flc"), &read, &error)) << error;
+  testing_support::FlicMovie read;
+  ASSERT_TRUE(testing_support::ReadFlic(Path("odd.flc"), &read, &error)) << error;
   ASSERT_EQ(read.frames.size(), 5u);
   for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(read.frames[i].colours, images[i].colour) << i;
   EXPECT_EQ(read.frames[1].chunkTypes, std::vector<unsigned>{kFlicDeltaFlc});
@@ -117,9 +117,9 @@ TEST_F(FlicTest, HeaderCarriesSpeedAspectAndFrameOffsets) {
   std::string error;
   ASSERT_TRUE(WriteMovie(Path("a.flc"), movie, Compressed(images), &error)) << error;
   ASSERT_TRUE(WriteMovie(Path("a.fli"), movie, Compressed(images), &error)) << error;
-  testsupport::FlicMovie flc, fli;
-  ASSERT_TRUE(testsupport::ReadFlic(Path("a.flc"), &flc, &error)) << error;
-  ASSERT_TRUE(testsupport::ReadFlic(Path("a.fli"), &fli, &error)) << error;
+  testing_support::FlicMovie flc, fli;
+  ASSERT_TRUE(testing_support::ReadFlic(Path("a.flc"), &flc, &error)) << error;
+  ASSERT_TRUE(testing_support::ReadFlic(Path("a.fli"), &fli, &error)) << error;
   EXPECT_EQ(flc.header.speed, 33u);
   EXPECT_EQ(flc.header.flags, 3u);
   // Pixels 0.9 as wide as tall: a square is 10 pixels across for 9 down.
@@ -129,13 +129,13 @@ TEST_F(FlicTest, HeaderCarriesSpeedAspectAndFrameOffsets) {
   EXPECT_EQ(flc.header.frame2Offset, flc.frames[1].offset);
   EXPECT_EQ(fli.header.speed, 2u);  // 70 / 30, rounded
   EXPECT_EQ(fli.header.flags, 0u);
-  const std::vector<uint8_t> fliBytes = testsupport::ReadWholeFile(Path("a.fli"));
+  const std::vector<uint8_t> fliBytes = testing_support::ReadWholeFile(Path("a.fli"));
   for (int i = 22; i < 128; ++i) EXPECT_EQ(fliBytes[i], 0) << "offset " << i;
 
   // One frame: the ring frame is the second frame, and empty.
   ASSERT_TRUE(WriteMovie(Path("one.flc"), movie, Compressed({images[0]}), &error)) << error;
-  testsupport::FlicMovie one;
-  ASSERT_TRUE(testsupport::ReadFlic(Path("one.flc"), &one, &error)) << error;
+  testing_support::FlicMovie one;
+  ASSERT_TRUE(testing_support::ReadFlic(Path("one.flc"), &one, &error)) << error;
   EXPECT_EQ(one.header.frames, 1u);
   ASSERT_EQ(one.frames.size(), 2u);
   EXPECT_EQ(one.header.frame2Offset, one.frames[1].offset);
@@ -150,7 +150,7 @@ TEST_F(FlicTest, OutputIsDeterministic) {
   std::string error;
   ASSERT_TRUE(WriteMovie(Path("1.flc"), movie, Compressed(images), &error));
   ASSERT_TRUE(WriteMovie(Path("2.flc"), movie, Compressed(images), &error));
-  EXPECT_EQ(testsupport::ReadWholeFile(Path("1.flc")), testsupport::ReadWholeFile(Path("2.flc")));
+  EXPECT_EQ(testing_support::ReadWholeFile(Path("1.flc")), testing_support::ReadWholeFile(Path("2.flc")));
 }
 
 TEST_F(FlicTest, ImpossibleMoviesFailAndLeaveNoFile) {

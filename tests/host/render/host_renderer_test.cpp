@@ -11,6 +11,7 @@
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
 #include "host/core/wrapper_object.h"
+#include "host/render/movie_file.h"
 #include "host/render/movie_header.h"
 #include "host/render/scene_import.h"
 #include "host/sdk/tri_object.h"
@@ -146,7 +147,7 @@ class HostRendererTest : public ::testing::Test {
   SceneNode* AddCamera(const char* name, const Point3& eye, const Point3& target) {
     SceneNode* node = host.CreateObjectNode(new HostCameraObject());
     node->SetName(name);
-    node->SetNodeTM(0, testsupport::LookAt(eye, target));
+    node->SetNodeTM(0, testing_support::LookAt(eye, target));
     return node;
   }
   SceneNode* AddBox(const char* name, const Point3& at, WireColor colour, Object* object = nullptr) {
@@ -158,10 +159,10 @@ class HostRendererTest : public ::testing::Test {
     node->SetWireColor(colour);
     return node;
   }
-  testsupport::FlicMovie ReadMovie(const std::string& path) {
-    testsupport::FlicMovie movie;
+  testing_support::FlicMovie ReadMovie(const std::string& path) {
+    testing_support::FlicMovie movie;
     std::string error;
-    EXPECT_TRUE(testsupport::ReadFlic(path, &movie, &error)) << error;
+    EXPECT_TRUE(testing_support::ReadFlic(path, &movie, &error)) << error;
     return movie;
   }
 
@@ -206,7 +207,7 @@ TEST_F(HostRendererTest, RenderPressedFromAnotherThreadWritesTheMovie) {
     EXPECT_NE(std::string(title), kRenderDialogTitle);
   }
 
-  const testsupport::FlicMovie movie = ReadMovie(Output("movie.flc"));
+  const testing_support::FlicMovie movie = ReadMovie(Output("movie.flc"));
   EXPECT_EQ(movie.header.frames, 4u) << "frames 0 to 3";
   EXPECT_EQ(movie.frames.size(), 5u);
   ASSERT_EQ(movie.header.width, 64u);
@@ -307,6 +308,88 @@ TEST_F(HostRendererTest, FailuresAreShownAndLeaveNoFile) {
   EXPECT_NE(renderer.LastError().find("no/folder/movie.flc"), std::string::npos);
 }
 
+TEST_F(HostRendererTest, LimitsAndLateFailuresLeaveTheOldMovieAsItWas) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
+  const std::string avi = Output("movie.avi"), flc = Output("movie.flc");
+  WriteWholeFile(avi, "old avi");
+  WriteWholeFile(flc, "old flc");
+  RenderSettings& settings = host.GetRenderSettings();
+  struct Case {
+    std::string path;
+    int side;
+    TimeValue last;  // ticks
+    std::string error;
+  };
+  // Each would take hours or all memory if it were found out at the end.
+  const std::vector<Case> cases = {
+      {avi, 8192, 25 * host.TicksPerFrame(),
+       "The movie is too large for an AVI file (26 frames of 8192 x 8192 at 24 "
+       "bits take more than 4 GB)"},
+      {avi, 640, 2147483647,
+       "The movie is too large for an AVI file (13421773 frames of 640 x 640 at 24 bits take "
+       "more than 4 GB)"},
+      {flc, 64, 2147483647, "Too many frames for a FLIC file (at most 65535)"},
+  };
+  std::string error;
+  for (const Case& c : cases) {
+    settings.output.SetName(c.path.c_str());
+    settings.width = settings.height = c.side;
+    host.SetAnimRange(Interval(0, c.last));
+    EXPECT_FALSE(renderer.Render(&error));
+    EXPECT_EQ(error, c.error);
+  }
+  // A frame that cannot be rendered half way through the range.
+  settings.width = 64;
+  settings.height = 48;
+  host.SetAnimRange(Interval(0, 6 * host.TicksPerFrame()));
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(4 * host.TicksPerFrame(), Matrix3(Point3(), Point3(), Point3(), Point3()));
+  host.SetAnimateMode(false);
+  EXPECT_FALSE(renderer.Render(&error));
+  EXPECT_NE(error.find("The camera's view cannot be rendered"), std::string::npos) << error;
+  WriteWholeFile(Output("views.obj"), "old obj");
+  EXPECT_FALSE(renderer.ExportViews(Output("views"), &error));
+  EXPECT_EQ(::ReadWholeFile(avi), "old avi");
+  EXPECT_EQ(::ReadWholeFile(flc), "old flc");
+  EXPECT_EQ(::ReadWholeFile(Output("views.obj")), "old obj");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "nothing left beside them";
+}
+
+TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllItsFrames) {
+  for (int i = 0; i < 4; ++i) AddBox("Box", Point3(3.0f * i - 5, 2.0f * i, 0), RGBColor(60 * i, 200, 255 - 50 * i));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(40 * host.TicksPerFrame(), testing_support::LookAt(Point3(12, -10, 9), Point3()));
+  host.SetAnimateMode(false);
+  host.SetAnimRange(Interval(0, 40 * host.TicksPerFrame()));
+  std::vector<FrameScene> frames;
+  SceneCapture capture;
+  std::string error;
+  for (int i = 0; i <= 40; ++i) {
+    frames.emplace_back();
+    ASSERT_TRUE(capture.Capture(host.GetRootNode(), camera, i * host.TicksPerFrame(), &frames.back(), &error));
+  }
+  RenderOptions options;
+  options.width = 64;
+  options.height = 48;
+  options.background = RGBColor(10, 20, 30);
+  std::vector<RunLengthFrame> images;
+  ASSERT_TRUE(RenderFrames(frames, options, &images, &error)) << error;
+  MovieFormat format;
+  format.width = 64;
+  format.height = 48;
+  format.ticksPerFrame = host.TicksPerFrame();
+  for (const char* name : {"movie.flc", "movie.avi"}) {
+    ASSERT_TRUE(WriteMovie(Output(std::string("all_") + name), format, images, &error)) << error;
+    host.GetRenderSettings().output.SetName(Output(name).c_str());
+    // Three workers keep six frames in flight: the ring of frames goes round seven times.
+    renderer.Options().threads = 3;
+    ASSERT_TRUE(renderer.Render(&error)) << error;
+    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)), testing_support::ReadWholeFile(Output(std::string("all_") + name)));
+  }
+}
+
 TEST_F(HostRendererTest, TimeTypeDecidesTheFrames) {
   AddBox("Box", Point3(), RGBColor(220, 120, 40));
   AddCamera("Cam", Point3(0, -20, 0), Point3());
@@ -330,12 +413,12 @@ TEST_F(HostRendererTest, AnimatedCameraAndWrappedObjectsRender) {
   AddBox("Wrapped", Point3(), RGBColor(220, 120, 40), new WrapperObject(new BoxObject(2.0f)));
   SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
   host.SetAnimateMode(true);
-  camera->SetNodeTM(0, testsupport::LookAt(Point3(0, -20, 0), Point3()));
-  camera->SetNodeTM(3 * host.TicksPerFrame(), testsupport::LookAt(Point3(0, -20, 0), Point3(0, -40, 0)));
+  camera->SetNodeTM(0, testing_support::LookAt(Point3(0, -20, 0), Point3()));
+  camera->SetNodeTM(3 * host.TicksPerFrame(), testing_support::LookAt(Point3(0, -20, 0), Point3(0, -40, 0)));
   host.SetAnimateMode(false);
   std::string error;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  const testsupport::FlicMovie movie = ReadMovie(Output("movie.flc"));
+  const testing_support::FlicMovie movie = ReadMovie(Output("movie.flc"));
   ASSERT_EQ(movie.frames.size(), 5u);
   EXPECT_TRUE(IsBoxColour(movie.frames[0].colours[24 * 64 + 32]));
   for (uint32_t c : movie.frames[3].colours) ASSERT_EQ(c, RGBColor(10, 20, 30)) << "looking away";
@@ -351,7 +434,7 @@ TEST_F(HostRendererTest, ManualClippingHidesWhatLiesOutsideIt) {
   host.GetRenderSettings().timeType = REND_TIMESINGLE;
   std::string error;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  const testsupport::FlicMovie clipped = ReadMovie(Output("movie.flc"));
+  const testing_support::FlicMovie clipped = ReadMovie(Output("movie.flc"));
   for (uint32_t c : clipped.frames[0].colours) ASSERT_EQ(c, RGBColor(10, 20, 30));
   object->SetClipDist(0, 1, 100);
   ASSERT_TRUE(renderer.Render(&error)) << error;
@@ -400,16 +483,16 @@ TEST_F(HostRendererTest, FramesComeOutTheSameOnOneCoreOrMany) {
   for (int i = 0; i < 6; ++i) AddBox("Box", Point3(3.0f * i - 8, 2.0f * i, 0), RGBColor(40 * i, 200, 255 - 30 * i));
   SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());
   host.SetAnimateMode(true);
-  camera->SetNodeTM(12 * host.TicksPerFrame(), testsupport::LookAt(Point3(10, -15, 8), Point3()));
+  camera->SetNodeTM(12 * host.TicksPerFrame(), testing_support::LookAt(Point3(10, -15, 8), Point3()));
   host.SetAnimateMode(false);
   host.SetAnimRange(Interval(0, 12 * host.TicksPerFrame()));
   std::string error;
   renderer.Options().threads = 1;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  const std::vector<uint8_t> single = testsupport::ReadWholeFile(Output("movie.flc"));
+  const std::vector<uint8_t> single = testing_support::ReadWholeFile(Output("movie.flc"));
   renderer.Options().threads = 8;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  EXPECT_EQ(testsupport::ReadWholeFile(Output("movie.flc")), single);
+  EXPECT_EQ(testing_support::ReadWholeFile(Output("movie.flc")), single);
 }
 
 TEST_F(HostRendererTest, ImportedModelsBecomeColouredMeshNodesThatRender) {

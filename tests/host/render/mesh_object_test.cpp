@@ -1,6 +1,7 @@
 #include "host/render/mesh_object.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "host/core/chunk_io.h"
 #include "tests/support/test_meshes.h"
@@ -16,7 +17,7 @@ std::vector<uint8_t> Saved(MeshObject& object) {
 }
 
 TEST(MeshObject, SavedMeshLoadsBackTheSame) {
-  Mesh mesh = testsupport::MakeBoxMesh(Point3(1, 2, 3), Point3(4, 5, 6));
+  Mesh mesh = testing_support::MakeBoxMesh(Point3(1, 2, 3), Point3(4, 5, 6));
   mesh.faces[3].setSmGroup(7);
   mesh.faces[4].setEdgeVisFlags(1, 0, 1);
   MeshObject original(mesh);
@@ -39,12 +40,12 @@ TEST(MeshObject, SavedMeshLoadsBackTheSame) {
 }
 
 TEST(MeshObject, DamagedChunksAreRefused) {
-  MeshObject original(testsupport::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
   const std::vector<uint8_t> good = Saved(original);
   // The faces chunk starts after the vertices chunk: 6 bytes of chunk header, 4 of count, 8 * 12.
   const size_t facesAt = 6 + 4 + 8 * 12;
   auto refused = [](std::vector<uint8_t> bytes) {
-    MeshObject object(testsupport::MakeBoxMesh(Point3(), Point3(2, 2, 2)));
+    MeshObject object(testing_support::MakeBoxMesh(Point3(), Point3(2, 2, 2)));
     ChunkBufferReader reader(bytes.data(), bytes.size());
     const bool failed = object.Load(reader) == IOResult::Error;
     return failed && object.GetMesh().faces.empty();
@@ -72,6 +73,21 @@ TEST(MeshObject, DamagedChunksAreRefused) {
   std::vector<uint8_t> twice = good;
   twice.insert(twice.end(), good.begin(), good.begin() + facesAt);
   EXPECT_TRUE(refused(twice));
+}
+
+TEST(MeshObject, ACountFarBeyondItsChunkIsRefusedWithoutTakingItsMemory) {
+  MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  std::vector<uint8_t> bytes = Saved(original);
+  // The faces count claims 50 million faces (850 MB of records) in a chunk of a few hundred bytes.
+  const size_t facesCount = 6 + 4 + 8 * 12 + 6;
+  bytes[facesCount + 3] = 3;
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  MeshObject object;
+  ChunkBufferReader reader(bytes.data(), bytes.size());
+  EXPECT_EQ(object.Load(reader), IOResult::Error);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kilobytes";
 }
 
 }  // namespace

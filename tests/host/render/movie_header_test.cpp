@@ -52,7 +52,7 @@ TEST_F(MovieHeaderTest, CutExtendedAndForeignFilesAreRefused) {
     SCOPED_TRACE(name);
     std::string error;
     ASSERT_TRUE(WriteMovie(Path(name), format, Compressed(images), &error)) << error;
-    const std::vector<uint8_t> bytes = testsupport::ReadWholeFile(Path(name));
+    const std::vector<uint8_t> bytes = testing_support::ReadWholeFile(Path(name));
     MovieHeader header;
     for (size_t cut : {size_t{0}, size_t{3}, size_t{100}, size_t{130}, bytes.size() - 1}) {
       EXPECT_FALSE(ParseMovieHeader(bytes.data(), std::min(cut, kMovieHeadBytes), cut, &header, &error)) << cut;

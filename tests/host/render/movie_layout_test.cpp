@@ -35,7 +35,7 @@ class MovieLayout : public ::testing::Test {
     const std::string path = (dir_ / name).string();
     std::string error;
     EXPECT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
-    return testsupport::ReadWholeFile(path);
+    return testing_support::ReadWholeFile(path);
   }
   TempDir temp_;
   fs::path dir_ = temp_.path();

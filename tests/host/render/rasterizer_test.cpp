@@ -10,9 +10,9 @@
 namespace host {
 namespace {
 
-using testsupport::LookAt;
-using testsupport::MakeBoxMesh;
-using testsupport::MakeGroundMesh;
+using testing_support::LookAt;
+using testing_support::MakeBoxMesh;
+using testing_support::MakeGroundMesh;
 
 constexpr PixelColor kBackground = 0x402010;
 constexpr float kFov = 1.0f;

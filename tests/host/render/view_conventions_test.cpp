@@ -19,9 +19,9 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LookAt;
-using testsupport::MakeBoxMesh;
-using testsupport::MakeGroundMesh;
+using testing_support::LookAt;
+using testing_support::MakeBoxMesh;
+using testing_support::MakeGroundMesh;
 
 constexpr PixelColor kBackground = RGBColor(12, 24, 48);
 constexpr float kDegrees = 3.14159265f / 180;
@@ -229,8 +229,8 @@ TEST_F(KeyedCameraTest, EveryFrameOfTheMovieIsTheViewFromTheCameraAtThatFrame) {
   host.ExecuteCommand(kCommandViewThroughCamera);
   std::string error;
   ASSERT_TRUE(renderer.Render(&error)) << error;
-  testsupport::FlicMovie movie;
-  ASSERT_TRUE(testsupport::ReadFlic((dir / "keyed.flc").string(), &movie, &error)) << error;
+  testing_support::FlicMovie movie;
+  ASSERT_TRUE(testing_support::ReadFlic((dir / "keyed.flc").string(), &movie, &error)) << error;
   ASSERT_EQ(movie.header.frames, static_cast<unsigned>(frames + 1));
 
   for (int f = 0; f <= frames; ++f) {

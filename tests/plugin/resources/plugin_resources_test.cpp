@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+namespace skelvane {
+
 namespace {
 
 const std::string& Text(int id) {
@@ -157,3 +159,5 @@ TEST(DialogTemplates, PictureButtonsCarryListedBitmaps) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -4,6 +4,8 @@
 
 #include "plugin/scene/network_model.h"
 
+namespace skelvane {
+
 namespace {
 
 TEST(ParseDigits, DigitsOnlyWithLeadingZerosPassedOver) {
@@ -120,3 +122,5 @@ TEST(NameBuilders, FillTheNumbersInTheirOrder) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -9,6 +9,8 @@
 #include "plugin/scene/network_model.h"
 #include "plugin/settings/settings.h"
 
+namespace skelvane {
+
 namespace {
 
 std::vector<std::string> Names(std::span<const ParamDescription> table) {
@@ -117,3 +119,5 @@ TEST(ParamTables, ANewBlockHoldsEveryDefaultInTheTablesType) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

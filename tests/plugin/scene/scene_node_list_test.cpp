@@ -9,6 +9,8 @@
 #include "host/sdk/interface.h"
 #include "tests/support/stub_scene_node.h"
 
+namespace skelvane {
+
 namespace {
 
 // Just enough of a scene tree: names and children.
@@ -108,3 +110,5 @@ TEST(SceneNodeList, ItemIsNullOutsideTheList) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

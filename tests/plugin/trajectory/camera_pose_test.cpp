@@ -7,6 +7,8 @@
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
@@ -113,3 +115,5 @@ TEST(CameraKeyPose, RollTiltsForwardAndBackwardCamerasTheSameWay) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

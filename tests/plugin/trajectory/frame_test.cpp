@@ -6,6 +6,8 @@
 
 #include "plugin/trajectory/vector_ops.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr float kTolerance = 1e-5f;
@@ -75,9 +77,14 @@ TEST(FrameAngles, ReadBackTheAnglesAFrameWasBuiltFrom) {
     float yaw, pitch, roll;
     float readPitch;
   } cases[] = {
-      {0, 0, 0, 0},         {90, 0, 0, 0},     {120, 30, -45, 30},   {-150, -20, 170, -20},
-      {-90, 60, 10, 60},    {179, 5, -179, 5}, {0, 89.5f, 0, 89.5f},  // x nearly up: its heading comes from the up axis
-                                                                      // leaning back
+      {0, 0, 0, 0},
+      {90, 0, 0, 0},
+      {120, 30, -45, 30},
+      {-150, -20, 170, -20},
+      {-90, 60, 10, 60},
+      {179, 5, -179, 5},
+      {0, 89.5f, 0, 89.5f},  // x nearly up: its heading comes from the up axis
+                             // leaning back
       {45, -89.5f, 0, -90},  // nearly down (pitch reads -90 below z -0.9999): from z leaning forward
   };
   for (const Case& c : cases) {
@@ -120,3 +127,5 @@ TEST(FrameConversions, HostRowsAreFrameColumnsAndCameraAxesInvert) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/trajectory/frame.h"
 #include "tests/support/trajectory_fixtures.h"
 
+namespace skelvane {
+
 namespace {
 
 constexpr float kGravitation = 9.8f;
@@ -195,3 +197,5 @@ TEST(RailKeySample, ForwardRunsTheFramesBackwardRunsThemReversedBothRepeatTheirL
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -7,6 +7,8 @@
 #include "plugin/trajectory/vector_ops.h"
 #include "tests/support/trajectory_fixtures.h"
 
+namespace skelvane {
+
 namespace {
 
 void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
@@ -197,3 +199,5 @@ TEST(CollectRailPasses, DropsEmptySlotsTheGatesAndOnlyConsecutiveRepeats) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -10,6 +10,8 @@
 
 #include "tests/support/trajectory_fixtures.h"
 
+namespace skelvane {
+
 namespace {
 
 std::unique_ptr<Trajectory> Straight(float length, SegmentationType type, float value, int sides = 6) {
@@ -195,3 +197,5 @@ TEST(BuildRailProfileMesh, SweepsTheShapeWithoutCapsOrLimit) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

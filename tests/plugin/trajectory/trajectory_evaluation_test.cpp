@@ -7,6 +7,8 @@
 #include "plugin/trajectory/vector_ops.h"
 #include "tests/support/trajectory_fixtures.h"
 
+namespace skelvane {
+
 namespace {
 
 void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
@@ -167,3 +169,5 @@ TEST(ForcedRoll, StartsFromTheCurvesOwnRoll) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -3,13 +3,14 @@
 
 #include "plugin/scene/scene_node_list.h"
 #include "plugin/settings/settings.h"
-#include "plugin/trajectory/camera_key.h"
 #include "plugin/trajectory/camera_pose.h"
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/vista_exits.h"
 #include "plugin/trajectory/vista_trajectory.h"
 #include "tests/support/fresh_host.h"
 #include "tests/support/network_nodes.h"
+
+namespace skelvane {
 
 namespace {
 
@@ -146,3 +147,5 @@ TEST_F(TrajectorySceneTest, CameraKeysLandAtTheirFrameTimes) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

@@ -10,6 +10,8 @@
 #include "plugin/trajectory/vista_trajectory.h"
 #include "tests/support/trajectory_fixtures.h"
 
+namespace skelvane {
+
 namespace {
 
 void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
@@ -134,3 +136,5 @@ TEST(VistaExits, LaterRailsOverwriteAndARailBetweenTheGatesCountsForB) {
 }
 
 }  // namespace
+
+}  // namespace skelvane

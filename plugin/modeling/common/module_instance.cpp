@@ -1,3 +1,0 @@
-#include "plugin/modeling/common/module_instance.h"
-
-ModuleHandle moduleInstance = nullptr;

@@ -1,6 +1,0 @@
-// The plug-in module's handle: where its texts, dialogs and cursor come from. Set once at start-up.
-#pragma once
-
-#include "host/sdk/resources.h"
-
-extern ModuleHandle moduleInstance;

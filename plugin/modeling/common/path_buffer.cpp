@@ -1,3 +1,0 @@
-#include "plugin/modeling/common/path_buffer.h"
-
-char pathBuffer[kPathBufferSize] = {};

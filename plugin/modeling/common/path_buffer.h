@@ -1,6 +1,0 @@
-// The path or text line last formatted by the file routines.
-#pragma once
-
-#include "plugin/modeling/common/file_dialogs.h"
-
-extern char pathBuffer[kPathBufferSize];

@@ -1,0 +1,22 @@
+// The Gate and Pass rollups: the parameter rollup over an object's block and the keyboard-entry rollup
+// over the class's keyboard values, with their dialog procedures.
+#pragma once
+
+#include "host/sdk/obj_param.h"
+#include "host/sdk/param_map.h"
+
+namespace skelvane {
+
+class GatePassObject;
+
+constexpr int kGatePassParameterDialog = 102;
+constexpr int kGatePassKeyboardDialog = 103;
+constexpr int kGatePassAboutButton = 1091;
+constexpr int kGatePassCreateButton = 1020;
+
+IParamMap* CreateParameterRollup(GatePassObject& object, IObjParam* ip);
+IParamMap* CreateKeyboardRollup(GatePassObject& object, IObjParam* ip);
+ParamMapUserDlgProc* NewParameterRollupProc(GatePassObject& object);
+ParamMapUserDlgProc* NewKeyboardRollupProc(GatePassObject& object);
+
+}  // namespace skelvane

@@ -1,8 +1,0 @@
-#include "plugin/scene/rollup_controls.h"
-
-ParamUIDesc TableSpinner(const ParamDescription& param, int editId, int spinnerId) {
-  EditSpinnerType type = param.type == ParamType::Int ? EDITTYPE_INT : EDITTYPE_FLOAT;
-  return ParamUIDesc(param.index, type, editId, spinnerId, static_cast<float>(param.minimum),
-                     static_cast<float>(param.maximum), static_cast<float>(param.step),
-                     param.worldUnits ? stdWorldDim : defaultDim);
-}

@@ -1,3 +1,0 @@
-#include "plugin/settings/settings.h"
-
-Settings theSettings;
