@@ -165,8 +165,8 @@ bool Rasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster)
   const Point3 h = cluster.halfSize;
   Point3 reach;
   for (int axis = 0; axis < 3; ++axis) {
-    const float along = std::fabs(m.GetRow(0)[axis]) * h.x + std::fabs(m.GetRow(1)[axis]) * h.y +
-                        std::fabs(m.GetRow(2)[axis]) * h.z;
+    const float along =
+        std::fabs(m.GetRow(0)[axis]) * h.x + std::fabs(m.GetRow(1)[axis]) * h.y + std::fabs(m.GetRow(2)[axis]) * h.z;
     reach[axis] = along;
   }
   const float nearDepth = -(centre.z + reach.z), farDepth = -(centre.z - reach.z);
@@ -262,8 +262,7 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
       const bool valid = std::fabs(x) < kPointLimit && std::fabs(y) < kPointLimit && std::fabs(depth) < kPointLimit;
       codes[i] = (valid ? 0u : kClipInvalid) | (depth - nearClip < 0 ? kClipNear : 0u) |
                  (farClip - depth < 0 ? kClipFar : 0u) | (focalX * x + halfW * depth < 0 ? kClipLeft : 0u) |
-                 (halfW * depth - focalX * x < 0 ? kClipRight : 0u) |
-                 (halfH * depth - focalY * y < 0 ? kClipTop : 0u) |
+                 (halfW * depth - focalX * x < 0 ? kClipRight : 0u) | (halfH * depth - focalY * y < 0 ? kClipTop : 0u) |
                  (focalY * y + halfH * depth < 0 ? kClipBottom : 0u) |
                  (focalX * x + guardW * depth < 0 ? kClipGuardLeft : 0u) |
                  (guardW * depth - focalX * x < 0 ? kClipGuardRight : 0u) |

@@ -41,8 +41,8 @@ class Rasterizer {
   // How a mesh's face normals turn into the cosine of the light.
   struct Placed {
     Matrix3 toCamera;
-    Point3 light;       // in the mesh's space, when its transform keeps angles
-    bool keepsAngles;   // else normals go through the cofactors of its transform
+    Point3 light;      // in the mesh's space, when its transform keeps angles
+    bool keepsAngles;  // else normals go through the cofactors of its transform
     Point3 cofactor[3];
   };
   struct VisibleCluster {

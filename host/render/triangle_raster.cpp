@@ -62,16 +62,17 @@ void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
         if (edge[k] + highX + highY < 0) outside = true;
         if (edge[k] + lowX + lowY < 0) full = false;
         // An edge the whole block is inside of tests nothing.
-        else edge[k] = INT32_MAX;
+        else
+          edge[k] = INT32_MAX;
       }
       if (outside) continue;
 
       const float depth = s.depthAtOrigin + static_cast<float>(x - s.originX) * s.depthStepX +
                           static_cast<float>(y - s.originY) * s.depthStepY;
       const float reach = std::fabs(depth) + 8 * (std::fabs(s.depthStepX) + std::fabs(s.depthStepY));
-      const float nearest = std::min(s.nearest, depth + std::max(0.0f, kLast * s.depthStepX) +
-                                                    std::max(0.0f, kLast * s.depthStepY)) +
-                            1e-6f * reach;
+      const float nearest =
+          std::min(s.nearest, depth + std::max(0.0f, kLast * s.depthStepX) + std::max(0.0f, kLast * s.depthStepY)) +
+          1e-6f * reach;
       if (nearest < blockMin[bx]) continue;
 
       size_t at = static_cast<size_t>(y) * out.width + x;
