@@ -4,20 +4,15 @@
 #include <fstream>
 #include <optional>
 
-#include "host/app/plugin_objects.h"
+#include "host/app/plugin_module.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
 #include "host/render/host_renderer.h"
 #include "host/ui/command_panel.h"
-#include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
 #include "host/ui/window_registry.h"
-#include "plugin/resources/plugin_resources.h"
-
-// Until the program loads the plug-in as a module, it reaches the plug-in by name.
-using namespace skelvane;
 
 namespace host::app {
 namespace {
@@ -79,23 +74,31 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     err << "skelvane: cannot read the script \"" << options.script << "\"\n";
     return kScriptLineFailed;
   }
+  // The module outlives the host, whose scene holds the module's objects.
+  std::string modulePath = (fs::path(options.pluginFolder) / kPluginModuleFileName).string();
+  std::string why;
+  std::unique_ptr<PluginModule> plugin = PluginModule::Load(modulePath, &why);
+  if (!plugin) {
+    err << "skelvane: cannot load the plug-in module \"" << modulePath << "\": " << why << "\n";
+    return kScriptLineFailed;
+  }
   Host host;
   ScopedHost installed(&host);
   host.SetMainWindow(MainWindow());
   HostRenderer renderer(host);
-  // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
-  ModuleHandle plugin =
-      RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), PluginResources());
-  InstallPluginObjects(host, plugin);
+  if (!plugin->RegisterClasses(host, &why)) {
+    err << "skelvane: cannot register the plug-in module \"" << modulePath << "\": " << why << "\n";
+    return kScriptLineFailed;
+  }
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
   ScriptContext context(host, op);
+  context.SetPlugin(plugin.get());
   ScriptLanguage language = StandardLanguage();
   int status = RunScript(language, script, context, err);
 
   Panels().CloseAll();
-  UnregisterModule(plugin);
   return status;
 }
 

@@ -10,6 +10,7 @@
 namespace skelvane {
 
 Settings theSettings;
+std::string pluginFolder;
 
 namespace {
 

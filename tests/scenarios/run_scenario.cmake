@@ -1,7 +1,9 @@
-# Runs one scenario: PROGRAM run SCRIPT in WORKDIR (emptied first, with a plug-in folder of its own),
-# and compares the merged output and exit status with EXPECTED.
+# Runs one scenario: PROGRAM run SCRIPT in WORKDIR (emptied first, with a plug-in folder of its own that
+# holds a copy of the plug-in MODULE, where the plug-in keeps its settings), and compares the merged output
+# and exit status with EXPECTED.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/plugins)
+file(COPY ${MODULE} DESTINATION ${WORKDIR}/plugins)
 execute_process(
   COMMAND ${PROGRAM} run ${SCRIPT} --plugins plugins
   WORKING_DIRECTORY ${WORKDIR}

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/plugin_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -16,7 +17,7 @@ using host::app::RunProgram;
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(dir / "plugins");
+    testing_support::CopyPluginModule(dir / "plugins");
     std::ofstream(dir / "ok.script") << "create box A 0 0 0 0 0 0\ndump nodes\n";
   }
   int Run(std::vector<std::string> args) {
@@ -63,6 +64,13 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
     EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.firstLine);
     EXPECT_EQ(out.str(), "");
   }
+  // A plug-in folder without the module.
+  fs::create_directories(dir / "empty");
+  EXPECT_EQ(Run({"run", At("ok.script"), "--plugins", At("empty")}), 2);
+  EXPECT_TRUE(
+      err.str().starts_with("skelvane: cannot load the plug-in module \"" + At("empty") + "/skelvane_plugin.so\": "))
+      << err.str();
+  EXPECT_EQ(out.str(), "");
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_TRUE(out.str().starts_with("usage: skelvane run SCRIPT"));
 }
