@@ -1,5 +1,8 @@
 #include "host/app/script_language.h"
 
+#include <cmath>
+#include <limits>
+
 #include "host/app/script_words.h"
 
 namespace host::app {
@@ -28,7 +31,15 @@ std::optional<int> ScriptContext::Int(size_t wordIndex) {
 
 std::optional<double> ScriptContext::Number(size_t wordIndex) {
   std::optional<double> value = wordIndex < line_->Count() ? ParseNumber(line_->words[wordIndex]) : std::nullopt;
-  if (!value) Fail("not a number: \"" + (wordIndex < line_->Count() ? line_->words[wordIndex] : "") + "\"");
+  if (!value) {
+    Fail("not a number: \"" + (wordIndex < line_->Count() ? line_->words[wordIndex] : "") + "\"");
+    return value;
+  }
+  // Every number of a line ends up in a float: beyond its range it would be an infinity.
+  if (std::fabs(*value) > std::numeric_limits<float>::max()) {
+    Fail("number beyond the float range (-3.4e38 to 3.4e38): \"" + line_->words[wordIndex] + "\"");
+    return std::nullopt;
+  }
   return value;
 }
 

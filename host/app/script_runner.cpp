@@ -8,7 +8,7 @@ namespace host::app {
 namespace {
 
 int LineFailed(std::ostream& errors, int number, const std::string& message) {
-  errors << "line " << number << ": " << message << "\n";
+  errors << "line " << number << ": " << EscapeControls(message) << "\n";
   return kScriptLineFailed;
 }
 
@@ -50,7 +50,7 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   for (const UnusedAnswer& answer : unused) {
     auto it = written.find(answer.line);
     errors << "line " << answer.line
-           << ": answer never used: " << (it != written.end() ? it->second : answer.description) << "\n";
+           << ": answer never used: " << EscapeControls(it != written.end() ? it->second : answer.description) << "\n";
   }
   return kScriptAnswerUnused;
 }

@@ -15,6 +15,8 @@ std::optional<SplitLine> SplitScriptLine(std::string_view line, std::string* why
     if (why) *why = reason;
     return std::nullopt;
   };
+  // A NUL inside a word would cut the name or path it gives short.
+  if (line.find('\0') != std::string_view::npos) return refuse("it holds a NUL byte");
   SplitLine out;
   size_t i = 0, end = 0;
   while (true) {
@@ -59,6 +61,29 @@ std::optional<double> ParseNumber(std::string_view word) {
   auto [ptr, error] = std::from_chars(first, last, value, std::chars_format::general);
   if (word.empty() || error != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::string EscapeControls(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace host::app

@@ -17,11 +17,15 @@ struct SplitLine {
   std::string_view code;
 };
 
-// Nothing when a quote is left open or text is glued to a closing quote; `why` then says which.
+// Nothing when a quote is left open, text is glued to a closing quote or the line holds a NUL byte; `why`
+// then says which.
 std::optional<SplitLine> SplitScriptLine(std::string_view line, std::string* why = nullptr);
 
 // Whole words only: "12" and "-3.5e2" are numbers, "12m", "", "0x10" are not.
 std::optional<int> ParseInt(std::string_view word);
 std::optional<double> ParseNumber(std::string_view word);
+
+// Control characters as \n, \r, \t or \xNN, so that text quoted back in a message shows what it holds.
+std::string EscapeControls(std::string_view text);
 
 }  // namespace host::app

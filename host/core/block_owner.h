@@ -1,23 +1,19 @@
-// The part shared by the host's own objects that keep their settings in a parameter block.
+// The part shared by the host's own objects that keep their settings in a parameter block: the block owned
+// as reference 0 (the sdk's ParamBlockOwner), told as a change when replaced, and typed reads and writes.
 #pragma once
 
 #include "host/sdk/object.h"
+#include "host/sdk/param_block_owner.h"
 
 namespace host {
 
 template <class Base>
-class BlockOwner : public Base {
+class BlockOwner : public ParamBlockOwner<Base> {
  public:
-  ~BlockOwner() override {
-    if (block_) block_->DeleteThis();
-  }
-  IParamBlock* GetParamBlock() override { return block_; }
   // Takes the block over and frees the one held before.
   void SetParamBlock(IParamBlock* block) override {
-    if (block == block_) return;
-    if (block_) block_->DeleteThis();
-    block_ = block;
-    if (block_) block_->SetOwner(this);
+    if (block == this->pblock) return;
+    this->ReplaceReference(0, block);
     this->NotifyRefChanged(RefMessage::Changed);
   }
 
@@ -27,24 +23,21 @@ class BlockOwner : public Base {
 
   float GetFloat(int index) const {
     float v = 0;
-    if (block_) block_->GetValue(index, 0, v);
+    if (this->pblock) this->pblock->GetValue(index, 0, v);
     return v;
   }
   int GetInt(int index) const {
     int v = 0;
-    if (block_) block_->GetValue(index, 0, v);
+    if (this->pblock) this->pblock->GetValue(index, 0, v);
     return v;
   }
   void Put(int index, float v) {
-    if (block_) block_->SetValue(index, 0, v);
+    if (this->pblock) this->pblock->SetValue(index, 0, v);
   }
   void Put(int index, int v) {
-    if (block_) block_->SetValue(index, 0, v);
+    if (this->pblock) this->pblock->SetValue(index, 0, v);
   }
-  IParamBlock* CloneBlock() const { return block_ ? block_->Clone() : nullptr; }
-
- private:
-  IParamBlock* block_ = nullptr;
+  IParamBlock* CloneBlock() const { return this->pblock ? this->pblock->Clone() : nullptr; }
 };
 
 }  // namespace host

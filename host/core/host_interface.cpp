@@ -62,6 +62,7 @@ Object* Host::CreateInstance(SClass_ID superClass, Class_ID classId) {
 void Host::SelectNode(SceneNode* handle, bool clearSelection) {
   Node* node = scene_.Own(handle);
   if (clearSelection) scene_.GetSelection().Clear();
+  if (node && scene_.GetSelection().Contains(node)) ++repeatedSelects_;
   if (node) scene_.GetSelection().Add(node);
 }
 

@@ -72,6 +72,8 @@ class Host final : public HostInterface {
   StatusLine& Status() { return status_; }
   CommandTable& Commands() { return commands_; }
   int RedrawCount() const { return redraws_; }
+  // Adds of a node that was already selected: callers are to add only nodes not selected yet.
+  int RepeatedSelectCount() const { return repeatedSelects_; }
   void SetMainWindow(WindowHandle window) { mainWindow_ = window; }
 
   int FrameRate() const { return scene_.Time().frameRate; }
@@ -103,6 +105,7 @@ class Host final : public HostInterface {
   FailureSwitch nodeFailure_;
   FailureSwitch objectFailure_;
   int redraws_ = 0;
+  int repeatedSelects_ = 0;
   std::vector<SceneClearListener*> clearListeners_;
 
   void TellClearListeners();

@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
 #include "host/core/chunk_io.h"
 #include "host/core/host_interface.h"
+#include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
 #include "host/core/scene_file_format.h"
 
@@ -162,15 +162,15 @@ bool SaveSceneBytes(Host& host, std::vector<uint8_t>* bytes, std::string* error)
 bool SaveSceneFile(Host& host, const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!SaveSceneBytes(host, &bytes, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    if (error) *error = "Can't create the scene file " + path;
+  // A save that fails part way (a full disk, a kill) keeps the scene file that was there.
+  ReplacingFile file;
+  std::string reason;
+  if (!file.Create(path, &reason)) {
+    if (error) *error = "Can't create the scene file " + path + " (" + reason + ")";
     return false;
   }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0) written = false;
-  if (!written) {
-    if (error) *error = "Can't write the scene file " + path;
+  if (!file.Write(bytes.data(), bytes.size()) || !file.Commit(&reason)) {
+    if (error) *error = "Can't write the scene file " + path + (reason.empty() ? "" : " (" + reason + ")");
     return false;
   }
   return true;

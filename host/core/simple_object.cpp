@@ -1,4 +1,4 @@
-// The sdk's simple-object base: reference 0, a mesh rebuilt when its validity does not hold, and the
+// The sdk's simple-object base: a mesh rebuilt when its validity does not hold, and the
 // viewport work done on that mesh.
 #include "host/sdk/simple_object.h"
 
@@ -11,31 +11,10 @@ constexpr int kHitBoxPixels = 4;
 
 }  // namespace
 
-SimpleObject::~SimpleObject() {
-  if (pblock) pblock->DeleteThis();
-  pblock = nullptr;
-}
-
 void SimpleObject::UpdateMesh(TimeValue t) {
   if (ivalid.InInterval(t)) return;
   ivalid = Interval::Forever();
   BuildMesh(t);
-}
-
-void SimpleObject::MakeRefByID(Interval, int which, IParamBlock* block) { SetReference(which, block); }
-
-void SimpleObject::SetReference(int which, IParamBlock* block) {
-  if (which != 0) return;
-  pblock = block;
-  if (pblock) pblock->SetOwner(this);
-  ivalid = Interval();
-}
-
-void SimpleObject::ReplaceReference(int which, IParamBlock* block) {
-  if (which != 0) return;
-  if (pblock && pblock != block) pblock->DeleteThis();
-  pblock = nullptr;
-  SetReference(0, block);
 }
 
 RefResult SimpleObject::NotifyRefChanged(RefMessage message) {

@@ -9,7 +9,24 @@ namespace {
 constexpr uint32_t kHasIndex = 0x10;
 constexpr uint32_t kKeyFrame = 0x10;
 
+uint64_t Stride(const AviMovieInfo& info) {
+  return (static_cast<uint64_t>(info.width) * (info.bitsPerPixel / 8) + 3) & ~uint64_t{3};
+}
+
+uint32_t HeaderListSize(const AviMovieInfo& info) {
+  const uint32_t strfSize = 40 + (info.bitsPerPixel == 8 ? 256 * 4 : 0);
+  const uint32_t strlSize = 4 + (8 + 56) + (8 + strfSize);
+  return 4 + (8 + 56) + (8 + strlSize);
+}
+
 }  // namespace
+
+uint64_t AviFileBytes(const AviMovieInfo& info, uint64_t frames) {
+  uint64_t chunk = 8 + Stride(info) * static_cast<uint64_t>(std::max(0, info.height));
+  chunk += chunk % 2;
+  // RIFF and the header list, the movie list, its frames with an index entry each, the index's own header.
+  return 12 + 8 + HeaderListSize(info) + 12 + frames * (chunk + 16) + 8;
+}
 
 bool AviFileWriter::Write(const Bytes& bytes, std::string* error) {
   // RIFF sizes are 32-bit; the index still has to fit after the frames.
@@ -21,7 +38,7 @@ Bytes AviFileWriter::Headers() const {
   const uint32_t frameBytes = stride_ * static_cast<uint32_t>(info_.height);
   const uint32_t strfSize = 40 + (paletted ? 256 * 4 : 0);
   const uint32_t strlSize = 4 + (8 + 56) + (8 + strfSize);
-  const uint32_t hdrlSize = 4 + (8 + 56) + (8 + strlSize);
+  const uint32_t hdrlSize = HeaderListSize(info_);
   const double fps = static_cast<double>(info_.rate) / info_.scale;
 
   Bytes h;
@@ -115,7 +132,7 @@ bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, cons
   }
   info_ = info;
   palette_ = palette;
-  stride_ = (static_cast<uint32_t>(info.width) * (info.bitsPerPixel / 8) + 3) & ~3u;
+  stride_ = static_cast<uint32_t>(Stride(info));
   frames_ = 0;
   frameBytes_ = 0;
   index_.clear();

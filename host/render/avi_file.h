@@ -21,6 +21,9 @@ struct AviMovieInfo {
   uint32_t scale = 1;
 };
 
+// The size of the file of a movie of that many frames.
+uint64_t AviFileBytes(const AviMovieInfo& info, uint64_t frames);
+
 class AviFileWriter {
  public:
   AviFileWriter() = default;
@@ -33,6 +36,8 @@ class AviFileWriter {
   bool AddFrame(const std::vector<uint8_t>& indices, std::string* error);
   bool AddFrame(const std::vector<uint32_t>& colours, std::string* error);
   bool Finish(std::string* error);
+  // Drops a movie not finished; a file of its name stays as it was.
+  void Abandon() { file_.Abandon(); }
 
  private:
   Bytes Headers() const;

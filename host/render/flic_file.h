@@ -34,6 +34,8 @@ class FlicFileWriter {
   bool AddFrame(const std::vector<uint8_t>& indices, std::string* error);
   // Writes the ring frame and the header; the file is complete only after this.
   bool Finish(std::string* error);
+  // Drops a movie not finished; a file of its name stays as it was.
+  void Abandon() { file_.Abandon(); }
 
  private:
   bool Write(const Bytes& bytes, std::string* error);

@@ -88,9 +88,18 @@ bool HostRenderer::ExportViews(const std::string& base, std::string* error) {
     *error = "The scene has no camera to render through";
     return false;
   }
-  std::vector<FrameScene> frames;
   RenderOptions options;
-  return CaptureRenderFrames(job, &frames, &options, error) && host::ExportViews(frames, options, base, error);
+  ViewExport view;
+  bool begun = false;
+  const bool ok = ForEachRenderFrame(
+      job,
+      [&](uint64_t, const FrameScene& frame, std::string* message) {
+        if (!begun && !view.Begin(base, options, FrameCount(job), message)) return false;
+        begun = true;
+        return view.AddFrame(frame, message);
+      },
+      &options, error);
+  return ok && view.Finish(error);
 }
 
 bool HostRenderer::RunRenderDialog(std::chrono::milliseconds waitForOtherThreads) {

@@ -1,5 +1,6 @@
 #include "host/render/mesh_object.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/render/little_endian.h"
@@ -31,18 +32,25 @@ float FloatAt(const uint8_t* p) {
   return f;
 }
 
-// Reads a count and then exactly count records of the given size, and nothing more.
+// Reads a count and then exactly count records of the given size, and nothing more. The records are read
+// a block at a time, so that what is held grows with the bytes that are there, never with what a damaged
+// count claims.
 bool ReadRecords(ChunkReader& reader, uint32_t recordBytes, Bytes* records, uint32_t* count) {
+  constexpr size_t kBlockBytes = 1 << 16;
   uint8_t head[4];
   uint32_t read = 0;
   if (reader.Read(head, 4, &read) != IOResult::Ok || read != 4) return false;
   *count = GetU32(head);
   if (*count > kMaxElements) return false;
-  records->resize(static_cast<size_t>(*count) * recordBytes);
-  if (!records->empty() &&
-      (reader.Read(records->data(), static_cast<uint32_t>(records->size()), &read) != IOResult::Ok ||
-       read != records->size()))
-    return false;
+  const size_t total = static_cast<size_t>(*count) * recordBytes;
+  records->clear();
+  while (records->size() < total) {
+    const size_t at = records->size();
+    const size_t block = std::min(kBlockBytes, total - at);
+    records->resize(at + block);
+    if (reader.Read(records->data() + at, static_cast<uint32_t>(block), &read) != IOResult::Ok || read != block)
+      return false;
+  }
   uint8_t extra;
   return reader.Read(&extra, 1, &read) != IOResult::Ok && read == 0;
 }

@@ -8,6 +8,7 @@
 
 #include "host/render/avi_file.h"
 #include "host/render/flic_file.h"
+#include "host/render/movie_writer.h"
 
 namespace host {
 
@@ -27,18 +28,21 @@ bool MovieTypeOfPath(const std::string& path, MovieType* type) {
   return true;
 }
 
+AviMovieInfo AviInfoOf(const MovieFormat& format) {
+  AviMovieInfo info;
+  info.width = format.width;
+  info.height = format.height;
+  info.bitsPerPixel = format.aviBitsPerPixel;
+  const int divisor = std::gcd(kTicksPerSecond, std::max(1, format.ticksPerFrame));
+  info.rate = kTicksPerSecond / divisor;
+  info.scale = static_cast<uint32_t>(std::max(1, format.ticksPerFrame) / divisor);
+  return info;
+}
+
 uint32_t FlicSpeed(MovieType type, int ticksPerFrame) {
   const double perSecond = type == MovieType::Fli ? 70.0 : 1000.0;
   const long speed = std::lround(perSecond * ticksPerFrame / kTicksPerSecond);
   return static_cast<uint32_t>(std::max(1L, speed));
-}
-
-Palette ChooseMoviePalette(MovieType type, const std::vector<RunLengthFrame>& frames, ColourHistogram* histogram) {
-  histogram->clear();
-  for (const RunLengthFrame& frame : frames) AddToHistogram(frame, histogram);
-  Palette palette = ChoosePalette(*histogram);
-  if (palette.entries.empty()) palette.entries.push_back(0);
-  return type == MovieType::Fli ? ReduceToSixBits(palette) : palette;
 }
 
 void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vector<uint8_t>* indices) {
@@ -60,7 +64,7 @@ void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vec
   std::fill(indices->begin() + at, indices->end(), mapper.Map(0));
 }
 
-bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std::string* error) {
+bool CanWriteMovie(MovieType type, const MovieFormat& format, uint64_t frames, std::string* error) {
   if (frames == 0) {
     *error = "A movie needs at least one frame";
     return false;
@@ -78,6 +82,13 @@ bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std
       *error = "An AVI movie has 8 or 24 bits per pixel";
       return false;
     }
+    // Frames are stored whole: the size is known before the first is rendered.
+    if (frames > 0xFFFFFFFFu || AviFileBytes(AviInfoOf(format), frames) > 0xFFFFFFFFu) {
+      *error = "The movie is too large for an AVI file (" + std::to_string(frames) + " frames of " +
+               std::to_string(format.width) + " x " + std::to_string(format.height) + " at " +
+               std::to_string(format.aviBitsPerPixel) + " bits take more than 4 GB)";
+      return false;
+    }
     return true;
   }
   if (format.width < 1 || format.height < 1 || format.width > kMaxFlicSide || format.height > kMaxFlicSide) {
@@ -91,92 +102,13 @@ bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std
   return true;
 }
 
-namespace {
-
-bool CheckFrames(const MovieFormat& format, const std::vector<RunLengthFrame>& frames, std::string* error) {
-  if (frames.empty()) {
-    *error = "A movie needs at least one frame";
-    return false;
-  }
-  for (const RunLengthFrame& f : frames) {
-    if (f.width != format.width || f.height != format.height) {
-      *error = "A frame does not have the movie's size";
-      return false;
-    }
-  }
-  if (format.ticksPerFrame <= 0) {
-    *error = "The frame rate is not set";
-    return false;
-  }
-  return true;
-}
-
-bool WriteFlic(const std::string& path, MovieType type, const MovieFormat& format,
-               const std::vector<RunLengthFrame>& frames, std::string* error) {
-  ColourHistogram histogram;
-  const Palette palette = ChooseMoviePalette(type, frames, &histogram);
-  const PaletteMapper mapper(palette, histogram);
-  FlicMovieInfo info;
-  info.format = type == MovieType::Fli ? FlicFormat::Fli : FlicFormat::Flc;
-  info.width = format.width;
-  info.height = format.height;
-  info.speed = FlicSpeed(type, format.ticksPerFrame);
-  // The header's x:y is how many pixels a square covers across and down (1:1 most often, 6:5 for 320 x 200
-  // on a 4:3 screen): a pixel's height over its width, the inverse of the pixel aspect.
-  PixelAspectRatio(format.pixelAspect, &info.aspectY, &info.aspectX);
-  FlicFileWriter writer;
-  if (!writer.Open(path, info, palette, error)) return false;
-  std::vector<uint8_t> indices;
-  for (const RunLengthFrame& frame : frames) {
-    MapFrame(frame, mapper, &indices);
-    if (!writer.AddFrame(indices, error)) return false;
-  }
-  return writer.Finish(error);
-}
-
-bool WriteAvi(const std::string& path, const MovieFormat& format, const std::vector<RunLengthFrame>& frames,
-              std::string* error) {
-  AviMovieInfo info;
-  info.width = format.width;
-  info.height = format.height;
-  info.bitsPerPixel = format.aviBitsPerPixel;
-  const int divisor = std::gcd(kTicksPerSecond, format.ticksPerFrame);
-  info.rate = kTicksPerSecond / divisor;
-  info.scale = static_cast<uint32_t>(format.ticksPerFrame / divisor);
-  AviFileWriter writer;
-  if (info.bitsPerPixel == 8) {
-    ColourHistogram histogram;
-    const Palette palette = ChooseMoviePalette(MovieType::Avi, frames, &histogram);
-    const PaletteMapper mapper(palette, histogram);
-    if (!writer.Open(path, info, palette, error)) return false;
-    std::vector<uint8_t> indices;
-    for (const RunLengthFrame& frame : frames) {
-      MapFrame(frame, mapper, &indices);
-      if (!writer.AddFrame(indices, error)) return false;
-    }
-  } else {
-    if (!writer.Open(path, info, Palette{}, error)) return false;
-    std::vector<PixelColor> pixels;
-    for (const RunLengthFrame& frame : frames) {
-      ExpandFrame(frame, &pixels);
-      if (!writer.AddFrame(pixels, error)) return false;
-    }
-  }
-  return writer.Finish(error);
-}
-
-}  // namespace
-
 bool WriteMovie(const std::string& path, const MovieFormat& format, const std::vector<RunLengthFrame>& frames,
                 std::string* error) {
-  MovieType type;
-  if (!MovieTypeOfPath(path, &type)) {
-    *error = "Unknown movie type (the output file must end in .flc, .fli or .avi): " + path;
-    return false;
-  }
-  if (!CanWriteMovie(type, format, frames.size(), error) || !CheckFrames(format, frames, error)) return false;
-  if (type == MovieType::Avi) return WriteAvi(path, format, frames, error);
-  return WriteFlic(path, type, format, frames, error);
+  MovieWriter writer;
+  if (!writer.Open(path, format, frames.size(), error)) return false;
+  for (const RunLengthFrame& frame : frames)
+    if (!writer.AddFrame(frame, error)) return false;
+  return writer.Finish(error);
 }
 
 }  // namespace host

@@ -1,11 +1,13 @@
 // A movie file from rendered frames: its type from the file name's extension, its palette chosen over
-// all its frames, its frame rate from the host's.
+// all its frames, its frame rate from the host's. MovieWriter writes one frame by frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/core/time_line.h"
+#include "host/render/avi_file.h"
 #include "host/render/palette.h"
 #include "host/render/run_length_frame.h"
 
@@ -28,16 +30,18 @@ struct MovieFormat {
 uint32_t FlicSpeed(MovieType type, int ticksPerFrame);
 
 // Whether a movie of that type, format and number of frames can be written at all (sizes and counts its
-// file holds); false with the reason. Checked before anything is rendered.
-bool CanWriteMovie(MovieType type, const MovieFormat& format, size_t frames, std::string* error);
+// file holds, the 4 GB of an AVI file); false with the reason. Checked before anything is rendered.
+bool CanWriteMovie(MovieType type, const MovieFormat& format, uint64_t frames, std::string* error);
 
 // Writes the frames (all of the format's size) as one movie; on failure no file is left behind and the
 // error says why.
 bool WriteMovie(const std::string& path, const MovieFormat& format, const std::vector<RunLengthFrame>& frames,
                 std::string* error);
 
-// The palette a movie of these frames gets (8-bit types), and the frames mapped to it.
-Palette ChooseMoviePalette(MovieType type, const std::vector<RunLengthFrame>& frames, ColourHistogram* histogram);
+// The frame's pixels as palette indices.
 void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vector<uint8_t>* indices);
+
+// The AVI header fields of the format.
+AviMovieInfo AviInfoOf(const MovieFormat& format);
 
 }  // namespace host

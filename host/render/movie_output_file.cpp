@@ -1,25 +1,18 @@
 #include "host/render/movie_output_file.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace host {
 
-MovieOutputFile::~MovieOutputFile() { Abandon(); }
-
-void MovieOutputFile::Abandon() {
-  if (!file_) return;
-  std::fclose(file_);
-  file_ = nullptr;
-  std::remove(path_.c_str());
-}
+void MovieOutputFile::Abandon() { file_.Abandon(); }
 
 bool MovieOutputFile::Create(const std::string& path, std::string* error) {
-  Abandon();
   path_ = path;
   size_ = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    *error = "Can't create the movie file: " + path;
+  std::string reason;
+  if (!file_.Create(path, &reason)) {
+    *error = "Can't create the movie file: " + path + " (" + reason + ")";
     return false;
   }
   return true;
@@ -30,7 +23,7 @@ bool MovieOutputFile::Append(const Bytes& bytes, uint64_t reserve, const char* t
     *error = tooLarge + path_;
     return false;
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+  if (!file_.Write(bytes.data(), bytes.size())) {
     *error = "Can't write the movie file: " + path_;
     return false;
   }
@@ -39,13 +32,14 @@ bool MovieOutputFile::Append(const Bytes& bytes, uint64_t reserve, const char* t
 }
 
 bool MovieOutputFile::Complete(const Bytes& header, std::string* error) {
-  const bool written =
-      std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), file_) == header.size();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!written || !closed) {
-    std::remove(path_.c_str());
+  std::string reason;
+  if (!file_.IsOpen() || std::fseek(file_.Stream(), 0, SEEK_SET) != 0 || !file_.Write(header.data(), header.size())) {
+    file_.Abandon();
     *error = "Can't write the movie file: " + path_;
+    return false;
+  }
+  if (!file_.Commit(&reason)) {
+    *error = "Can't write the movie file: " + path_ + " (" + reason + ")";
     return false;
   }
   return true;

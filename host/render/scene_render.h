@@ -1,9 +1,11 @@
 // The host's render of its scene into the output file of its render settings: every frame of the time
-// the settings ask for, through one camera.
+// the settings ask for, through one camera. Frames are taken from the scene, rendered and written as a
+// stream, a few at a time, so that memory stays the same whatever the number of frames.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "host/render/frame_renderer.h"
 #include "host/sdk/node.h"
@@ -23,17 +25,22 @@ struct SceneRenderJob {
   int aviBitsPerPixel = 24;
 };
 
-// The times of the frames the settings ask for: the current time alone, or the range frame by frame
-// (frames 0 to n give n + 1 frames). Empty for a range that ends before it starts.
-std::vector<TimeValue> FrameTimes(const SceneRenderJob& job);
+// How many frames the settings ask for: one for the current time alone, or the range frame by frame
+// (frames 0 to n give n + 1 frames); none for a range that ends before it starts.
+uint64_t FrameCount(const SceneRenderJob& job);
+// The time of frame index (below FrameCount).
+TimeValue FrameTime(const SceneRenderJob& job, uint64_t index);
 
-// The frames the job renders, taken from the scene, and the options they are rendered with. False with the
-// reason (no frame in the range, no camera, a size that cannot be rendered).
-bool CaptureRenderFrames(const SceneRenderJob& job, std::vector<FrameScene>* frames, RenderOptions* options,
-                         std::string* error);
+// Takes the frames the job renders from the scene one after the other (on the calling thread, the UI's)
+// and hands each to visit, with the options they are rendered with; stops at the first that fails. False
+// with the reason (no frame in the range, no camera, a size that cannot be rendered, visit's own).
+using FrameVisitor = std::function<bool(uint64_t index, const FrameScene& frame, std::string* error)>;
+bool ForEachRenderFrame(const SceneRenderJob& job, const FrameVisitor& visit, RenderOptions* options,
+                        std::string* error);
 
-// Renders and, when the settings save the output, writes the movie file. False with the reason on failure;
-// a failed render leaves no output file behind.
+// Renders and, when the settings save the output, writes the movie file. Whatever can be known before
+// (the movie's limits, the free space of its folder) is checked before the first frame. False with the
+// reason on failure (running out of memory too); a failed render leaves a movie of that name as it was.
 bool RenderScene(const SceneRenderJob& job, std::string* error);
 
 }  // namespace host

@@ -2,27 +2,17 @@
 #pragma once
 
 #include "geom_object.h"
+#include "param_block_owner.h"
 
-class SimpleObject : public GeomObject {
+class SimpleObject : public ParamBlockOwner<GeomObject> {
  public:
   SimpleObject() = default;
-  ~SimpleObject() override;
-  SimpleObject(const SimpleObject&) = delete;
-  SimpleObject& operator=(const SimpleObject&) = delete;
 
   // Fills mesh for time t; may narrow ivalid to where the result holds.
   virtual void BuildMesh(TimeValue t) = 0;
   // Builds the mesh when ivalid does not hold t.
   void UpdateMesh(TimeValue t);
 
-  // Reference 0.
-  void MakeRefByID(Interval, int which, IParamBlock* block);
-  void ReplaceReference(int which, IParamBlock* block);
-  int NumRefs() const { return 1; }
-  IParamBlock* GetReference(int which) const { return which == 0 ? pblock : nullptr; }
-  void SetReference(int which, IParamBlock* block);
-  IParamBlock* GetParamBlock() override { return pblock; }
-  void SetParamBlock(IParamBlock* block) override { ReplaceReference(0, block); }
   // A change of the block makes the mesh stale.
   RefResult NotifyRefChanged(RefMessage message) override;
 
@@ -36,8 +26,11 @@ class SimpleObject : public GeomObject {
   using GeomObject::Display;
   using GeomObject::GetRenderMesh;
 
-  IParamBlock* pblock = nullptr;
   Mesh mesh;
   Interval ivalid;           // where the mesh holds; empty until built
   bool suspendSnap = false;  // set while the object is placed, so that it does not snap to itself
+
+ protected:
+  // A new block makes the mesh stale.
+  void ParamBlockReplaced() override { ivalid = Interval(); }
 };

@@ -1,23 +1,35 @@
-// The plug-in's busy cursor (cursor 107), loaded once at start-up and shown by long commands.
+// The plug-in's busy cursor and the host's status-line prompt, shown for the length of a long command and
+// restored on every way out of it.
 #pragma once
 
 #include "host/sdk/window.h"
 
 namespace skelvane {
 
-// Null before the start-up and when the module has no such cursor.
-extern CursorHandle busyCursor;
-
-// Shows the busy cursor while it lives and puts back the cursor shown before, on every way out.
-class BusyCursorShown {
+// Shows cursor resource 107 and puts the previous cursor back when it ends.
+class BusyCursor {
  public:
-  BusyCursorShown();
-  ~BusyCursorShown();
-  BusyCursorShown(const BusyCursorShown&) = delete;
-  BusyCursorShown& operator=(const BusyCursorShown&) = delete;
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
 
  private:
-  CursorHandle previous_;
+  CursorHandle previous_ = nullptr;
+};
+
+// One prompt pushed onto the host's status line, popped when it ends; nothing without a host interface.
+class StatusPrompt {
+ public:
+  explicit StatusPrompt(const char* text);
+  ~StatusPrompt();
+  // Pops this prompt and pushes another in its place.
+  void Replace(const char* text);
+  StatusPrompt(const StatusPrompt&) = delete;
+  StatusPrompt& operator=(const StatusPrompt&) = delete;
+
+ private:
+  bool pushed_ = false;
 };
 
 }  // namespace skelvane

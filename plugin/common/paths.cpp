@@ -88,7 +88,8 @@ void SetTrailingBackslash(char* text, size_t capacity, bool on) {
   if (on && !ends && length + 1 < capacity) {
     text[length] = '/';
     text[length + 1] = '\0';
-  } else if (!on && ends) {
+  } else if (!on && ends && length > 1) {
+    // The root keeps its separator: without it the folder would be empty.
     text[length - 1] = '\0';
   }
 }

@@ -18,7 +18,7 @@ uint32_t FileSizeOf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // Cuts the text at its last "/" (removing it and what follows); without one the text is unchanged.
 void CutLastPathPart(char* text);
 // With on, appends "/" unless the text ends with one (nothing when it would not fit capacity); without,
-// removes a final "/". An empty text is left alone.
+// removes a final "/". An empty text and the root "/" are left alone.
 void SetTrailingBackslash(char* text, size_t capacity, bool on);
 template <size_t N>
 void SetTrailingBackslash(char (&text)[N], bool on) {

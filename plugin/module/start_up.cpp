@@ -1,9 +1,7 @@
 #include "plugin/module/start_up.h"
 
 #include "host/sdk/window.h"
-#include "plugin/common/busy_cursor.h"
 #include "plugin/common/load_text.h"
-#include "plugin/resources/resource_ids.h"
 #include "plugin/settings/settings_file.h"
 
 namespace skelvane {
@@ -31,7 +29,6 @@ bool RunLibraryEntry(ModuleHandle module, unsigned, void*) {
   pluginFolder = FolderOfModuleFile(GetModuleFileName(moduleInstance));
   // Without a folder there is no settings file to read: the built-in settings stay.
   if (!pluginFolder.empty()) LoadSettings(pluginFolder.c_str());
-  busyCursor = LoadCursor(moduleInstance, kBusyCursor);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "plugin/common/constants.h"
 #include "plugin/objects/gate_pass_object.h"
 #include "plugin/settings/settings.h"
 
@@ -8,7 +9,7 @@ namespace skelvane {
 
 namespace {
 
-constexpr float kHalfPi = static_cast<float>(std::numbers::pi / 2);
+constexpr float kHalfPi = static_cast<float>(kPi / 2);
 constexpr int kMinDragPixels = 3;
 constexpr float kMinDragDistance = 0.1f;
 constexpr float kTiltFactor = 0.3f;

@@ -3,7 +3,7 @@
 #include "plugin/common/about_box.h"
 #include "plugin/common/load_text.h"
 #include "plugin/objects/gate_pass_object.h"
-#include "plugin/objects/rollup_controls.h"
+#include "plugin/scene/param_tables.h"
 
 namespace skelvane {
 

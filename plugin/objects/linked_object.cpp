@@ -1,7 +1,12 @@
 #include "plugin/objects/linked_object.h"
 
+#include <cstring>
+
+#include "host/sdk/interface.h"
 #include "host/sdk/node.h"
 #include "host/sdk/tri_object.h"
+#include "host/sdk/window.h"
+#include "plugin/scene/network_model.h"
 
 namespace skelvane {
 
@@ -11,29 +16,6 @@ constexpr int kHitBoxPixels = 4;
 OneClickCreateCallBack oneClickCreate;
 
 }  // namespace
-
-LinkedObject::~LinkedObject() { DeleteAllRefsFromMe(); }
-
-void LinkedObject::MakeRefByID(Interval, int which, IParamBlock* block) { SetReference(which, block); }
-
-void LinkedObject::ReplaceReference(int which, IParamBlock* block) {
-  if (which != 0) return;
-  if (pblock && pblock != block) pblock->DeleteThis();
-  pblock = nullptr;
-  SetReference(0, block);
-  MarkInvalid();
-}
-
-void LinkedObject::DeleteAllRefsFromMe() {
-  if (pblock) pblock->DeleteThis();
-  pblock = nullptr;
-}
-
-void LinkedObject::SetReference(int which, IParamBlock* block) {
-  if (which != 0) return;
-  pblock = block;
-  if (pblock) pblock->SetOwner(this);
-}
 
 RefResult LinkedObject::NotifyRefChanged(RefMessage message) {
   switch (message) {
@@ -100,6 +82,56 @@ int OneClickCreateCallBack::proc(ViewExp* vpt, int msg, int point, int, IPoint2 
     return CREATE_STOP;
   }
   return CREATE_CONTINUE;
+}
+
+void EndLinkedEdit(LinkedClassState& cls, int flags) {
+  cls.ip = nullptr;
+  cls.editing = nullptr;
+  if ((flags & END_EDIT_REMOVEUI) && cls.rollup) {
+    DestroyCPParamMap(cls.rollup);
+    cls.rollup = nullptr;
+  }
+}
+
+void ForgetLinkedObject(LinkedClassState& cls, LinkedObject* gone) {
+  cls.pickMode.Forget(gone);
+  if (cls.editing == gone) cls.editing = nullptr;
+}
+
+std::string LinkDisplayName(const char* slot, bool resolves) {
+  if (resolves) return slot;
+  return std::string("< ") + slot + " >";
+}
+
+void ShowLinkNames(const LinkedClassState& cls, LinkedObject* object, std::span<const int> nameFields,
+                   bool (*resolves)(const char* name, int slot)) {
+  // Only the object whose rollup is open has its names there.
+  if (!cls.ip || !cls.rollup || cls.editing != object) return;
+  WindowHandle page = cls.rollup->GetHWnd();
+  for (size_t slot = 0; slot < nameFields.size(); ++slot) {
+    const char* name = object->LinkSlot(static_cast<int>(slot));
+    SetDlgItemText(page, nameFields[slot], LinkDisplayName(name, resolves(name, static_cast<int>(slot))).c_str());
+  }
+}
+
+namespace {
+
+constexpr int kRedrawCommand = 71;
+
+}  // namespace
+
+void NameNodeAfterGates(SceneNode* node, int32_t start, int32_t end, void (*formatName)(int32_t, int32_t, char*)) {
+  if (start < 0 || start >= end) return;
+  char name[kLinkSlotSize];
+  formatName(start, end, name);
+  if (std::strcmp(node->GetName(), name) != 0) node->SetName(name);
+}
+
+void RefreshLinkedObject(LinkedObject* object) {
+  HostInterface* core = GetCOREInterface();
+  if (!core) return;
+  object->MarkInvalid();
+  core->ExecuteCommand(kRedrawCommand);
 }
 
 }  // namespace skelvane

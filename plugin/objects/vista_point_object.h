@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "plugin/objects/linked_class_state.h"
 #include "plugin/objects/linked_object.h"
 #include "plugin/scene/network_model.h"
 

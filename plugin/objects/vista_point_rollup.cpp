@@ -7,11 +7,10 @@
 #include "plugin/common/about_box.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
-#include "plugin/common/load_text.h"
-#include "plugin/objects/link_names.h"
-#include "plugin/objects/rollup_controls.h"
+#include "plugin/objects/linked_object.h"
 #include "plugin/objects/vista_point_object.h"
 #include "plugin/resources/text_ids.h"
+#include "plugin/scene/param_tables.h"
 
 namespace skelvane {
 

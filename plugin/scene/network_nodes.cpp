@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/sdk/interface.h"
+#include "plugin/common/constants.h"
 #include "plugin/common/text_format.h"
 #include "plugin/scene/network_model.h"
 #include "plugin/scene/orientation_angles.h"
@@ -106,8 +107,6 @@ bool HoldsObject(SceneNode* node, Class_ID classId) { return FindObjectOfClass(n
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
 float ReadFloat(IParamBlock* block, int index) {
   float value = 0;
   if (block != nullptr) block->GetValue(index, 0, value);
@@ -134,9 +133,9 @@ bool ReadGatePass(SceneNode* node, GatePassKind kind, GatePassSnapshot* snapshot
   Point3 position = tm.GetTrans();
   double yaw = 0, pitch = 0, roll = 0;
   OrientationAngles(tm, &yaw, &pitch, &roll);
-  yaw *= kDegreesPerRadian;
-  pitch *= kDegreesPerRadian;
-  roll *= kDegreesPerRadian;
+  yaw *= kRadiansToDegrees;
+  pitch *= kRadiansToDegrees;
+  roll *= kRadiansToDegrees;
   double pitchLimit = kind == GatePassKind::Gate ? 89 : 179;
   pitch = std::clamp(pitch, -pitchLimit, pitchLimit);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "plugin/common/constants.h"
+
 namespace skelvane {
 
 namespace {
@@ -26,34 +28,32 @@ double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.
 
 // The angle whose sine is s, placed in the half that the sign of c selects.
 double Quadrant(double s, double c) {
-  constexpr double pi = std::numbers::pi;
-  if (s > 0.9999) return pi / 2;
-  if (s < -0.9999) return -pi / 2;
+  if (s > 0.9999) return kPi / 2;
+  if (s < -0.9999) return -kPi / 2;
   double a = std::asin(s);
   if (c >= 0) return a;
-  return s > 0 ? pi - a : -pi - a;
+  return s > 0 ? kPi - a : -kPi - a;
 }
 
 }  // namespace
 
 void OrientationAngles(const Matrix3& tm, double* yaw, double* pitch, double* roll) {
-  constexpr double pi = std::numbers::pi;
   Vec x = ToVec(tm.GetRow(0));
   Vec y = ToVec(tm.GetRow(1));
   Vec z = ToVec(tm.GetRow(2));
   const Vec up{0, 0, 1};
 
   Vec xn = Normalised(x);
-  *pitch = xn.z >= -0.9999 ? pi / 2 - std::acos(std::fmin(xn.z, 1.0)) : -pi / 2;
+  *pitch = xn.z >= -0.9999 ? kPi / 2 - std::acos(std::fmin(xn.z, 1.0)) : -kPi / 2;
 
-  // Near the vertical the heading of X is lost; the z axis then leans the way X came from: backwards
-  // (-Z) for an X pointing up, forwards (Z) for an X pointing down.
-  Vec heading = xn;
-  if (std::fabs(xn.z) > 0.999) {
+  // X gives its own heading as long as it has a horizontal part at all; taking the z axis any earlier
+  // would add the roll to the yaw. Only a vertical X loses it, and the z axis then leans the way X came
+  // from: backwards (-Z) for an X pointing up, forwards (Z) for an X pointing down.
+  Vec heading{xn.x, xn.y, 0};
+  if (Dot(heading, heading) <= 1e-12) {
     Vec zn = Normalised(z);
-    heading = xn.z > 0 ? Vec{-zn.x, -zn.y, -zn.z} : zn;
+    heading = xn.z > 0 ? Vec{-zn.x, -zn.y, 0} : Vec{zn.x, zn.y, 0};
   }
-  heading.z = 0;
   heading = Normalised(heading);
   *yaw = Quadrant(heading.y, heading.x);
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "host/sdk/param_block.h"
+#include "host/sdk/param_map.h"
 
 namespace skelvane {
 
@@ -49,5 +50,8 @@ void MakeParamBlockEntries(std::span<const ParamDescription> table, ParamBlockEn
 IParamBlock* CreateTableBlock(std::span<const ParamDescription> table, int version);
 // Every parameter of the block at its default, the Settings ones as they are now.
 void SetTableDefaults(IParamBlock* block, std::span<const ParamDescription> table);
+
+// A spinner of the parameter's type, range and step; world distances measure in world units.
+ParamUIDesc TableSpinner(const ParamDescription& param, int editId, int spinnerId);
 
 }  // namespace skelvane

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "plugin/common/binary_file.h"
 #include "plugin/common/paths.h"
@@ -182,10 +184,10 @@ void ReadSettings(const SettingsByteSource& source, Settings& settings) {
       uint32_t bits;
       if (!ReadU32(source, &bits)) return;
       settings.*(f->field) = BitsToFloat(bits);
-    } else if (const IntField* f = FindInt(tag)) {
+    } else if (const IntField* intField = FindInt(tag)) {
       uint32_t bits;
       if (!ReadU32(source, &bits)) return;
-      settings.*(f->field) = static_cast<int32_t>(bits);
+      settings.*(intField->field) = static_cast<int32_t>(bits);
     } else if (tag == kSettingsTextTag) {
       if (!ReadTextEntry(source, settings)) return;
     } else if (tag == kSettingsBlockTag) {
@@ -216,8 +218,8 @@ std::vector<uint8_t> EncodeSettings(const Settings& settings) {
     PutU32(out, static_cast<uint32_t>(tag));
     if (const FloatField* f = FindFloat(tag)) {
       PutU32(out, FloatToBits(settings.*(f->field)));
-    } else if (const IntField* f = FindInt(tag)) {
-      PutU32(out, static_cast<uint32_t>(settings.*(f->field)));
+    } else if (const IntField* intField = FindInt(tag)) {
+      PutU32(out, static_cast<uint32_t>(settings.*(intField->field)));
     } else if (tag == kSettingsTextTag) {
       const void* end = std::memchr(settings.projectFolder, '\0', kProjectFolderMax);
       size_t length = end ? static_cast<const char*>(end) - settings.projectFolder : kProjectFolderMax;
@@ -240,18 +242,53 @@ void LoadSettings(const char* folder, const char* fullPath) {
   CloseBinary(file);
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file a path names after following its symbolic links (a bounded number of them, against loops).
+fs::path FollowLinks(fs::path path) {
+  std::error_code error;
+  for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
+    fs::path link = fs::read_symlink(path, error);
+    if (error) break;
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return path;
+}
+
+// False when the file could not be made; written tells whether every byte reached it.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, bool* written) {
+  int file = CreateBinaryWrite("%s", path.c_str());
+  if (file == -1) return false;
+  *written = WriteBytes(file, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  *written = CloseBinary(file) && *written;
+  return true;
+}
+
+}  // namespace
+
 void SaveSettings(const char* folder, const char* fullPath) {
-  std::string path = SettingsPath(folder, fullPath);
-  if (path.empty()) return;
+  std::string named = SettingsPath(folder, fullPath);
+  if (named.empty()) return;
+  const std::string path = FollowLinks(named).string();
   // A read-only settings file is kept, as it could not be opened for writing.
   if (PathKind("%s", path.c_str()) & 4) return;
-  std::string temporary = path + ".tmp";
-  int file = CreateBinaryWrite("%s", temporary.c_str());
-  if (file == -1) return;
+  std::error_code error;
+  const fs::file_status old = fs::status(path, error);
+  const bool exists = fs::is_regular_file(old);
   std::vector<uint8_t> bytes = EncodeSettings(theSettings);
-  bool written = WriteBytes(file, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
-  written = CloseBinary(file) && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+
+  const std::string temporary = path + ".tmp";
+  bool written = false;
+  if (WriteFile(temporary, bytes, &written)) {
+    if (written && exists) fs::permissions(temporary, old.permissions(), error);
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
+    std::remove(temporary.c_str());
+    if (!written) return;
+  }
+  // The folder refused the new file (a plug-in in a shared folder): the file itself may still be writable.
+  if (exists) WriteFile(path, bytes, &written);
 }
 
 }  // namespace skelvane

@@ -24,8 +24,10 @@ extern std::string pluginFolder;
 // Reads into theSettings from folder + "Skelvane.SVS" (folder ends in "/"), or from fullPath when given.
 // A missing, foreign or cut file leaves the defaults or what was read before the stop; nothing is shown.
 void LoadSettings(const char* folder, const char* fullPath = nullptr);
-// Writes theSettings to the same file. The old file is replaced only by a completely written new one;
-// a file that cannot be written (or is read-only) is silently left as it is.
+// Writes theSettings to the same file. The old file is replaced only by a completely written new one,
+// which keeps its permission bits; through a symbolic link the file it names is written. Where the folder
+// refuses a new file but the file itself may be written, it is written in place. A file that cannot be
+// written (or is read-only) is silently left as it is.
 void SaveSettings(const char* folder, const char* fullPath = nullptr);
 
 // Gives up to count bytes into buffer and returns how many it gave.

@@ -1,8 +1,10 @@
 #include "plugin/trajectory/camera_pose.h"
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
+#include "host/sdk/interface.h"
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/vector_ops.h"
 
@@ -41,6 +43,13 @@ Matrix3 CameraKeyPose(const MotionSample& sample, bool backward, float above, fl
   // Banked the other way about the reversed view, the backward camera keeps the forward camera's up.
   float roll = backward ? -sample.roll : sample.roll;
   return FrameToMatrix(FrameToCamera(BuildFrame(eye, v, roll)));
+}
+
+void WriteCameraKey(SceneNode* cameraNode, int frameIndex, const MotionSample& sample, bool backward, float above,
+                    float setbackDistance) {
+  assert(cameraNode != nullptr);
+  const TimeValue time = frameIndex * GetTicksPerFrame();
+  cameraNode->SetNodeTM(time, CameraKeyPose(sample, backward, above, setbackDistance));
 }
 
 }  // namespace skelvane

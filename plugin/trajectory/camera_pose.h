@@ -1,7 +1,9 @@
 // The pose of one camera key: the eye raised above the curve and set back along the view, looking along
-// (or against) the curve, pulled toward a forced pitch, banked by the curve's roll.
+// (or against) the curve, pulled toward a forced pitch, banked by the curve's roll; and that pose written as
+// a key of a camera node.
 #pragma once
 
+#include "host/sdk/node.h"
 #include "host/sdk/values.h"
 #include "plugin/trajectory/rail_motion.h"
 
@@ -21,5 +23,10 @@ Point3 KeyViewDirection(const MotionSample& sample, bool backward);
 
 // The camera's host matrix for the sample.
 Matrix3 CameraKeyPose(const MotionSample& sample, bool backward, float above, float setbackDistance);
+
+// Sets the camera node's transform at frameIndex x GetTicksPerFrame() to the key's pose. With the host's
+// animate mode on (the caller's business) this makes or replaces the key at that time.
+void WriteCameraKey(SceneNode* cameraNode, int frameIndex, const MotionSample& sample, bool backward, float above,
+                    float setbackDistance);
 
 }  // namespace skelvane

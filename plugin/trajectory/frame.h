@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/sdk/values.h"
+#include "plugin/common/constants.h"
 
 namespace skelvane {
 
@@ -15,8 +16,6 @@ static_assert(sizeof(Frame) == 12 * sizeof(float));
 enum FrameColumn { kFrameForward = 0, kFrameSide = 1, kFrameUp = 2, kFrameOrigin = 3 };
 
 constexpr Point3 kWorldUp(0.0f, 0.0f, 1.0f);
-constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
 
 Point3 GetFrameColumn(const Frame& frame, int column);
 void SetFrameColumn(Frame& frame, int column, const Point3& value);

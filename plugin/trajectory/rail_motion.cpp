@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "plugin/common/constants.h"
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
@@ -41,8 +42,8 @@ TrajectorySample EvaluateWithGravitation(const Trajectory& trajectory, float s, 
   sample.roll = ApplyForcedRoll(trajectory, s, sample.roll);
   const float linear = sample.speed;
 
-  const float vStart = static_cast<float>(node.speed / 3.6);
-  const float vEnd = static_cast<float>((node.speed + node.speedDelta) / 3.6);
+  const float vStart = static_cast<float>(node.speed / kSpeedFactor);
+  const float vEnd = static_cast<float>((node.speed + node.speedDelta) / kSpeedFactor);
   float h, vHigh;
   if (next.position.z >= node.position.z) {
     h = next.position.z - node.position.z;
@@ -53,7 +54,7 @@ TrajectorySample EvaluateWithGravitation(const Trajectory& trajectory, float s, 
   }
   const float q = static_cast<float>(2 * (gravitation * h + vHigh * vHigh * 0.5));
   const float vLow = q <= 1e-8f ? 0.0f : std::sqrt(q);
-  const float fallen = static_cast<float>(3.6 * vLow);
+  const float fallen = static_cast<float>(kSpeedFactor * vLow);
 
   const float w = std::fabs(at.u - 0.5f) + 0.5f;
   sample.speed = w * linear + (1 - w) * fallen;
@@ -86,7 +87,7 @@ std::vector<MotionSample> SampleRail(const Trajectory& trajectory, float minimal
   for (int k = 1; k < kRailSampleCount; ++k) {
     const float distance = Distance(samples[k].position, samples[k - 1].position);
     const float meanSpeed = (samples[k].speed + samples[k - 1].speed) / 2;
-    time += 3.6 * distance / meanSpeed;
+    time += kSpeedFactor * distance / meanSpeed;
     samples[k].time = static_cast<float>(time);
   }
   *totalTime = time;

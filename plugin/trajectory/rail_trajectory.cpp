@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
+#include "plugin/common/constants.h"
 #include "plugin/trajectory/vector_ops.h"
 
 namespace skelvane {
 
 namespace {
 
-// The system's zero for speeds, tensions and lengths; floats are compared with it in double, so a
-// value of exactly 1e-12f (just below 1e-12) still counts as none.
-constexpr double kZero = 1e-12;
-
 // The Hermite segment of node at parameter u.
 Point3 SegmentPoint(const TrajectoryNode& node, float u) {
   return ((node.coefficientA * u + node.coefficientB) * u + node.outTangent) * u + node.base;
 }
 
+// Floats are compared with kZero in double, so a value of exactly 1e-12f (just below 1e-12) still counts as
+// none.
 void SetTangents(Trajectory& trajectory) {
   std::vector<TrajectoryNode>& nodes = trajectory.nodes;
   const int last = trajectory.nodeCount - 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "plugin/common/constants.h"
 #include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
 
@@ -15,8 +16,6 @@ constexpr float kPlausibleFraction = 0.99f;
 constexpr float kMinPieces = 1.0f;
 constexpr float kMaxPieces = 1024.0f;
 constexpr int kAngleSamples = 1000;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 // The frame axes of one ring: where it sits and which ways its x and y run.
 struct RingPlacement {
@@ -87,7 +86,7 @@ std::vector<float> SegmentArcPositions(const Trajectory& trajectory) {
     return positions;
   }
 
-  const double angle = value * std::numbers::pi / 180.0;
+  const double angle = value * kDegreesToRadians;
   const float cosAngle = static_cast<float>(std::cos(angle));
   positions.reserve(kAngleSamples + 1);
   positions.push_back(0);
@@ -98,10 +97,10 @@ std::vector<float> SegmentArcPositions(const Trajectory& trajectory) {
     const float s = static_cast<float>(k) * total * 0.001f;
     TrajectorySample sample = EvaluateTrajectory(trajectory, s, false, false);
     float delta = sample.roll - rollRef;
-    if (delta > kPi)
-      delta -= kTwoPi;
-    else if (delta < -kPi)
-      delta += kTwoPi;
+    if (delta > kPiFloat)
+      delta -= kTwoPiFloat;
+    else if (delta < -kPiFloat)
+      delta += kTwoPiFloat;
     if (DotProd(sample.tangent, tangentRef) <= cosAngle || std::fabs(delta) >= angle) {
       positions.push_back(s);
       tangentRef = sample.tangent;

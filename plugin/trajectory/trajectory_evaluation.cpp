@@ -2,14 +2,12 @@
 
 #include <cassert>
 
+#include "plugin/common/constants.h"
 #include "plugin/trajectory/vector_ops.h"
 
 namespace skelvane {
 
 namespace {
-
-constexpr float kPiFloat = 3.1415927f;
-constexpr float kTwoPiFloat = 6.2831855f;
 
 float ForcedPitchOrNone(float angle) { return angle < kMinForcedPitch ? 0.0f : angle; }
 

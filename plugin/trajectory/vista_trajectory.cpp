@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "plugin/settings/settings.h"
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/trajectory_evaluation.h"
 #include "plugin/trajectory/vector_ops.h"
@@ -77,6 +78,13 @@ float VistaKeyFraction(int frames, int key, bool backward) {
 
 MotionSample VistaKeySample(const Trajectory& trajectory, int turn, int frames, int key, bool backward) {
   return MotionSampleFrom(EvaluateVistaTurn(trajectory, turn, VistaKeyFraction(frames, key, backward)));
+}
+
+std::unique_ptr<Trajectory> BuildVistaTrajectory(SceneNode* gateA, SceneNode* gateB) {
+  if (gateA == nullptr || gateB == nullptr) return nullptr;
+  GatePassSnapshot a, b;
+  if (!ReadGateOrPass(gateA, &a) || !ReadGateOrPass(gateB, &b)) return nullptr;
+  return BuildVistaTrajectoryFromSnapshots(a, b, theSettings.gatePassSpeed);
 }
 
 }  // namespace skelvane

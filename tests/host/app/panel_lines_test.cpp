@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "host/sdk/obj_param.h"
 #include "host/sdk/utility_object.h"
 #include "host/ui/command_panel.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace {
@@ -120,9 +122,13 @@ class PanelLines : public testing_support::WindowSystemTest {
 };
 
 TEST_F(PanelLines, APressMeetsTheQueuedAnswersOfEveryKind) {
+  // The folder browser offers only folders that exist.
+  TempDir dir;
+  const std::string project = dir.File("Project");
+  std::filesystem::create_directory(project);
   EXPECT_EQ(Run("answer message no\n"
                 "answer file \"/data/my scene.txt\"\n"
-                "answer folder /data/Project\n"
+                "answer folder " + project + "\n"
                 "answer dialog 301 set 2000 \"Gate 07\"\n"
                 "answer dialog 301 press 1\n"
                 "press modeling 1000\n"),
@@ -131,7 +137,7 @@ TEST_F(PanelLines, APressMeetsTheQueuedAnswersOfEveryKind) {
                               "message warning Replace|Line one\\n\\rLine two\\tend -> no",
                               "dialog 301 Name\\tit",
                               "dialog 301 -> ok",
-                              "message info Done|answer 7 file /data/my scene.txt folder /data/Project name Gate 07 "
+                              "message info Done|answer 7 file /data/my scene.txt folder " + project + " name Gate 07 "
                               "ended 1 -> ok",
                           }));
   EXPECT_EQ(errors.str(), "");

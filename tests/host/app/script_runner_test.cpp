@@ -10,6 +10,7 @@
 namespace {
 
 using namespace host::app;
+using namespace std::string_literals;
 
 class ScriptRunner : public testing_support::WindowSystemTest {
  protected:
@@ -71,6 +72,14 @@ TEST_F(ScriptRunner, TheFirstBadLineStopsTheScriptAndIsNamed) {
       {"answer dialog 122 press\n", "line 1: not understood: answer dialog 122 press\n"},
       {"answer drag 1 2 3 4 ctrl\n", "line 1: not understood: answer drag 1 2 3 4 ctrl\n"},
       {"answer drag 1 2 x 4\n", "line 1: not a whole number: \"x\"\n"},
+      // A NUL would cut the name or the path short; what the line holds is quoted back escaped.
+      {"create box \"X\0Y\" 0 0 0 0 0 0\n"s,
+       "line 1: not understood (it holds a NUL byte): create box \"X\\x00Y\" 0 0 0 0 0 0\n"},
+      {"scene save \"n\0ul.scene\"\n"s,
+       "line 1: not understood (it holds a NUL byte): scene save \"n\\x00ul.scene\"\n"},
+      {"dump node \"A\x1b[2J\tB\"\n", "line 1: no node named \"A\\x1b[2J\\tB\"\n"},
+      {"create box A 1e308 0 0 0 0 0\n", "line 1: number beyond the float range (-3.4e38 to 3.4e38): \"1e308\"\n"},
+      {"create camera C 0 0 0 1 1 1 -4e38\n", "line 1: number beyond the float range (-3.4e38 to 3.4e38): \"-4e38\"\n"},
   };
   for (const Case& c : cases) {
     errors.str("");

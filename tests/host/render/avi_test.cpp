@@ -41,6 +41,8 @@ TEST(AviFile, FramesReadBackAtBothDepths) {
       EXPECT_EQ(movie.microsecondsPerFrame, 40000u);
       ASSERT_EQ(movie.frames.size(), images.size());
       for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(movie.frames[i], images[i].colour) << "frame " << i;
+      // The size a render checks before its first frame is the size written.
+      EXPECT_EQ(fs::file_size(path), AviFileBytes(AviInfoOf(format), images.size()));
     }
   }
 }

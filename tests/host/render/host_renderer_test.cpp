@@ -11,6 +11,7 @@
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
 #include "host/core/wrapper_object.h"
+#include "host/render/movie_file.h"
 #include "host/render/movie_header.h"
 #include "host/render/scene_import.h"
 #include "host/sdk/tri_object.h"
@@ -305,6 +306,88 @@ TEST_F(HostRendererTest, FailuresAreShownAndLeaveNoFile) {
   host.ExecuteCommand(kCommandRenderScene);
   EXPECT_EQ(renderer.RenderCount(), 0);
   EXPECT_NE(renderer.LastError().find("no/folder/movie.flc"), std::string::npos);
+}
+
+TEST_F(HostRendererTest, LimitsAndLateFailuresLeaveTheOldMovieAsItWas) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
+  const std::string avi = Output("movie.avi"), flc = Output("movie.flc");
+  WriteWholeFile(avi, "old avi");
+  WriteWholeFile(flc, "old flc");
+  RenderSettings& settings = host.GetRenderSettings();
+  struct Case {
+    std::string path;
+    int side;
+    TimeValue last;  // ticks
+    std::string error;
+  };
+  // Each would take hours or all memory if it were found out at the end.
+  const std::vector<Case> cases = {
+      {avi, 8192, 25 * host.TicksPerFrame(),
+       "The movie is too large for an AVI file (26 frames of 8192 x 8192 at 24 "
+       "bits take more than 4 GB)"},
+      {avi, 640, 2147483647,
+       "The movie is too large for an AVI file (13421773 frames of 640 x 640 at 24 bits take "
+       "more than 4 GB)"},
+      {flc, 64, 2147483647, "Too many frames for a FLIC file (at most 65535)"},
+  };
+  std::string error;
+  for (const Case& c : cases) {
+    settings.output.SetName(c.path.c_str());
+    settings.width = settings.height = c.side;
+    host.SetAnimRange(Interval(0, c.last));
+    EXPECT_FALSE(renderer.Render(&error));
+    EXPECT_EQ(error, c.error);
+  }
+  // A frame that cannot be rendered half way through the range.
+  settings.width = 64;
+  settings.height = 48;
+  host.SetAnimRange(Interval(0, 6 * host.TicksPerFrame()));
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(4 * host.TicksPerFrame(), Matrix3(Point3(), Point3(), Point3(), Point3()));
+  host.SetAnimateMode(false);
+  EXPECT_FALSE(renderer.Render(&error));
+  EXPECT_NE(error.find("The camera's view cannot be rendered"), std::string::npos) << error;
+  WriteWholeFile(Output("views.obj"), "old obj");
+  EXPECT_FALSE(renderer.ExportViews(Output("views"), &error));
+  EXPECT_EQ(::ReadWholeFile(avi), "old avi");
+  EXPECT_EQ(::ReadWholeFile(flc), "old flc");
+  EXPECT_EQ(::ReadWholeFile(Output("views.obj")), "old obj");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "nothing left beside them";
+}
+
+TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllItsFrames) {
+  for (int i = 0; i < 4; ++i) AddBox("Box", Point3(3.0f * i - 5, 2.0f * i, 0), RGBColor(60 * i, 200, 255 - 50 * i));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(40 * host.TicksPerFrame(), testing_support::LookAt(Point3(12, -10, 9), Point3()));
+  host.SetAnimateMode(false);
+  host.SetAnimRange(Interval(0, 40 * host.TicksPerFrame()));
+  std::vector<FrameScene> frames;
+  SceneCapture capture;
+  std::string error;
+  for (int i = 0; i <= 40; ++i) {
+    frames.emplace_back();
+    ASSERT_TRUE(capture.Capture(host.GetRootNode(), camera, i * host.TicksPerFrame(), &frames.back(), &error));
+  }
+  RenderOptions options;
+  options.width = 64;
+  options.height = 48;
+  options.background = RGBColor(10, 20, 30);
+  std::vector<RunLengthFrame> images;
+  ASSERT_TRUE(RenderFrames(frames, options, &images, &error)) << error;
+  MovieFormat format;
+  format.width = 64;
+  format.height = 48;
+  format.ticksPerFrame = host.TicksPerFrame();
+  for (const char* name : {"movie.flc", "movie.avi"}) {
+    ASSERT_TRUE(WriteMovie(Output(std::string("all_") + name), format, images, &error)) << error;
+    host.GetRenderSettings().output.SetName(Output(name).c_str());
+    // Three workers keep six frames in flight: the ring of frames goes round seven times.
+    renderer.Options().threads = 3;
+    ASSERT_TRUE(renderer.Render(&error)) << error;
+    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)), testing_support::ReadWholeFile(Output(std::string("all_") + name)));
+  }
 }
 
 TEST_F(HostRendererTest, TimeTypeDecidesTheFrames) {

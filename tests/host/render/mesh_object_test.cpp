@@ -1,6 +1,7 @@
 #include "host/render/mesh_object.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "host/core/chunk_io.h"
 #include "tests/support/test_meshes.h"
@@ -72,6 +73,21 @@ TEST(MeshObject, DamagedChunksAreRefused) {
   std::vector<uint8_t> twice = good;
   twice.insert(twice.end(), good.begin(), good.begin() + facesAt);
   EXPECT_TRUE(refused(twice));
+}
+
+TEST(MeshObject, ACountFarBeyondItsChunkIsRefusedWithoutTakingItsMemory) {
+  MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  std::vector<uint8_t> bytes = Saved(original);
+  // The faces count claims 50 million faces (850 MB of records) in a chunk of a few hundred bytes.
+  const size_t facesCount = 6 + 4 + 8 * 12 + 6;
+  bytes[facesCount + 3] = 3;
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  MeshObject object;
+  ChunkBufferReader reader(bytes.data(), bytes.size());
+  EXPECT_EQ(object.Load(reader), IOResult::Error);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kilobytes";
 }
 
 }  // namespace

@@ -27,27 +27,23 @@ TEST(MovieOutputFile, CompletedFileHasItsHeaderOverItsStartAndCountsWhatWasAppen
   EXPECT_EQ(ReadWholeFile(path), "abcde");
 }
 
-TEST(MovieOutputFile, AFileNotCompletedIsRemoved) {
+TEST(MovieOutputFile, AFileNotCompletedLeavesTheOneOfItsNameAsItWas) {
   TempDir dir;
-  const std::string abandoned = dir.File("abandoned.bin"), dropped = dir.File("dropped.bin");
+  const std::string path = dir.File("movie.bin");
+  WriteWholeFile(path, "old");
   std::string error;
   MovieOutputFile file;
-  ASSERT_TRUE(file.Create(abandoned, &error));
+  ASSERT_TRUE(file.Create(path, &error));
   ASSERT_TRUE(file.Append(Bytes{1, 2}, 0, "too large: ", &error));
+  EXPECT_EQ(ReadWholeFile(path), "old");
   file.Abandon();
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_FALSE(fs::exists(abandoned));
   {
     MovieOutputFile other;
-    ASSERT_TRUE(other.Create(dropped, &error));
-    EXPECT_TRUE(fs::exists(dropped));
+    ASSERT_TRUE(other.Create(path, &error));
   }
-  EXPECT_FALSE(fs::exists(dropped));
-  // A second file started on the same object drops the first.
-  ASSERT_TRUE(file.Create(abandoned, &error));
-  ASSERT_TRUE(file.Create(dropped, &error));
-  EXPECT_FALSE(fs::exists(abandoned));
-  EXPECT_EQ(file.Size(), 0u);
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(MovieOutputFile, RefusesWhatOutgrowsThirtyTwoBitSizesAndAFolderItCannotCreateIn) {
@@ -66,7 +62,7 @@ TEST(MovieOutputFile, RefusesWhatOutgrowsThirtyTwoBitSizesAndAFolderItCannotCrea
   MovieOutputFile nowhere;
   const std::string missing = dir.File("no such folder/movie.bin");
   EXPECT_FALSE(nowhere.Create(missing, &error));
-  EXPECT_EQ(error, "Can't create the movie file: " + missing);
+  EXPECT_EQ(error, "Can't create the movie file: " + missing + " (No such file or directory)");
   EXPECT_FALSE(nowhere.IsOpen());
 }
 

@@ -109,11 +109,37 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst) {
   EXPECT_EQ(Transcript().size(), 2u);
 }
 
-TEST_F(FileDialogs, TheFolderBrowserGivesTheChosenFolder) {
+TEST_F(FileDialogs, TheFolderBrowserGivesOnlyAnExistingFolderAsAFullPath) {
+  std::string path = "unchanged";
   op.QueueFolder(At("project"));
-  std::string path;
+  EXPECT_FALSE(BrowseForFolder(host::MainWindow(), "", &path));
+  EXPECT_EQ(path, "unchanged");
+  EXPECT_EQ(Transcript(), (std::vector<std::string>{"folder " + At("project") + " refused: no such folder"}));
+
+  op.QueueFolder(At("net.d") + "/");
   EXPECT_TRUE(BrowseForFolder(host::MainWindow(), "", &path));
-  EXPECT_EQ(path, At("project"));
+  EXPECT_EQ(path, At("net.d"));
+  op.QueueFolder(At("scene.txt"));  // a file is no folder
+  EXPECT_FALSE(BrowseForFolder(host::MainWindow(), "", &path));
+  op.QueueFolder("/");
+  EXPECT_TRUE(BrowseForFolder(host::MainWindow(), "", &path));
+  EXPECT_EQ(path, "/");
+}
+
+TEST_F(FileDialogs, ARelativeAnswerIsTakenFromTheFolderTheProgramStartedIn) {
+  // The tests run in the build folder, which is also where they started.
+  const fs::path start = fs::current_path();
+  const fs::path made = fs::relative(dir, start);
+  std::string path;
+  op.QueueFolder((made / "net.d").string());
+  EXPECT_TRUE(BrowseForFolder(nullptr, "", &path));
+  EXPECT_EQ(path, At("net.d"));
+  op.QueueFile((made / "net.d" / ".." / "scene.txt").string());
+  EXPECT_TRUE(GetOpenFileName(Open(), &path));
+  EXPECT_EQ(path, At("scene.txt"));
+  op.QueueFile((made / "new").string());
+  EXPECT_TRUE(GetSaveFileName(Save(), &path));
+  EXPECT_EQ(path, At("new.txt"));
 }
 
 }  // namespace

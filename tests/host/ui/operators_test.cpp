@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "host/sdk/window.h"
 #include "host/ui/automatic_operator.h"
 #include "host/ui/window_registry.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace {
@@ -78,24 +80,27 @@ TEST_F(Operators, TheAutomaticOperatorPressesDefaultsAndPrintsWhatItShows) {
   std::ostringstream out;
   host::AutomaticOperator automatic(out);
   host::ScopedOperator scoped(automatic);
-  automatic.AddFile("net/scene.txt");
-  automatic.AddFolder("proj");
+  TempDir dir;
+  const std::string scene = dir.File("scene.txt"), project = dir.File("proj");
+  automatic.AddFile(scene);
+  automatic.AddFolder(project);
 
   EXPECT_EQ(MessageBox(nullptr, "Rails: 3\n\rCameras: 6", "Create cameras", MB_YESNO | MB_ICONINFORMATION), IDYES);
   std::string path;
   FileDialogRequest open;
   EXPECT_TRUE(GetOpenFileName(open, &path));
-  EXPECT_EQ(path, "net/scene.txt");
+  EXPECT_EQ(path, scene);
   EXPECT_FALSE(GetSaveFileName(open, &path));
+  std::filesystem::create_directory(project);
   EXPECT_TRUE(BrowseForFolder(nullptr, "", &path));
-  EXPECT_EQ(path, "proj");
+  EXPECT_EQ(path, project);
   EXPECT_FALSE(BrowseForFolder(nullptr, "", &path));
   EXPECT_TRUE(automatic.PickNode({}).rightClick);
   EXPECT_FALSE(automatic.ChooseByName({}));
 
   EXPECT_EQ(out.str(),
             "[info] Create cameras\n  Rails: 3\n  Cameras: 6\n  -> yes\n"
-            "open file: net/scene.txt\nsave file: cancelled\nfolder: proj\nfolder: cancelled\n");
+            "open file: " + scene + "\nsave file: cancelled\nfolder: " + project + "\nfolder: cancelled\n");
 }
 
 TEST(ReadableMessages, EveryKindOfLineBreakIsOneBreak) {

@@ -47,7 +47,8 @@ TEST(PathText, SetTrailingBackslash) {
       {"/data/Projects", false, "/data/Projects"},
       {"", true, ""},
       {"", false, ""},
-      {"/", false, ""},
+      {"/", false, "/"},  // the root stays a folder
+      {"/", true, "/"},
   };
   for (const Case& c : cases) {
     char text[64];

@@ -162,11 +162,12 @@ TEST_F(WindowHelpers, FileDialogsStartInTheFolderOfTheLastChosenFile) {
 }
 
 TEST_F(WindowHelpers, AChosenPathTooLongForTheBufferIsRefused) {
-  // An existing file named through a path of more than 1023 characters.
+  // An existing file in a folder whose full path is longer than 1023 characters.
   TempDir dir;
-  WriteWholeFile(dir.File("a.txt"), "x");
   std::string longPath = dir.path().string();
-  while (longPath.size() < 1100) longPath += "/.";
+  while (longPath.size() < 1100) longPath += "/" + std::string(200, 'f');
+  std::filesystem::create_directories(longPath);
+  WriteWholeFile(longPath + "/a.txt", "x");
   char fileName[kPathBufferSize];
   std::strcpy(lastFolder, "/kept");
   op.QueueFile(longPath + "/a.txt");
@@ -176,15 +177,20 @@ TEST_F(WindowHelpers, AChosenPathTooLongForTheBufferIsRefused) {
 }
 
 TEST_F(WindowHelpers, BrowseForFolderWritesTheChosenFolder) {
-  char folder[32] = "unchanged";
-  op.QueueFolder("/data/Project");
-  EXPECT_TRUE(BrowseForFolder(nullptr, folder, sizeof folder, ""));
-  EXPECT_STREQ(folder, "/data/Project");
+  TempDir dir;
+  const std::string project = dir.File("P"), longer = dir.File(std::string(200, 'l'));
+  std::filesystem::create_directory(project);
+  std::filesystem::create_directory(longer);
+  std::vector<char> folder(project.size() + 2);
+  std::strcpy(folder.data(), "unchanged");
+  op.QueueFolder(project);
+  EXPECT_TRUE(BrowseForFolder(nullptr, folder.data(), folder.size(), ""));
+  EXPECT_STREQ(folder.data(), project.c_str());
   op.QueueFolder(std::nullopt);
-  EXPECT_FALSE(BrowseForFolder(nullptr, folder, sizeof folder, ""));
-  op.QueueFolder("/a/folder/name/much/longer/than/the/buffer");
-  EXPECT_FALSE(BrowseForFolder(nullptr, folder, sizeof folder, ""));
-  EXPECT_STREQ(folder, "/data/Project");
+  EXPECT_FALSE(BrowseForFolder(nullptr, folder.data(), folder.size(), ""));
+  op.QueueFolder(longer);
+  EXPECT_FALSE(BrowseForFolder(nullptr, folder.data(), folder.size(), ""));
+  EXPECT_STREQ(folder.data(), project.c_str());
   EXPECT_EQ(op.folders.size(), 3u);
 }
 

@@ -49,6 +49,21 @@ TEST(OrientationAngles, NearlyVerticalAxisKeepsItsHeading) {
   }
 }
 
+TEST(OrientationAngles, RollNearTheVerticalStaysOutOfTheYaw) {
+  // Between about 87.4 and 89.99 degrees of pitch the heading still comes from the x axis itself.
+  struct Case {
+    double yaw, pitch, roll;
+  };
+  const Case cases[] = {{40, 88, 30}, {40, 88, 90}, {-120, 89.5, -45}, {170, -88.5, 60}, {0, 87.5, 170}};
+  for (const Case& c : cases) {
+    double yaw = 0, pitch = 0, roll = 0;
+    OrientationAngles(Pose(c.yaw, c.pitch, c.roll), &yaw, &pitch, &roll);
+    EXPECT_NEAR(yaw / kRad, c.yaw, 1e-2) << c.yaw << " " << c.pitch << " " << c.roll;
+    EXPECT_NEAR(pitch / kRad, c.pitch, 1e-2) << c.yaw << " " << c.pitch << " " << c.roll;
+    EXPECT_NEAR(roll / kRad, c.roll, 1e-2) << c.yaw << " " << c.pitch << " " << c.roll;
+  }
+}
+
 TEST(OrientationAngles, DegenerateAxesGiveZeros) {
   double yaw = 1, pitch = 1, roll = 1;
   OrientationAngles(Matrix3(P(0, 0, 0), P(0, 0, 0), P(0, 0, 0), P(0, 0, 0)), &yaw, &pitch, &roll);

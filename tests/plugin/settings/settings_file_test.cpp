@@ -210,14 +210,7 @@ TEST_F(SettingsFileTest, MissingOrForeignFilesLeaveTheDefaults) {
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsLeftAsItWas) {
-  // A folder in the way of the temporary file.
   WriteWholeFile(dir.File("Skelvane.SVS"), "old");
-  fs::create_directory(dir.File("Skelvane.SVS.tmp"));
-  SaveSettings(dir.folder().c_str());
-  EXPECT_EQ(ReadWholeFile(dir.File("Skelvane.SVS")), "old");
-  fs::remove(dir.File("Skelvane.SVS.tmp"));
-
-  // A read-only settings file is kept.
   fs::permissions(dir.File("Skelvane.SVS"), fs::perms::owner_read);
   SaveSettings(dir.folder().c_str());
   EXPECT_EQ(ReadWholeFile(dir.File("Skelvane.SVS")), "old");
@@ -225,6 +218,35 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenIsLeftAsItWas) {
 
   SaveSettings((dir.folder() + "missing/").c_str());  // no folder: nothing happens
   EXPECT_FALSE(fs::exists(dir.File("missing")));
+}
+
+TEST_F(SettingsFileTest, AFileThatNoNewFileCanReplaceIsWrittenInPlace) {
+  // The new file cannot be made beside it (as in a folder the user may not write to), but the file
+  // itself may be written.
+  WriteWholeFile(dir.File("Skelvane.SVS"), "old");
+  fs::create_directory(dir.File("Skelvane.SVS.tmp"));
+  SaveSettings(dir.folder().c_str());
+  EXPECT_TRUE(ReadWholeFile(dir.File("Skelvane.SVS")) == DefaultsFile());
+  EXPECT_TRUE(fs::is_directory(dir.File("Skelvane.SVS.tmp")));
+
+  // Without a file to write in place, nothing is made.
+  fs::remove(dir.File("Skelvane.SVS"));
+  SaveSettings(dir.folder().c_str());
+  EXPECT_FALSE(fs::exists(dir.File("Skelvane.SVS")));
+}
+
+TEST_F(SettingsFileTest, ALinkIsWrittenThroughAndTheFileKeepsItsPermissions) {
+  fs::create_directory(dir.File("shared"));
+  WriteWholeFile(dir.File("shared/real.SVS"), "old");
+  fs::permissions(dir.File("shared/real.SVS"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
+  fs::create_symlink("shared/real.SVS", dir.File("Skelvane.SVS"));
+  SaveSettings(dir.folder().c_str());
+  EXPECT_TRUE(fs::is_symlink(dir.File("Skelvane.SVS")));
+  EXPECT_TRUE(ReadWholeFile(dir.File("shared/real.SVS")) == DefaultsFile());
+  EXPECT_EQ(fs::status(dir.File("shared/real.SVS")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(fs::exists(dir.File("shared/real.SVS.tmp")));
 }
 
 TEST(ReadSettings, StopRules) {

@@ -3,7 +3,6 @@
 
 #include "plugin/scene/scene_node_list.h"
 #include "plugin/settings/settings.h"
-#include "plugin/trajectory/camera_key.h"
 #include "plugin/trajectory/camera_pose.h"
 #include "plugin/trajectory/rail_trajectory.h"
 #include "plugin/trajectory/vista_exits.h"

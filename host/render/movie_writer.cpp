@@ -1,0 +1,152 @@
+#include "host/render/movie_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace host {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FlicMovieInfo FlicInfo(MovieType type, const MovieFormat& format) {
+  FlicMovieInfo info;
+  info.format = type == MovieType::Fli ? FlicFormat::Fli : FlicFormat::Flc;
+  info.width = format.width;
+  info.height = format.height;
+  info.speed = FlicSpeed(type, format.ticksPerFrame);
+  // The header's x:y is how many pixels a square covers across and down (1:1 most often, 6:5 for 320 x 200
+  // on a 4:3 screen): a pixel's height over its width, the inverse of the pixel aspect.
+  PixelAspectRatio(format.pixelAspect, &info.aspectY, &info.aspectX);
+  return info;
+}
+
+// A file only this writer knows: in the movie's folder when the file system allows one there without a
+// name, else among the system's temporary files; either way gone when closed or when the program ends.
+std::FILE* ScratchFile(const std::string& path) {
+  const int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (std::FILE* file = fdopen(fd, "w+b")) return file;
+    close(fd);
+  }
+  return std::tmpfile();
+}
+
+}  // namespace
+
+uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames) {
+  if (type == MovieType::Avi) return AviFileBytes(AviInfoOf(format), frames);
+  // The header, then a frame header for every frame and for the ring frame.
+  return 128 + 16 * (frames + 1);
+}
+
+MovieWriter::~MovieWriter() {
+  if (waiting_) std::fclose(waiting_);
+}
+
+bool MovieWriter::Fail(std::string* error, const std::string& text) {
+  if (!text.empty()) *error = text;
+  avi_.Abandon();
+  flic_.Abandon();
+  if (waiting_) std::fclose(waiting_);
+  waiting_ = nullptr;
+  histogram_.clear();
+  open_ = false;
+  return false;
+}
+
+bool MovieWriter::Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error) {
+  Fail(error, "");
+  if (!MovieTypeOfPath(path, &type_))
+    return Fail(error, "Unknown movie type (the output file must end in .flc, .fli or .avi): " + path);
+  if (!CanWriteMovie(type_, format, frames, error)) return false;
+  std::string reason;
+  if (!HasRoomFor(path, LeastMovieBytes(type_, format, frames), &reason))
+    return Fail(error, "Not enough free space for the movie file " + path + " (" + reason + ")");
+  path_ = path;
+  format_ = format;
+  expected_ = frames;
+  added_ = 0;
+  if (Paletted()) {
+    waiting_ = ScratchFile(path);
+    if (!waiting_)
+      return Fail(error, std::string("Can't make a scratch file for the movie's frames: ") + strerror(errno));
+  } else if (!avi_.Open(path, AviInfoOf(format), Palette{}, error)) {
+    return Fail(error, "");
+  }
+  open_ = true;
+  return true;
+}
+
+bool MovieWriter::AddFrame(const RunLengthFrame& frame, std::string* error) {
+  if (!open_) return Fail(error, "The movie file is not open");
+  if (frame.width != format_.width || frame.height != format_.height)
+    return Fail(error, "A frame does not have the movie's size");
+  if (added_ == expected_) return Fail(error, "More frames than the movie was opened for");
+  ++added_;
+  if (!Paletted()) {
+    std::vector<PixelColor> pixels;
+    ExpandFrame(frame, &pixels);
+    return avi_.AddFrame(pixels, error) || Fail(error, "");
+  }
+  AddToHistogram(frame, &histogram_);
+  const uint64_t count = frame.runs.size();
+  if (std::fwrite(&count, sizeof count, 1, waiting_) != 1 ||
+      std::fwrite(frame.runs.data(), sizeof(uint32_t), frame.runs.size(), waiting_) != frame.runs.size())
+    return Fail(error, "Can't keep the movie's frames in its scratch file (" + std::string(strerror(errno)) + ")");
+  return true;
+}
+
+bool MovieWriter::WriteWaitingFrames(std::string* error) {
+  Palette palette = ChoosePalette(histogram_);
+  if (palette.entries.empty()) palette.entries.push_back(0);
+  if (type_ == MovieType::Fli) palette = ReduceToSixBits(palette);
+  const PaletteMapper mapper(palette, histogram_);
+  const bool avi = type_ == MovieType::Avi;
+  if (avi ? !avi_.Open(path_, AviInfoOf(format_), palette, error)
+          : !flic_.Open(path_, FlicInfo(type_, format_), palette, error))
+    return false;
+  if (std::fflush(waiting_) != 0 || std::fseek(waiting_, 0, SEEK_SET) != 0) {
+    *error = "Can't read back the movie's frames from its scratch file";
+    return false;
+  }
+  RunLengthFrame frame;
+  frame.width = format_.width;
+  frame.height = format_.height;
+  std::vector<uint8_t> indices;
+  const uint64_t pixels = static_cast<uint64_t>(format_.width) * format_.height;
+  for (uint64_t i = 0; i < added_; ++i) {
+    uint64_t count = 0;
+    // What was written is read back; a count no frame can have means the scratch file went wrong.
+    if (std::fread(&count, sizeof count, 1, waiting_) != 1 || count > pixels) {
+      *error = "Can't read back the movie's frames from its scratch file";
+      return false;
+    }
+    frame.runs.resize(count);
+    if (std::fread(frame.runs.data(), sizeof(uint32_t), count, waiting_) != count) {
+      *error = "Can't read back the movie's frames from its scratch file";
+      return false;
+    }
+    MapFrame(frame, mapper, &indices);
+    if (avi ? !avi_.AddFrame(indices, error) : !flic_.AddFrame(indices, error)) return false;
+  }
+  return avi ? avi_.Finish(error) : flic_.Finish(error);
+}
+
+bool MovieWriter::Finish(std::string* error) {
+  if (!open_) return Fail(error, "The movie file is not open");
+  if (added_ != expected_)
+    return Fail(error, "The movie got " + std::to_string(added_) + " of its " + std::to_string(expected_) + " frames");
+  const bool written = Paletted() ? WriteWaitingFrames(error) : avi_.Finish(error);
+  Fail(error, "");
+  return written;
+}
+
+}  // namespace host

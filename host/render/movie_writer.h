@@ -1,0 +1,51 @@
+// A movie written frame by frame as the frames are rendered, whatever their number. Paletted movies (FLIC,
+// 8-bit AVI) choose their palette over all their frames: their frames wait as runs in a scratch file that
+// no one else sees and that vanishes with the writer, then are mapped and written when the last has come.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/render/avi_file.h"
+#include "host/render/flic_file.h"
+#include "host/render/movie_file.h"
+
+namespace host {
+
+class MovieWriter {
+ public:
+  MovieWriter() = default;
+  MovieWriter(const MovieWriter&) = delete;
+  MovieWriter& operator=(const MovieWriter&) = delete;
+  ~MovieWriter();
+
+  // Starts a movie of that many frames (checked as CanWriteMovie does, and against the free space of the
+  // file's folder); nothing replaces a file of that name before Finish.
+  bool Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error);
+  bool AddFrame(const RunLengthFrame& frame, std::string* error);
+  // Writes what waits and puts the movie in place; false (and no movie) unless every frame came.
+  bool Finish(std::string* error);
+
+ private:
+  bool Paletted() const { return type_ != MovieType::Avi || format_.aviBitsPerPixel == 8; }
+  bool Fail(std::string* error, const std::string& text);
+  bool WriteWaitingFrames(std::string* error);
+
+  std::string path_;
+  MovieType type_ = MovieType::Flc;
+  MovieFormat format_;
+  uint64_t expected_ = 0, added_ = 0;
+  bool open_ = false;
+  std::FILE* waiting_ = nullptr;  // the runs of frames waiting for the palette
+  ColourHistogram histogram_;
+  AviFileWriter avi_;
+  FlicFileWriter flic_;
+};
+
+// Bytes a movie of that type, format and number of frames takes at least: exactly for AVI, whose frames
+// are stored whole, the headers and the smallest frames for FLIC.
+uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames);
+
+}  // namespace host

@@ -1,0 +1,188 @@
+#include "plugin/production/camera_path_files.h"
+
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "host/sdk/interface.h"
+#include "host/sdk/node.h"
+#include "plugin/common/binary_file.h"
+#include "plugin/common/load_text.h"
+#include "plugin/common/message.h"
+#include "plugin/resources/text_ids.h"
+#include "plugin/settings/settings.h"
+#include "plugin/trajectory/frame.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr double kLensDegreesToRadians = 0.017453292519943295;
+constexpr float kDirectionByteScale = 125.0f;
+
+WindowHandle MainWindow() {
+  HostInterface* host = GetCOREInterface();
+  return host != nullptr ? host->GetMainWindow() : nullptr;
+}
+
+// "a/b" without a doubled separator when the folder already ends in one.
+std::string Join(const char* folder, const std::string& name) {
+  std::string path = folder != nullptr ? folder : "";
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + name;
+}
+
+void PutInt16(uint8_t* out, int16_t value) {
+  const auto bits = static_cast<uint16_t>(value);
+  out[0] = static_cast<uint8_t>(bits);
+  out[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+void PutFloat(uint8_t* out, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+float GetFloat(const uint8_t* in) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[i]) << (8 * i);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void PutPoint(uint8_t* out, const Point3& p) {
+  PutFloat(out, p.x);
+  PutFloat(out + 4, p.y);
+  PutFloat(out + 8, p.z);
+}
+
+Point3 GetPoint(const uint8_t* in) { return Point3(GetFloat(in), GetFloat(in + 4), GetFloat(in + 8)); }
+
+// A direction component scaled to a signed byte, cut toward zero.
+uint8_t DirectionByte(float component) {
+  return static_cast<uint8_t>(static_cast<int8_t>(static_cast<int>(component * kDirectionByteScale)));
+}
+
+// Negative zero is not negative.
+uint8_t SignByte(float component) { return component >= 0.0f ? 1 : static_cast<uint8_t>(-1); }
+
+// The bytes one record file needs for frames + 1 records; false when that is no size a file is written in.
+bool RecordBytes(int32_t frames, int recordSize, int* bytes) {
+  const int64_t size = (static_cast<int64_t>(frames) + 1) * recordSize;
+  if (frames < 0 || size > INT_MAX) return false;
+  *bytes = static_cast<int>(size);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const uint8_t* data, int size) {
+  int file = CreateBinaryWrite("%s", path.c_str());
+  if (file == -1) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path.c_str());
+    return false;
+  }
+  const bool written = WriteBytes(file, data, size) == size;
+  // A close that fails may have lost what was written: that is a short file too.
+  if (!CloseBinary(file) || !written) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextOutputError), path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteCameraPathFiles(const MovieRecord& movie, const char* camFolder, const char* c18Folder) {
+  assert(movie.cameraNode != nullptr);
+  char identifier[kMovieIdentifierSize];
+  FormatMovieIdentifier(movie, identifier);
+  int fullSize = 0, compactSize = 0;
+  std::unique_ptr<uint8_t[]> full, compact;
+  if (RecordBytes(movie.frames, kFullCameraRecordSize, &fullSize) &&
+      RecordBytes(movie.frames, kCompactCameraRecordSize, &compactSize)) {
+    full.reset(new (std::nothrow) uint8_t[fullSize]());
+    compact.reset(new (std::nothrow) uint8_t[compactSize]());
+  }
+  if (!full || !compact || movie.cameraNode == nullptr) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
+    return false;
+  }
+
+  const float lens = static_cast<float>(1.0 / std::tan(theSettings.fieldOfView * kLensDegreesToRadians / 2.0));
+  const int ticks = GetTicksPerFrame();
+  for (int32_t i = 0; i <= movie.frames; ++i) {
+    const Frame frame = CameraToFrame(MatrixToFrame(movie.cameraNode->GetNodeTM(i * ticks), true));
+    const Point3 position = GetFrameColumn(frame, kFrameOrigin);
+    const Point3 forward = GetFrameColumn(frame, kFrameForward);
+    const Point3 up = GetFrameColumn(frame, kFrameUp);
+    const Point3 right = -GetFrameColumn(frame, kFrameSide);
+
+    uint8_t* record = full.get() + static_cast<size_t>(i) * kFullCameraRecordSize;
+    PutInt16(record, static_cast<int16_t>(theSettings.bitmapHeight));
+    PutInt16(record + 2, static_cast<int16_t>(theSettings.bitmapWidth));
+    PutInt16(record + 4, kFullCameraRecordConstant);
+    PutPoint(record + 6, position);
+    PutPoint(record + 18, forward);
+    PutPoint(record + 30, up);
+    PutPoint(record + 42, right);
+    PutFloat(record + 54, theSettings.aspectRatio);
+    PutFloat(record + 58, lens);
+
+    uint8_t* small = compact.get() + static_cast<size_t>(i) * kCompactCameraRecordSize;
+    PutPoint(small, position);
+    small[12] = DirectionByte(forward.x);
+    small[13] = DirectionByte(forward.y);
+    small[14] = SignByte(forward.z);
+    small[15] = DirectionByte(up.x);
+    small[16] = DirectionByte(up.y);
+    small[17] = SignByte(up.z);
+  }
+
+  const std::string name(identifier);
+  return WriteWholeFile(Join(camFolder, name + ".Cam"), full.get(), fullSize) &&
+         WriteWholeFile(Join(c18Folder, name + ".C18"), compact.get(), compactSize);
+}
+
+bool ApplyCameraPathFile(SceneNode* cameraNode, const char* projectFolder, const char* identifier, int32_t frames) {
+  assert(cameraNode != nullptr && identifier != nullptr);
+  int size = 0;
+  std::unique_ptr<uint8_t[]> records;
+  if (RecordBytes(frames, kFullCameraRecordSize, &size)) records.reset(new (std::nothrow) uint8_t[size]);
+  if (!records) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
+    return false;
+  }
+  // Read back under the very name it was written: Cam/<id>.Cam.
+  const std::string path = Join(Join(projectFolder, "Cam").c_str(), std::string(identifier) + ".Cam");
+  int64_t length = 0;
+  int file = OpenBinaryRead(&length, "%s", path.c_str());
+  if (file == -1) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForInput), path.c_str());
+    return false;
+  }
+  const bool complete = length == size && ReadBytes(file, records.get(), size) == size;
+  CloseBinary(file);
+  if (!complete) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextInputError), path.c_str());
+    return false;
+  }
+
+  HostInterface* host = GetCOREInterface();
+  if (host != nullptr) host->SetAnimateMode(true);
+  const int ticks = GetTicksPerFrame();
+  for (int32_t i = 0; i <= frames; ++i) {
+    const uint8_t* record = records.get() + static_cast<size_t>(i) * kFullCameraRecordSize;
+    const Frame frame =
+        MakeFrame(GetPoint(record + 18), -GetPoint(record + 42), GetPoint(record + 30), GetPoint(record + 6));
+    cameraNode->SetNodeTM(i * ticks, FrameToMatrix(FrameToCamera(frame)));
+  }
+  if (host != nullptr) host->SetAnimateMode(false);
+  return true;
+}
+
+}  // namespace skelvane
