@@ -15,17 +15,6 @@ int ClickedButton(unsigned message, uintptr_t wParam) {
   return static_cast<int>(wParam & 0xffff);
 }
 
-intptr_t ModelingPageProc(WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
-  if (message == WM_INITDIALOG) return 1;
-  if (int id = ClickedButton(message, wParam)) PressPanelButton(Panel::Modeling, id);
-  return 0;
-}
-
-intptr_t RenderingPageProc(WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
-  if (int id = ClickedButton(message, wParam)) PressPanelButton(Panel::Rendering, id);
-  return 0;
-}
-
 class UtilityPanel final : public UtilityObj {
  public:
   UtilityPanel(const char* name, Class_ID id, int pageTemplate, DialogProc proc)
@@ -42,6 +31,7 @@ class UtilityPanel final : public UtilityObj {
   }
   Class_ID ClassID() const override { return id_; }
   std::string GetClassName() const override { return name_; }
+  IObjParam* Host() const { return ip_; }
 
  private:
   const char* name_;
@@ -66,11 +56,25 @@ class UtilityClassDesc final : public ClassDesc {
   UtilityPanel& utility_;
 };
 
+intptr_t ModelingPageProc(WindowHandle, unsigned message, uintptr_t wParam, intptr_t);
+intptr_t RenderingPageProc(WindowHandle, unsigned message, uintptr_t wParam, intptr_t);
+
 UtilityPanel modelingUtility("Skelvane Modeling", MODELING_UTILITY_CLASS_ID, kDialogModelingPage, ModelingPageProc);
 UtilityPanel renderingUtility("Skelvane Rendering", RENDERING_UTILITY_CLASS_ID, kDialogRenderingPage,
                               RenderingPageProc);
 UtilityClassDesc modelingDesc(modelingUtility);
 UtilityClassDesc renderingDesc(renderingUtility);
+
+intptr_t ModelingPageProc(WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
+  if (message == WM_INITDIALOG) return 1;
+  if (int id = ClickedButton(message, wParam)) PressPanelButton(Panel::Modeling, id, modelingUtility.Host());
+  return 0;
+}
+
+intptr_t RenderingPageProc(WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
+  if (int id = ClickedButton(message, wParam)) PressPanelButton(Panel::Rendering, id, renderingUtility.Host());
+  return 0;
+}
 
 }  // namespace
 

@@ -60,7 +60,7 @@ Seen seen;
 host::Host* theHost = nullptr;
 bool commandResult = false;
 
-bool WatchingCommand() {
+bool WatchingCommand(IObjParam*) {
   seen.ran = true;
   seen.animate = theHost->GetAnimateMode();
   seen.holding = theHost->Undo().Holding();
@@ -85,7 +85,7 @@ TEST_F(PanelButtonsTest, TheFramingRunsInItsOrderWhateverTheCommandGives) {
     seen = Seen();
     commandResult = c.result;
     PanelButton button{Panel::Modeling, 1, WatchingCommand, c.animateOff, c.undoStep, c.saveSettings};
-    EXPECT_EQ(RunFramed(button), c.result);
+    EXPECT_EQ(RunFramed(button, nullptr), c.result);
     EXPECT_TRUE(seen.ran);
     EXPECT_EQ(seen.animate, !c.animateOff);
     EXPECT_EQ(host.GetAnimateMode(), !c.animateOff);
@@ -102,8 +102,8 @@ TEST_F(PanelButtonsTest, ALongPluginFolderIsSavedIntoWholeOrNotAtAll) {
   while (deep.string().size() <= 1100) deep /= std::string(100, 'd');
   fs::create_directories(deep);
   pluginFolder = deep.string() + "/";
-  PanelButton button{Panel::Modeling, 1, [] { return true; }, false, false, true};
-  RunFramed(button);
+  PanelButton button{Panel::Modeling, 1, [](IObjParam*) { return true; }, false, false, true};
+  RunFramed(button, nullptr);
   for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
     EXPECT_NE(entry.path().filename(), kSettingsFileName) << entry.path();
 }
@@ -112,8 +112,8 @@ TEST_F(PanelButtonsTest, ButtonsWithoutACommandDoNothing) {
   ASSERT_TRUE(host::Panels().OpenUtility(RenderingUtilityClassDesc()));
   host.SetAnimateMode(true);
   // A group box and a number no button has.
-  PressPanelButton(Panel::Rendering, 4242);
-  PressPanelButton(Panel::Modeling, 1109);
+  PressPanelButton(Panel::Rendering, 4242, &host::Panels());
+  PressPanelButton(Panel::Modeling, 1109, &host::Panels());
   EXPECT_TRUE(host.GetAnimateMode());
   EXPECT_TRUE(person.Transcript().empty());
   EXPECT_FALSE(SettingsSaved());
