@@ -4,10 +4,14 @@
 
 #include "host/app/program.h"
 #include "host/core/files_being_written.h"
+#include "host/player/player_commands.h"
 
 int main(int argc, char** argv) {
   // Ctrl-C or a kill while a scene, movie or export is written keeps the file that was there.
   host::RemoveUnfinishedFilesOnInterrupt();
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The player's commands sit above the program's own layer; only the program's entry sees both.
+  if (!args.empty() && args[0] == "play") return host::RunPlayCommand(args, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "check-paths") return host::RunCheckPathsCommand(args, std::cout, std::cerr);
   return host::app::RunProgram(args, std::cout, std::cerr);
 }

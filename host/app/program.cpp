@@ -24,7 +24,11 @@ constexpr int kUsageError = 2;
 const char* const kUsage =
     "usage: skelvane run SCRIPT [--plugins DIR]\n"
     "  run SCRIPT      runs a host script (see the README, \"Host scripts\")\n"
-    "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n";
+    "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n"
+    "       skelvane play DIR [--port N] [--open]\n"
+    "  play DIR        serves the production in DIR to the branching player in the browser\n"
+    "       skelvane check-paths DIR [--strict]\n"
+    "  check-paths DIR checks DIR/PathList.TXT and its movies\n";
 
 struct RunOptions {
   std::string script;

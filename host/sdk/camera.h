@@ -8,8 +8,11 @@ class CameraObject : public Object {
  public:
   virtual void SetFOV(TimeValue t, float radians) = 0;  // horizontal field of view
   virtual float GetFOV(TimeValue t) const = 0;
+  // The distance to the target along the view axis, in world units.
   virtual void SetTDist(TimeValue t, float distance) = 0;
   virtual float GetTDist(TimeValue t) const = 0;
+  // Display switches (1 on, 0 off): the view cone, the horizon line, manual clipping and the
+  // environment range; the host keeps and saves them, and the renderer clips at the clip distances.
   virtual void SetConeState(int on) = 0;
   virtual int GetConeState() const = 0;
   virtual void SetHorzLineState(int on) = 0;

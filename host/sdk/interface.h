@@ -13,7 +13,7 @@ class HostInterface {
  public:
   virtual ~HostInterface() = default;
 
-  // Nodes.
+  // The scene's root; it is never null and never deleted.
   virtual SceneNode* GetRootNode() = 0;
   // The node of exactly that name; of several, the one the scene node list meets first.
   virtual SceneNode* GetNodeByName(const char* name) = 0;
@@ -28,28 +28,38 @@ class HostInterface {
   // Objects through the registered class descriptors; null when none answers.
   virtual Object* CreateInstance(SClass_ID superClass, Class_ID classId) = 0;
 
-  // Time.
+  // The current time in ticks.
   virtual TimeValue GetTime() = 0;
   virtual void SetTime(TimeValue t) = 0;
+  // The animation range in ticks (frames 0 to 100 in a new scene).
   virtual Interval GetAnimRange() = 0;
   virtual void SetAnimRange(Interval range) = 0;
+  // With animate mode on, setting a transform makes or replaces a key at that time; off, it moves the value
+  // (and any animation) without a key.
   virtual void SetAnimateMode(bool on) = 0;
   virtual bool GetAnimateMode() = 0;
 
-  // Selection, in the order nodes were selected.
+  // The number of selected nodes.
   virtual int GetSelNodeCount() = 0;
+  // The selected node at that place in selection order; null outside 0 to count - 1.
   virtual SceneNode* GetSelNode(int index) = 0;
+  // Adds the node at the end of the selection, first clearing it when asked; a selected node keeps its place.
   virtual void SelectNode(SceneNode* node, bool clearSelection = true) = 0;
   virtual void ClearNodeSelection() = 0;
 
-  // Views and commands.
+  // Displays every node at that time: each object's display runs, which is where Rails and Vista Points
+  // update themselves.
   virtual void RedrawViews(TimeValue t) = 0;
+  // Runs a numbered host command (19 and 71 redraw, 49 the render dialog, 109 the camera view); every id is
+  // recorded, an unknown one does nothing else.
   virtual void ExecuteCommand(int id) = 0;
+  // The status line shows the text until the matching PopPrompt; prompts nest.
   virtual void PushPrompt(const char* text) = 0;
   virtual void PopPrompt() = 0;
+  // The owner window for the plug-in's dialogs and message boxes.
   virtual WindowHandle GetMainWindow() = 0;
 
-  // Rendering.
+  // The render settings that the render dialog (command 49) uses; changes stay for the next render.
   virtual RenderSettings& GetRenderSettings() = 0;
 };
 
@@ -62,7 +72,9 @@ int GetTicksPerFrame();
 class Hold {
  public:
   virtual ~Hold() = default;
+  // Starts recording selection changes.
   virtual void Begin() = 0;
+  // Ends the recording as one undo step under that name.
   virtual void Accept(const char* name) = 0;
 };
 extern Hold& theHold;

@@ -17,6 +17,7 @@ class ViewExp;
 class IObjParam {
  public:
   virtual ~IObjParam() = default;
+  // The host's current time and main window, as the host interface gives them.
   virtual TimeValue GetTime() = 0;
   virtual WindowHandle GetMainWindow() = 0;
 

@@ -18,13 +18,16 @@ enum class RefResult { Succeed, Stop };
 class ReferenceMaker {
  public:
   virtual ~ReferenceMaker() = default;
+  // A reference changed: a parameter block sends Changed on every write, changed or not.
   virtual RefResult NotifyRefChanged(RefMessage) { return RefResult::Succeed; }
 };
 
 class Object : public ReferenceMaker {
  public:
+  // The object's class and super class, as its class descriptor gives them.
   virtual Class_ID ClassID() const = 0;
   virtual SClass_ID SuperClassID() const = 0;
+  // The class name as the host shows it.
   virtual std::string GetClassName() const = 0;
   // The name given to a node made for this object by interactive creation.
   virtual std::string GetObjectName() const { return GetClassName(); }
@@ -43,20 +46,30 @@ class Object : public ReferenceMaker {
   // World-space or local mesh to render; null when the object has none.
   virtual const Mesh* GetRenderMesh(TimeValue, SceneNode*) { return nullptr; }
 
+  // The object's own chunks in the host's scene file (the host saves the parameter block); chunks left
+  // open are closed for it. False fails the save, naming the object's class and node.
   virtual bool Save(ChunkWriter&) { return true; }
+  // Reads back what Save wrote, after the host has set the parameter block; the host reports Error as a
+  // warning that names the node.
   virtual IOResult Load(ChunkReader&) { return IOResult::Ok; }
+  // A copy with its own parameter block, owned by the caller.
   virtual Object* Clone() const = 0;
+  // The host frees objects only through this.
   virtual void DeleteThis() { delete this; }
 };
 
 class ClassDesc {
  public:
   virtual ~ClassDesc() = default;
+  // False hides the class from the create panel; the host still makes it on load.
   virtual bool IsPublic() const { return true; }
+  // A new object of the class; loading is true when the scene file will set it up.
   virtual Object* Create(bool loading) = 0;
+  // What the descriptor describes: the class's name, super class, id and the create panel's category.
   virtual std::string ClassName() const = 0;
   virtual SClass_ID SuperClassID() const = 0;
   virtual Class_ID ClassID() const = 0;
   virtual std::string Category() const = 0;
+  // The host's reset (fileReset true) or a new session: class-wide settings go back to their defaults.
   virtual void ResetClassParams(bool /*fileReset*/) {}
 };

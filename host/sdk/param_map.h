@@ -25,9 +25,11 @@ inline ParamDimension* const defaultDim = &plainDimension;
 class IParamArray {
  public:
   virtual ~IParamArray() = default;
+  // What a map writes when a control changes; false when the array has no such value.
   virtual bool SetValue(int index, TimeValue t, float value) = 0;
   virtual bool SetValue(int index, TimeValue t, int value) = 0;
   virtual bool SetValue(int index, TimeValue t, const Point3& value) = 0;
+  // What a map shows; false when the array has no such value.
   virtual bool GetValue(int index, TimeValue t, float& value, Interval& valid) = 0;
   virtual bool GetValue(int index, TimeValue t, int& value, Interval& valid) = 0;
   virtual bool GetValue(int index, TimeValue t, Point3& value, Interval& valid) = 0;
@@ -114,9 +116,11 @@ class IParamMap {
   virtual void SetParamArray(IParamArray* array) = 0;
   // Takes the procedure over, letting go of the one before; the procedure gets the page's initialisation.
   virtual void SetUserDlgProc(ParamMapUserDlgProc* proc) = 0;
+  // The procedure the map holds, or null.
   virtual ParamMapUserDlgProc* GetUserDlgProc() = 0;
   // The controls show the current values again.
   virtual void Invalidate() = 0;
+  // The rollup page the map shows.
   virtual WindowHandle GetHWnd() = 0;
 };
 

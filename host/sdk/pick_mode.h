@@ -24,7 +24,9 @@ class PickModeCallback {
   virtual bool Pick(IObjParam* ip, ViewExp* vpt) = 0;
   // True ends the mode.
   virtual bool RightClick(IObjParam*, ViewExp*) { return true; }
+  // The host calls these when the mode starts and when it ends (picked, right click, or another mode).
   virtual void EnterMode(IObjParam*) {}
   virtual void ExitMode(IObjParam*) {}
+  // The nodes the mode may pick; null for any.
   virtual PickNodeCallback* GetFilter() { return nullptr; }
 };

@@ -9,8 +9,10 @@ class SceneNode;
 class SelectByNameRequest {
  public:
   virtual ~SelectByNameRequest() = default;
+  // The dialog's title and the text of its confirming button.
   virtual std::string Title() = 0;
   virtual std::string ButtonText() = 0;
+  // True when only one node may be chosen.
   virtual bool SingleSelection() = 0;
   // True for the nodes the dialog lists.
   virtual bool Accepts(SceneNode* node) = 0;

@@ -7,6 +7,7 @@
 
 class TriObject : public Object {
  public:
+  // The mesh the object holds and renders, in its node's object space.
   virtual Mesh& GetMesh() = 0;
   virtual const Mesh& GetMesh() const = 0;
 };

@@ -12,7 +12,10 @@ class UtilityObj : public Object {
   Object* Clone() const override { return nullptr; }
   void DeleteThis() override {}
 
+  // The utility panel opens the utility: it adds its rollup pages through ip.
   virtual void BeginEditParams(IObjParam* ip) = 0;
+  // The panel closes it: it removes its pages.
   virtual void EndEditParams(IObjParam* ip) = 0;
+  // The scene's selection changed while the utility is open.
   virtual void SelectionSetChanged(IObjParam*) {}
 };

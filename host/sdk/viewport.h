@@ -47,6 +47,7 @@ class GraphicsWindow {
   virtual void DrawMesh(const Mesh& mesh) = 0;
   // True when a face of the mesh lies under the region.
   virtual bool HitTestMesh(const Mesh& mesh, const HitRegion& region, bool abortOnHit) = 0;
+  // What was drawn since the last ClearDrawn, in order.
   virtual const std::vector<DrawnMesh>& Drawn() const = 0;
   virtual void ClearDrawn() = 0;
 };
@@ -58,6 +59,7 @@ class ViewExp {
   virtual Point3 SnapPoint(const IPoint2& screen, int snapFlags = 0) = 0;
   // The screen point over a world point (the inverse of SnapPoint on the plane).
   virtual IPoint2 ScreenPoint(const Point3& world) = 0;
+  // The viewport's graphics window; never null.
   virtual GraphicsWindow* getGW() = 0;
   // The node found by the last hit test of a pick, or null.
   virtual SceneNode* GetClosestHit() = 0;

@@ -168,7 +168,10 @@ bool CreateRail() { return CreateLinkedNode("Rail", RAIL_CLASS_ID, FillRailLinks
 
 bool EditSelectedRails() {
   HostInterface* core = GetCOREInterface();
-  if (!core) return false;
+  if (!core) {
+    ShowMessage(nullptr, kMessageError, "%s", LoadText(kTextNoRailsSelected));
+    return false;
+  }
 
   int railCount = 0;
   SceneNode* firstRail = nullptr;

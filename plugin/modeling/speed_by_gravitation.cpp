@@ -13,10 +13,9 @@
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
 #include "plugin/settings/settings.h"
+#include "plugin/settings/settings_dialog.h"
 
 namespace skelvane {
-
-bool ValidateSettings(WindowHandle parent);
 
 float baseSpeed = 1.0f;
 BaseGatePassPick theBaseGatePassPick;
@@ -48,6 +47,7 @@ bool IsGateOrPass(SceneNode* node) {
 }
 
 int CountSelectedGatesPasses(HostInterface* core) {
+  if (!core) return 0;
   BusyCursor busy;
   int count = 0;
   for (int i = 0; i < core->GetSelNodeCount(); ++i) count += IsGateOrPass(core->GetSelNode(i)) ? 1 : 0;
@@ -55,7 +55,7 @@ int CountSelectedGatesPasses(HostInterface* core) {
 }
 
 void ShowNoGatePassSelected(HostInterface* core) {
-  ShowMessage(core->GetMainWindow(), kMessageError, "%s", LoadText(kTextNoGatePassSelected));
+  ShowMessage(core ? core->GetMainWindow() : nullptr, kMessageError, "%s", LoadText(kTextNoGatePassSelected));
 }
 
 // The snapshot of a Gate, or else of a Pass, with the kind it was read as.
@@ -121,11 +121,11 @@ bool BaseGatePassPick::RightClick(IObjParam*, ViewExp*) {
 
 bool SetSpeedByGravitation(IObjParam* ip) {
   HostInterface* core = GetCOREInterface();
-  if (!core || !ip) return false;
   if (CountSelectedGatesPasses(core) == 0) {
     ShowNoGatePassSelected(core);
     return false;
   }
+  if (!ip) return false;
   // Pressed again while waiting for the pick: the mode starts afresh.
   if (theBaseGatePassPick.active) {
     theBaseGatePassPick.active = false;
@@ -138,11 +138,11 @@ bool SetSpeedByGravitation(IObjParam* ip) {
 
 bool AssignSpeedsFromBase(SceneNode* base) {
   HostInterface* core = GetCOREInterface();
-  if (!core || !base) return false;
   if (CountSelectedGatesPasses(core) == 0) {
     ShowNoGatePassSelected(core);
     return false;
   }
+  if (!base) return false;
   GatePassSnapshot snapshot;
   GatePassKind kind = GatePassKind::Gate;
   if (!ReadAnyGatePass(base, &snapshot, &kind)) {

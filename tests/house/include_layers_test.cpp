@@ -175,12 +175,15 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
         faults.push_back(rel + ":1: " + side + "/" + layer + " is not a layer");
         continue;
       }
+      // A folder's main.cpp is no part of its layer's library: it is the program's entry, which links
+      // every host layer and so may include any of them.
+      const bool programEntry = side == "host" && entry.path().filename() == "main.cpp";
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
         std::smatch m;
         if (!std::regex_search(line, m, include)) continue;
-        std::string fault = Fault(side, layer, m[1] == "<", m[2]);
+        std::string fault = Fault(side, programEntry ? kHostLayers.back() : layer, m[1] == "<", m[2]);
         if (!fault.empty()) faults.push_back(rel + ":" + std::to_string(number) + ": " + fault);
       }
     }
@@ -215,7 +218,9 @@ TEST(IncludeLayers, PlantedFaultsAreNamedWithFileAndLine) {
   plant("host/core/scene.cpp", "#include \"host/sdk/node.h\"\n\n#include \"host/ui/cursor.h\"\n");
   plant("host/render/model.cpp", "#include <assimp/scene.h>\n#include \"plugin/scene/network_model.h\"\n");
   plant("host/app/program.cpp", "#include \"plugin/scene/network_model.h\"\n#include \"host/player/server.h\"\n");
+  plant("host/app/main.cpp", "#include \"host/player/server.h\"\n#include \"plugin/scene/network_model.h\"\n");
   EXPECT_EQ(Joined(IncludeFaults(dir.path())),
+            "host/app/main.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
             "host/app/program.cpp:1: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
             "host/app/program.cpp:2: \"host/player/server.h\" climbs up from host/app\n"
             "host/core/scene.cpp:3: \"host/ui/cursor.h\" climbs up from host/core\n"

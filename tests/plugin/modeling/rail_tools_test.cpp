@@ -115,9 +115,14 @@ TEST_F(RailToolsTest, AnObjectOrNodeTheHostRefusesIsReportedAndNothingIsSelected
   host.NodeCreationFailure().Clear();
   EXPECT_EQ(NodeCount(), nodes);
 
-  EXPECT_EQ(author.Transcript(),
-            (std::vector<std::string>{"message error Can't create Rail or VP|<Rail01> -> ok",
-                                      "message error Can't create Rail or VP node|<Rail01> -> ok"}));
+  host::SetInterfaceAvailable(false);
+  EXPECT_FALSE(CreateRail());
+  host::SetInterfaceAvailable(true);
+  EXPECT_EQ(NodeCount(), nodes);
+
+  EXPECT_EQ(author.Transcript(), (std::vector<std::string>{"message error Can't create Rail or VP|<Rail01> -> ok",
+                                                           "message error Can't create Rail or VP node|<Rail01> -> ok",
+                                                           "message error Can't create Rail or VP|<Rail> -> ok"}));
   ASSERT_EQ(host.GetSelNodeCount(), 1);
   EXPECT_STREQ(host.GetSelNode(0)->GetName(), "Gate01");
 }
@@ -238,9 +243,13 @@ TEST_F(EditSelectedRailsTest, NoTagACancelOrNoSelectedRailChangesNothing) {
 
   host.SelectNode(host.GetNodeByName("Gate01"), true);
   EXPECT_FALSE(EditSelectedRails());
+  host::SetInterfaceAvailable(false);
+  EXPECT_FALSE(EditSelectedRails());
+  host::SetInterfaceAvailable(true);
   EXPECT_EQ(author.Transcript(),
             (std::vector<std::string>{
                 "dialog 113 Rail parameters", "dialog 113 -> ok", "dialog 113 Rail parameters", "dialog 113 -> cancel",
+                "message error No Rail objects selected|Select 1 or more Rail object(s) first -> ok",
                 "message error No Rail objects selected|Select 1 or more Rail object(s) first -> ok"}));
   EXPECT_EQ(CurrentCursor(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/box_object.h"
+#include "plugin/settings/settings_dialog.h"
 #include "tests/plugin/modeling/modeling_scene_fixture.h"
 
 namespace skelvane {
@@ -175,9 +176,13 @@ TEST_F(SpeedByGravitationTest, WithoutASelectedGateOrPassOrWithABaseOfAnotherKin
   EXPECT_FALSE(AssignSpeedsFromBase(misnamed));
 
   host.SelectNode(base, false);
+  host::SetInterfaceAvailable(false);
+  EXPECT_FALSE(SetSpeedByGravitation(&host::Panels()));
+  host::SetInterfaceAvailable(true);
   EXPECT_FALSE(AssignSpeedsFromBase(box));
   EXPECT_EQ(author.Transcript(),
             (std::vector<std::string>{
+                "message error No Gate/Pass objects selected|Select 1 or more Gate/Pass object(s) first -> ok",
                 "message error No Gate/Pass objects selected|Select 1 or more Gate/Pass object(s) first -> ok",
                 "message error No Gate/Pass objects selected|Select 1 or more Gate/Pass object(s) first -> ok",
                 "message error Illegal use of Gate/Pass name|Node name is <Box01>\\n\\rNode is not a Gate/Pass "

@@ -1,4 +1,4 @@
-#include "host/app/object_lines.h"
+#include "host/app/script_object_commands.h"
 
 #include <cmath>
 #include <numbers>

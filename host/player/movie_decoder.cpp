@@ -1,0 +1,433 @@
+#include "host/player/movie_decoder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/render/little_endian.h"
+
+namespace host {
+namespace {
+
+constexpr size_t kFlicHeader = 128;
+constexpr unsigned kFrameChunk = 0xF1FA;
+constexpr int kMaxFlicSide = 4096;
+constexpr int kMaxAviSide = 32768;
+
+bool Fail(std::string* error, const std::string& text) {
+  *error = text;
+  return false;
+}
+
+// A bounded view of bytes that reads forward; reading past its end sets bad.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Has(size_t n) const { return !bad_ && n <= size_ - at_; }
+  unsigned U8() { return Has(1) ? data_[at_++] : Bad(); }
+  int S8() { return static_cast<int8_t>(U8()); }
+  unsigned U16() {
+    if (!Has(2)) return Bad();
+    const unsigned v = GetU16(data_ + at_);
+    at_ += 2;
+    return v;
+  }
+  const uint8_t* Take(size_t n) {
+    if (!Has(n)) {
+      Bad();
+      return nullptr;
+    }
+    const uint8_t* p = data_ + at_;
+    at_ += n;
+    return p;
+  }
+  bool bad() const { return bad_; }
+
+ private:
+  unsigned Bad() {
+    bad_ = true;
+    return 0;
+  }
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+  bool bad_ = false;
+};
+
+// The picture of a FLIC as its chunks build it: palette indices and the palette.
+struct FlicCanvas {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  uint32_t palette[256] = {};
+
+  uint8_t* Line(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+};
+
+bool DecodePalette(Reader r, bool sixBits, FlicCanvas* c, std::string* error) {
+  const unsigned packets = r.U16();
+  unsigned index = 0;
+  for (unsigned p = 0; p < packets && !r.bad(); ++p) {
+    index += r.U8();
+    unsigned count = r.U8();
+    if (count == 0) count = 256;
+    if (index + count > 256) return Fail(error, "a palette chunk sets colours past the 256th");
+    for (unsigned k = 0; k < count; ++k) {
+      unsigned rgb[3];
+      for (unsigned& v : rgb) {
+        v = r.U8();
+        if (sixBits) {
+          if (v > 63) return Fail(error, "a 64-level palette holds a value above 63");
+          v = (v << 2) | (v >> 4);  // 0-63 spread over 0-255
+        }
+      }
+      c->palette[index++] = rgb[0] | (rgb[1] << 8) | (rgb[2] << 16);
+    }
+  }
+  return r.bad() ? Fail(error, "a palette chunk is cut short") : true;
+}
+
+bool DecodeByteRun(Reader r, FlicCanvas* c, std::string* error) {
+  for (int y = 0; y < c->height; ++y) {
+    uint8_t* line = c->Line(y);
+    r.U8();  // the packet count, which readers go without: the width ends the line
+    int x = 0;
+    while (x < c->width && !r.bad()) {
+      const int n = r.S8();
+      if (n > 0) {
+        if (x + n > c->width) return Fail(error, "a byte run packet runs past its line");
+        std::memset(line + x, r.U8(), n);
+        x += n;
+      } else if (n < 0) {
+        if (x - n > c->width) return Fail(error, "a byte run packet runs past its line");
+        const uint8_t* bytes = r.Take(-n);
+        if (bytes) std::memcpy(line + x, bytes, -n);
+        x -= n;
+      } else {
+        return Fail(error, "a byte run packet of count 0");
+      }
+    }
+    if (r.bad()) break;
+  }
+  return r.bad() ? Fail(error, "a byte run chunk is cut short") : true;
+}
+
+bool DecodeFliDelta(Reader r, FlicCanvas* c, std::string* error) {
+  const int first = static_cast<int>(r.U16());
+  const int lines = static_cast<int>(r.U16());
+  if (first + lines > c->height) return Fail(error, "a line delta changes lines below the frame");
+  for (int y = first; y < first + lines && !r.bad(); ++y) {
+    uint8_t* line = c->Line(y);
+    const unsigned packets = r.U8();
+    int x = 0;
+    for (unsigned p = 0; p < packets && !r.bad(); ++p) {
+      x += r.U8();
+      const int n = r.S8();
+      const int count = n < 0 ? -n : n;
+      if (x + count > c->width) return Fail(error, "a line delta packet runs past its line");
+      if (n > 0) {
+        const uint8_t* bytes = r.Take(n);
+        if (bytes) std::memcpy(line + x, bytes, n);
+      } else {
+        std::memset(line + x, r.U8(), count);
+      }
+      x += count;
+    }
+  }
+  return r.bad() ? Fail(error, "a line delta chunk is cut short") : true;
+}
+
+bool DecodeFlcDelta(Reader r, FlicCanvas* c, std::string* error) {
+  int lines = static_cast<int>(r.U16());
+  int y = 0;
+  while (lines > 0 && !r.bad()) {
+    const unsigned op = r.U16();
+    if (r.bad()) break;
+    if ((op & 0xC000) == 0xC000) {
+      y += 0x10000 - op;  // skip that many lines
+      continue;
+    }
+    if (y >= c->height) return Fail(error, "a line delta changes lines below the frame");
+    uint8_t* line = c->Line(y);
+    if ((op & 0xC000) == 0x8000) {
+      line[c->width - 1] = static_cast<uint8_t>(op & 0xFF);
+      continue;  // the packet count of the same line follows
+    }
+    if ((op & 0xC000) == 0x4000) return Fail(error, "a line delta holds an opcode of no meaning");
+    int x = 0;
+    for (unsigned p = 0; p < op && !r.bad(); ++p) {
+      x += r.U8();
+      const int n = r.S8();
+      const int words = n < 0 ? -n : n;
+      if (x + 2 * words > c->width) return Fail(error, "a line delta packet runs past its line");
+      if (n > 0) {
+        const uint8_t* bytes = r.Take(2 * words);
+        if (bytes) std::memcpy(line + x, bytes, 2 * words);
+      } else {
+        const uint8_t* word = r.Take(2);
+        for (int k = 0; word && k < words; ++k) std::memcpy(line + x + 2 * k, word, 2);
+      }
+      x += 2 * words;
+    }
+    ++y;
+    --lines;
+  }
+  return r.bad() ? Fail(error, "a line delta chunk is cut short") : true;
+}
+
+bool DecodeSubChunk(unsigned type, Reader data, bool fli, FlicCanvas* c, std::string* error) {
+  switch (type) {
+    case 4:
+      return DecodePalette(data, false, c, error);
+    case 11:
+      return DecodePalette(data, true, c, error);
+    case 15:
+      return DecodeByteRun(data, c, error);
+    case 7:
+      if (fli) return Fail(error, "a .flc line delta in a .fli movie");
+      return DecodeFlcDelta(data, c, error);
+    case 12:
+      return DecodeFliDelta(data, c, error);
+    case 13:
+      std::memset(c->pixels.data(), 0, c->pixels.size());
+      return true;
+    case 16: {
+      const uint8_t* raw = data.Take(c->pixels.size());
+      if (!raw) return Fail(error, "a copied frame is cut short");
+      std::memcpy(c->pixels.data(), raw, c->pixels.size());
+      return true;
+    }
+    default:
+      return true;  // thumbnails and chunks of other programs say nothing about the picture
+  }
+}
+
+void KeepPicture(const FlicCanvas& c, DecodedMovie* movie) {
+  std::vector<uint32_t> picture(c.pixels.size());
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = c.palette[c.pixels[i]];
+  movie->pictures.push_back(std::move(picture));
+}
+
+bool DecodeFlic(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie* movie, std::string* error) {
+  if (size < kFlicHeader) return Fail(error, "shorter than a FLIC header");
+  const unsigned type = GetU16(data + 4);
+  const bool fli = type == 0xAF11;
+  movie->type = fli ? MovieType::Fli : MovieType::Flc;
+  if (GetU32(data) != size)
+    return Fail(error,
+                "the header gives the file " + std::to_string(GetU32(data)) + " bytes, it has " + std::to_string(size));
+  const int frames = static_cast<int>(GetU16(data + 6));
+  movie->width = static_cast<int>(GetU16(data + 8));
+  movie->height = static_cast<int>(GetU16(data + 10));
+  const unsigned depth = GetU16(data + 12);
+  if (depth != 8 && !(fli && depth == 0)) return Fail(error, "not an 8-bit FLIC");
+  if (movie->width < 1 || movie->height < 1 || movie->width > kMaxFlicSide || movie->height > kMaxFlicSide)
+    return Fail(error, "a FLIC is 1 to 4096 pixels wide and high");
+  if (frames < 1) return Fail(error, "the header counts no frame");
+  const uint32_t speed = GetU32(data + 16);
+  // A speed of 0 is taken as the common default of 5/70 s.
+  movie->millisecondsPerFrame = fli ? (speed ? speed : 5) * 1000.0 / 70.0 : (speed ? speed : 71);
+  movie->pixelAspect = 1;
+  if (!fli && GetU16(data + 38) && GetU16(data + 40))
+    movie->pixelAspect = static_cast<double>(GetU16(data + 40)) / GetU16(data + 38);
+
+  FlicCanvas canvas;
+  canvas.width = movie->width;
+  canvas.height = movie->height;
+  canvas.pixels.assign(static_cast<size_t>(canvas.width) * canvas.height, 0);
+  int chunks = 0;
+  size_t at = kFlicHeader;
+  while (at < size) {
+    if (size - at < 6) return Fail(error, "a chunk header is cut short at byte " + std::to_string(at));
+    const uint32_t chunkSize = GetU32(data + at);
+    const unsigned chunkType = GetU16(data + at + 4);
+    if (chunkSize < 6 || chunkSize > size - at)
+      return Fail(error, "the chunk at byte " + std::to_string(at) + " runs past the end of the file");
+    if (chunkType == kFrameChunk) {
+      if (chunkSize < 16) return Fail(error, "a frame chunk shorter than its header");
+      if (chunks > frames) return Fail(error, "more frames than the header counts and the ring frame");
+      const unsigned subChunks = GetU16(data + at + 6);
+      size_t sub = at + 16;
+      const size_t end = at + chunkSize;
+      for (unsigned s = 0; s < subChunks; ++s) {
+        if (end - sub < 6) return Fail(error, "frame " + std::to_string(chunks + 1) + " is cut short");
+        const uint32_t subSize = GetU32(data + sub);
+        if (subSize < 6 || subSize > end - sub)
+          return Fail(error, "a chunk of frame " + std::to_string(chunks + 1) + " runs past its frame");
+        std::string why;
+        if (!DecodeSubChunk(GetU16(data + sub + 4), Reader(data + sub + 6, subSize - 6), fli, &canvas, &why))
+          return Fail(error, "frame " + std::to_string(chunks + 1) + ": " + why);
+        sub += subSize;
+      }
+      if (keepPictures && chunks < frames) KeepPicture(canvas, movie);
+      ++chunks;
+    }
+    at += chunkSize;
+  }
+  if (chunks < frames)
+    return Fail(error,
+                "the header counts " + std::to_string(frames) + " frames, the file holds " + std::to_string(chunks));
+  movie->frames = frames;
+  movie->ringFrame = chunks == frames + 1;
+  return true;
+}
+
+struct RiffChunk {
+  char code[5] = {};
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+};
+
+// The chunks of a RIFF list's body, in order; false when one runs past the body.
+bool RiffChunks(const uint8_t* body, size_t size, std::vector<RiffChunk>* chunks) {
+  size_t at = 0;
+  while (at < size) {
+    if (size - at < 8) return false;
+    RiffChunk c;
+    std::memcpy(c.code, body + at, 4);
+    c.size = GetU32(body + at + 4);
+    if (c.size > size - at - 8) return false;
+    c.data = body + at + 8;
+    chunks->push_back(c);
+    at += 8 + c.size + (c.size % 2);
+    if (at > size) at = size;  // the last chunk's pad byte may be left out
+  }
+  return true;
+}
+
+bool IsList(const RiffChunk& c, const char* type) {
+  return std::memcmp(c.code, "LIST", 4) == 0 && c.size >= 4 && std::memcmp(c.data, type, 4) == 0;
+}
+
+bool IsFrameChunk(const RiffChunk& c) {
+  return std::memcmp(c.code, "00db", 4) == 0 || std::memcmp(c.code, "00dc", 4) == 0;
+}
+
+bool CollectFrames(const uint8_t* body, size_t size, std::vector<RiffChunk>* frames) {
+  std::vector<RiffChunk> chunks;
+  if (!RiffChunks(body, size, &chunks)) return false;
+  for (const RiffChunk& c : chunks) {
+    if (IsList(c, "rec ")) {
+      if (!CollectFrames(c.data + 4, c.size - 4, frames)) return false;
+    } else if (IsFrameChunk(c)) {
+      frames->push_back(c);
+    }
+  }
+  return true;
+}
+
+bool DecodeAvi(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie* movie, std::string* error) {
+  movie->type = MovieType::Avi;
+  if (size < 12 || std::memcmp(data + 8, "AVI ", 4) != 0) return Fail(error, "not an AVI file");
+  if (static_cast<uint64_t>(GetU32(data + 4)) + 8 != size)
+    return Fail(error, "the RIFF header gives the file " + std::to_string(GetU32(data + 4) + 8ull) + " bytes, it has " +
+                           std::to_string(size));
+  std::vector<RiffChunk> top;
+  if (!RiffChunks(data + 12, size - 12, &top)) return Fail(error, "a chunk runs past the end of the file");
+  const RiffChunk *avih = nullptr, *strh = nullptr, *strf = nullptr, *movi = nullptr;
+  std::vector<RiffChunk> hdrl, strl;
+  for (const RiffChunk& c : top) {
+    if (IsList(c, "hdrl") && hdrl.empty()) {
+      if (!RiffChunks(c.data + 4, c.size - 4, &hdrl)) return Fail(error, "the AVI headers are cut short");
+    } else if (IsList(c, "movi") && !movi) {
+      movi = &c;
+    }
+  }
+  for (const RiffChunk& c : hdrl) {
+    if (std::memcmp(c.code, "avih", 4) == 0 && !avih) avih = &c;
+    if (IsList(c, "strl") && strl.empty() && !RiffChunks(c.data + 4, c.size - 4, &strl))
+      return Fail(error, "the stream headers are cut short");
+  }
+  for (const RiffChunk& c : strl) {
+    if (std::memcmp(c.code, "strh", 4) == 0 && !strh) strh = &c;
+    if (std::memcmp(c.code, "strf", 4) == 0 && !strf) strf = &c;
+  }
+  if (!avih || avih->size < 40 || !strh || strh->size < 32 || !strf || strf->size < 40 || !movi)
+    return Fail(error, "the AVI lacks its main header, stream headers or frames");
+  if (std::memcmp(strh->data, "vids", 4) != 0) return Fail(error, "the AVI's first stream is no video");
+  const uint8_t* bih = strf->data;
+  const uint32_t bihSize = GetU32(bih);
+  const int width = static_cast<int32_t>(GetU32(bih + 4));
+  const int32_t height = static_cast<int32_t>(GetU32(bih + 8));
+  const unsigned bits = GetU16(bih + 14);
+  const uint32_t compression = GetU32(bih + 16);
+  if (compression != 0) return Fail(error, "the AVI is compressed; only uncompressed frames are played");
+  if (bits != 8 && bits != 24)
+    return Fail(error, "the AVI has " + std::to_string(bits) + " bits per pixel, not 8 or 24");
+  const int rows = height < 0 ? -height : height;
+  if (width < 1 || rows < 1 || width > kMaxAviSide || rows > kMaxAviSide)
+    return Fail(error, "an AVI is 1 to 32768 pixels wide and high");
+  movie->width = width;
+  movie->height = rows;
+  uint32_t palette[256] = {};
+  if (bits == 8) {
+    uint32_t used = GetU32(bih + 32);
+    if (used == 0 || used > 256) used = 256;
+    if (bihSize < 40 || bihSize > strf->size || (strf->size - bihSize) / 4 < used)
+      return Fail(error, "the AVI's palette is cut short");
+    for (uint32_t i = 0; i < used; ++i) {
+      const uint8_t* e = bih + bihSize + 4 * i;
+      palette[i] = e[2] | (e[1] << 8) | (e[0] << 16);
+    }
+  }
+  const uint32_t scale = GetU32(strh->data + 20), rate = GetU32(strh->data + 24);
+  const uint32_t micro = GetU32(avih->data);
+  if (scale && rate)
+    movie->millisecondsPerFrame = 1000.0 * scale / rate;
+  else if (micro)
+    movie->millisecondsPerFrame = micro / 1000.0;
+  else
+    return Fail(error, "the AVI has no frame rate");
+
+  std::vector<RiffChunk> frames;
+  if (!CollectFrames(movi->data + 4, movi->size - 4, &frames)) return Fail(error, "the frames run past their list");
+  const uint32_t total = GetU32(avih->data + 16);
+  if (frames.empty()) return Fail(error, "the AVI holds no frame");
+  if (total != frames.size())
+    return Fail(error, "the header counts " + std::to_string(total) + " frames, the file holds " +
+                           std::to_string(frames.size()));
+  const size_t stride = (static_cast<size_t>(width) * (bits / 8) + 3) & ~size_t{3};
+  std::vector<uint32_t> picture(static_cast<size_t>(width) * rows, 0);
+  for (size_t f = 0; f < frames.size(); ++f) {
+    const RiffChunk& c = frames[f];
+    if (c.size == 0 && f > 0) {  // a dropped frame repeats the one before
+      if (keepPictures) movie->pictures.push_back(picture);
+      continue;
+    }
+    if (c.size < stride * rows) return Fail(error, "frame " + std::to_string(f + 1) + " is cut short");
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* row = c.data + stride * (height > 0 ? rows - 1 - y : y);
+      uint32_t* out = picture.data() + static_cast<size_t>(y) * width;
+      if (bits == 8)
+        for (int x = 0; x < width; ++x) out[x] = palette[row[x]];
+      else
+        for (int x = 0; x < width; ++x) out[x] = row[3 * x + 2] | (row[3 * x + 1] << 8) | (row[3 * x] << 16);
+    }
+    if (keepPictures) movie->pictures.push_back(picture);
+  }
+  movie->frames = static_cast<int>(frames.size());
+  return true;
+}
+
+}  // namespace
+
+bool DecodeMovie(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie* movie, std::string* error) {
+  *movie = DecodedMovie{};
+  if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeAvi(data, size, keepPictures, movie, error);
+  if (size >= 6 && (GetU16(data + 4) == 0xAF12 || GetU16(data + 4) == 0xAF11))
+    return DecodeFlic(data, size, keepPictures, movie, error);
+  return Fail(error, "neither a FLIC nor an AVI movie");
+}
+
+bool DecodeMovieFile(const std::string& path, bool keepPictures, DecodedMovie* movie, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return Fail(error, "cannot be opened");
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[1 << 16];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+  const bool failed = std::ferror(file);
+  std::fclose(file);
+  if (failed) return Fail(error, "cannot be read");
+  return DecodeMovie(bytes.data(), bytes.size(), keepPictures, movie, error);
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// Decodes the movies a production plays: FLIC (.flc, .fli: palettes, byte run, both line deltas, black and
+// copied frames, the ring frame) and uncompressed AVI (8-bit palettised and 24-bit). The reader is strict:
+// a file cut short, with bytes after its end or with packets that run past a line is refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/render/movie_file.h"
+
+namespace host {
+
+struct DecodedMovie {
+  MovieType type = MovieType::Flc;
+  int width = 0;
+  int height = 0;
+  // The frames a player shows: a FLIC's header count (its ring frame leads back to the first and is not
+  // shown), every frame of an AVI.
+  int frames = 0;
+  bool ringFrame = false;  // FLIC: the file ends with the frame that leads back to the first
+  double millisecondsPerFrame = 0;
+  double pixelAspect = 1;  // a pixel's width over its height
+  // With pictures asked for: one per frame shown, width x height colours, rows from the top, red in bits
+  // 0-7, green 8-15, blue 16-23.
+  std::vector<std::vector<uint32_t>> pictures;
+};
+
+bool DecodeMovie(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie* movie, std::string* error);
+bool DecodeMovieFile(const std::string& path, bool keepPictures, DecodedMovie* movie, std::string* error);
+
+}  // namespace host
