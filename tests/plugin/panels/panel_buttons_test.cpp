@@ -50,6 +50,38 @@ TEST_F(PanelButtonsTest, BothAboutButtonsShowTheVersionLineAndSaveNothing) {
   EXPECT_FALSE(SettingsSaved());
 }
 
+// The top row's scene commands through the open panel: what they show, and whether the settings follow.
+TEST_F(PanelButtonsTest, TheTopRowShowsItsCommandsMessagesAndSavesOnlyWhereMarked) {
+  AddGate("Gate01", {0, 0, 0});
+  AddGate("Gate02", {200, 0, 0});
+  struct Case {
+    int button;
+    std::vector<std::string> transcript;
+    bool saved;
+  };
+  const Case cases[] = {
+      // Nothing to refresh: no cameras are made, and the settings are saved all the same.
+      {1041, {"message error No Rails or VPs found|Select some first -> ok"}, true},
+      {1042,
+       {"message info Check All - operation log|Gates:    2\\n\\rPasses:  0\\n\\rRails:   0\\n\\rVPs:     0\\n\\r"
+        "Cameras: 0 -> ok"},
+       false},
+      {1007, {"message error No Rails or VPs found|Select some first -> ok"}, false},
+  };
+  ASSERT_TRUE(host::Panels().OpenUtility(ModelingUtilityClassDesc()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    fs::remove(temp_.path() / kSettingsFileName);
+    const size_t before = person.Transcript().size();
+    host.SetAnimateMode(true);
+    EXPECT_TRUE(host::Panels().Operate(host::PressAction(c.button)));
+    EXPECT_EQ(std::vector<std::string>(person.Transcript().begin() + before, person.Transcript().end()), c.transcript);
+    EXPECT_FALSE(host.GetAnimateMode());
+    EXPECT_EQ(SettingsSaved(), c.saved);
+  }
+  EXPECT_EQ(host.GetScene().NodeList().size(), 2u);
+}
+
 // What the command saw of the framing when it ran.
 struct Seen {
   bool ran = false;
