@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "host/app/plugin_module.h"
+#include "host/app/program_host.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
@@ -34,12 +34,6 @@ struct RunOptions {
   std::string script;
   std::string pluginFolder;
 };
-
-std::string ProgramFolder() {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().string();
-}
 
 std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::ostream& err) {
   RunOptions options;
@@ -78,32 +72,16 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     err << "skelvane: cannot read the script \"" << options.script << "\"\n";
     return kScriptLineFailed;
   }
-  // The module outlives the host, whose scene holds the module's objects.
-  std::string modulePath = (fs::path(options.pluginFolder) / kPluginModuleFileName).string();
-  std::string why;
-  std::unique_ptr<PluginModule> plugin = PluginModule::Load(modulePath, &why);
-  if (!plugin) {
-    err << "skelvane: cannot load the plug-in module \"" << modulePath << "\": " << why << "\n";
-    return kScriptLineFailed;
-  }
-  Host host;
-  ScopedHost installed(&host);
-  host.SetMainWindow(MainWindow());
-  HostRenderer renderer(host);
-  if (!plugin->RegisterClasses(host, &why)) {
-    err << "skelvane: cannot register the plug-in module \"" << modulePath << "\": " << why << "\n";
-    return kScriptLineFailed;
-  }
+  std::unique_ptr<ProgramHost> program = ProgramHost::Start(options.pluginFolder, err);
+  if (!program) return kScriptLineFailed;
+  Host& host = program->GetHost();
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
   ScriptContext context(host, op);
-  context.SetPlugin(plugin.get());
+  context.SetPlugin(&program->Plugin());
   ScriptLanguage language = StandardLanguage();
-  int status = RunScript(language, script, context, err);
-
-  Panels().CloseAll();
-  return status;
+  return RunScript(language, script, context, err);
 }
 
 }  // namespace
