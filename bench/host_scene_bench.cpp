@@ -1,5 +1,5 @@
-// The host scene at the sizes a large network reaches: name lookup, the scene node list, and the
-// scene file with keyed cameras.
+// The host scene at the sizes a large network reaches: name lookup, numbering names, the scene node
+// list, and the scene file with keyed cameras.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -36,6 +36,21 @@ void FindByName(benchmark::State& state) {
   }
 }
 BENCHMARK(FindByName)->Arg(100)->Arg(10000);
+
+// An imported model whose nodes all have one name: each gets the next free number.
+void MakeNamesUnique(benchmark::State& state) {
+  for (auto _ : state) {
+    host::Host h;
+    host::Scene& scene = h.GetScene();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      host::Node* node = scene.CreateNode(nullptr);
+      node->SetName(scene.MakeNameUnique("Mesh").c_str());
+    }
+    benchmark::DoNotOptimize(scene.FindByName("Mesh01"));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(MakeNamesUnique)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void NodeList(benchmark::State& state) {
   host::Host h;

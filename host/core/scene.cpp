@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstdio>
 
 namespace host {
@@ -92,7 +93,25 @@ void Scene::IndexRemove(Node* node) {
   auto it = byName_.find(node->name_);
   assert(it != byName_.end());
   Unlink(it->second, node);
-  if (it->second.empty()) byName_.erase(it);
+  if (!it->second.empty()) return;
+  byName_.erase(it);
+  NameFreed(node->name_);
+}
+
+void Scene::NameFreed(const std::string& name) {
+  if (firstFree_.empty()) return;
+  // The name may be any base followed by a number as MakeNameUnique writes it: two digits or more, no
+  // leading zero beyond the two ("Box123" is Box1 and 23, or Box and 123).
+  size_t digits = 0;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) ++digits;
+  for (size_t length = 2; length <= digits && length <= 18; ++length) {
+    const size_t at = name.size() - length;
+    if (length > 2 && name[at] == '0') continue;
+    auto hint = firstFree_.find(name.substr(0, at));
+    if (hint == firstFree_.end()) continue;
+    const long number = std::stol(name.substr(at));
+    if (number >= 1 && number < hint->second) hint->second = number;
+  }
 }
 
 void Scene::Rename(Node* node, std::string name) {
@@ -129,7 +148,9 @@ Node* Scene::FindByName(std::string_view name) const {
 }
 
 std::string Scene::MakeNameUnique(const std::string& name) const {
-  for (long n = 1;; ++n) {
+  // Every number below the hint is taken (names freed since lower it), so the search starts there.
+  long& n = firstFree_.try_emplace(name, 1).first->second;
+  for (;; ++n) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "%02ld", n);
     std::string candidate = name + suffix;
@@ -180,6 +201,7 @@ void Scene::Clear() {
   selection_.Clear();
   undo_.Clear();
   byName_.clear();
+  firstFree_.clear();
   root_->children_.clear();
   nodeCount_ = 0;
   colourCursor_ = 0;

@@ -73,6 +73,8 @@ class Scene {
   void Rename(Node* node, std::string name);
   void IndexAdd(Node* node);
   void IndexRemove(Node* node);
+  // A name no node has any more: numbers MakeNameUnique gave from it may be free again.
+  void NameFreed(const std::string& name);
   bool ListedBefore(const Node* a, const Node* b) const;
   // From the root, each node before its own subtree; its children from the first index when
   // firstChildFirst, else from the last.
@@ -82,6 +84,8 @@ class Scene {
   std::vector<std::unique_ptr<Node>> nodes_;  // every node made since the last clear
   std::vector<Object*> orphans_;
   std::unordered_map<std::string, std::vector<Node*>> byName_;
+  // For each text MakeNameUnique was asked about, a number such that all below it are taken.
+  mutable std::unordered_map<std::string, long> firstFree_;
   Selection selection_;
   UndoStack undo_;
   TimeLine time_;

@@ -97,6 +97,48 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, int size) {
 
 }  // namespace
 
+void EncodeCameraRecords(const Matrix3& transform, uint8_t full[kFullCameraRecordSize],
+                         uint8_t compact[kCompactCameraRecordSize]) {
+  const Frame frame = CameraToFrame(MatrixToFrame(transform));
+  const Point3 position = GetFrameColumn(frame, kFrameOrigin);
+  const Point3 forward = GetFrameColumn(frame, kFrameForward);
+  const Point3 up = GetFrameColumn(frame, kFrameUp);
+  const Point3 right = -GetFrameColumn(frame, kFrameSide);
+  const float lens = static_cast<float>(1.0 / std::tan(theSettings.fieldOfView * kLensDegreesToRadians / 2.0));
+
+  PutInt16(full, static_cast<int16_t>(theSettings.bitmapHeight));
+  PutInt16(full + 2, static_cast<int16_t>(theSettings.bitmapWidth));
+  PutInt16(full + 4, kFullCameraRecordConstant);
+  PutPoint(full + 6, position);
+  PutPoint(full + 18, forward);
+  PutPoint(full + 30, up);
+  PutPoint(full + 42, right);
+  PutFloat(full + 54, theSettings.aspectRatio);
+  PutFloat(full + 58, lens);
+
+  PutPoint(compact, position);
+  compact[12] = DirectionByte(forward.x);
+  compact[13] = DirectionByte(forward.y);
+  compact[14] = SignByte(forward.z);
+  compact[15] = DirectionByte(up.x);
+  compact[16] = DirectionByte(up.y);
+  compact[17] = SignByte(up.z);
+}
+
+bool DecodeCameraPathFile(const uint8_t* data, size_t size, int32_t frames, std::vector<Matrix3>* transforms) {
+  int expected = 0;
+  if (!RecordBytes(frames, kFullCameraRecordSize, &expected) || size != static_cast<size_t>(expected)) return false;
+  transforms->clear();
+  transforms->reserve(static_cast<size_t>(frames) + 1);
+  for (int32_t i = 0; i <= frames; ++i) {
+    const uint8_t* record = data + static_cast<size_t>(i) * kFullCameraRecordSize;
+    const Frame frame =
+        MakeFrame(GetPoint(record + 18), -GetPoint(record + 42), GetPoint(record + 30), GetPoint(record + 6));
+    transforms->push_back(FrameToMatrix(FrameToCamera(frame)));
+  }
+  return true;
+}
+
 bool WriteCameraPathFiles(const MovieRecord& movie, const char* camFolder, const char* c18Folder) {
   assert(movie.cameraNode != nullptr);
   char identifier[kMovieIdentifierSize];
@@ -112,37 +154,13 @@ bool WriteCameraPathFiles(const MovieRecord& movie, const char* camFolder, const
     ShowMessage(MainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
     return false;
   }
-
-  const float lens = static_cast<float>(1.0 / std::tan(theSettings.fieldOfView * kLensDegreesToRadians / 2.0));
   const int ticks = GetTicksPerFrame();
   for (int32_t i = 0; i <= movie.frames; ++i) {
-    const Frame frame = CameraToFrame(MatrixToFrame(movie.cameraNode->GetNodeTM(i * ticks), true));
-    const Point3 position = GetFrameColumn(frame, kFrameOrigin);
-    const Point3 forward = GetFrameColumn(frame, kFrameForward);
-    const Point3 up = GetFrameColumn(frame, kFrameUp);
-    const Point3 right = -GetFrameColumn(frame, kFrameSide);
-
-    uint8_t* record = full.get() + static_cast<size_t>(i) * kFullCameraRecordSize;
-    PutInt16(record, static_cast<int16_t>(theSettings.bitmapHeight));
-    PutInt16(record + 2, static_cast<int16_t>(theSettings.bitmapWidth));
-    PutInt16(record + 4, kFullCameraRecordConstant);
-    PutPoint(record + 6, position);
-    PutPoint(record + 18, forward);
-    PutPoint(record + 30, up);
-    PutPoint(record + 42, right);
-    PutFloat(record + 54, theSettings.aspectRatio);
-    PutFloat(record + 58, lens);
-
-    uint8_t* small = compact.get() + static_cast<size_t>(i) * kCompactCameraRecordSize;
-    PutPoint(small, position);
-    small[12] = DirectionByte(forward.x);
-    small[13] = DirectionByte(forward.y);
-    small[14] = SignByte(forward.z);
-    small[15] = DirectionByte(up.x);
-    small[16] = DirectionByte(up.y);
-    small[17] = SignByte(up.z);
+    Matrix3 transform = movie.cameraNode->GetNodeTM(i * ticks);
+    transform.NoScale();
+    EncodeCameraRecords(transform, full.get() + static_cast<size_t>(i) * kFullCameraRecordSize,
+                        compact.get() + static_cast<size_t>(i) * kCompactCameraRecordSize);
   }
-
   const std::string name(identifier);
   return WriteWholeFile(Join(camFolder, name + ".Cam"), full.get(), fullSize) &&
          WriteWholeFile(Join(c18Folder, name + ".C18"), compact.get(), compactSize);
@@ -167,7 +185,8 @@ bool ApplyCameraPathFile(SceneNode* cameraNode, const char* projectFolder, const
   }
   const bool complete = length == size && ReadBytes(file, records.get(), size) == size;
   CloseBinary(file);
-  if (!complete) {
+  std::vector<Matrix3> transforms;
+  if (!complete || !DecodeCameraPathFile(records.get(), static_cast<size_t>(size), frames, &transforms)) {
     ShowMessage(MainWindow(), kMessageError, LoadText(kTextInputError), path.c_str());
     return false;
   }
@@ -175,12 +194,7 @@ bool ApplyCameraPathFile(SceneNode* cameraNode, const char* projectFolder, const
   HostInterface* host = GetCOREInterface();
   if (host != nullptr) host->SetAnimateMode(true);
   const int ticks = GetTicksPerFrame();
-  for (int32_t i = 0; i <= frames; ++i) {
-    const uint8_t* record = records.get() + static_cast<size_t>(i) * kFullCameraRecordSize;
-    const Frame frame =
-        MakeFrame(GetPoint(record + 18), -GetPoint(record + 42), GetPoint(record + 30), GetPoint(record + 6));
-    cameraNode->SetNodeTM(i * ticks, FrameToMatrix(FrameToCamera(frame)));
-  }
+  for (int32_t i = 0; i <= frames; ++i) cameraNode->SetNodeTM(i * ticks, transforms[static_cast<size_t>(i)]);
   if (host != nullptr) host->SetAnimateMode(false);
   return true;
 }

@@ -2,8 +2,11 @@
 // and C18/<id>.C18 (18-byte records, written only).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "host/sdk/values.h"
 #include "plugin/production/movie_record.h"
 
 class SceneNode;
@@ -13,6 +16,15 @@ namespace skelvane {
 constexpr int kFullCameraRecordSize = 62;
 constexpr int kCompactCameraRecordSize = 18;
 constexpr int16_t kFullCameraRecordConstant = 0x3080;
+
+// The two records of one frame from the camera's transform (scale removed) and the settings' frame size,
+// aspect ratio and field of view.
+void EncodeCameraRecords(const Matrix3& transform, uint8_t full[kFullCameraRecordSize],
+                         uint8_t compact[kCompactCameraRecordSize]);
+
+// The camera transforms of a full file's bytes, one per record; false, with nothing given, unless the
+// bytes are exactly frames + 1 records. Only the position and the three directions are read.
+bool DecodeCameraPathFile(const uint8_t* data, size_t size, int32_t frames, std::vector<Matrix3>* transforms);
 
 // Writes <camFolder>/<identifier>.Cam and <c18Folder>/<identifier>.C18 with one record per frame 0 to
 // movie.frames, from the world transform of movie.cameraNode. Shows its own error and returns false on

@@ -153,6 +153,42 @@ TEST(Scene, MakeNameUniqueAppendsTheFirstFreeNumberFrom01) {
   EXPECT_EQ(scene.MakeNameUnique("Vista Point"), "Vista Point01");
 }
 
+TEST(Scene, MakeNameUniqueStaysTheFirstFreeNumberAsNamesComeAndGo) {
+  // The plain search from 01, to hold the quick one to.
+  auto firstFree = [](const Scene& scene, const std::string& base) {
+    for (long n = 1;; ++n) {
+      std::string candidate = base + (n < 10 ? "0" : "") + std::to_string(n);
+      if (!scene.FindByName(candidate)) return candidate;
+    }
+  };
+  const std::vector<std::string> bases = {"Box", "Box1", "Box0", ""};
+  // Names that free or take numbers of several bases at once ("Box123" is Box 123 and Box1 23).
+  const std::vector<std::string> others = {"Box05", "Box123", "Box100", "Box1", "Box007", "05", "Box10", "Box01"};
+  Scene scene;
+  std::vector<Node*> nodes;
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const unsigned what = next(10);
+    if (what < 5 || nodes.empty()) {
+      nodes.push_back(scene.CreateNode(nullptr));
+      nodes.back()->SetName(scene.MakeNameUnique(bases[next(bases.size())]).c_str());
+    } else if (what < 8) {
+      nodes[next(nodes.size())]->SetName(others[next(others.size())].c_str());
+    } else {
+      const size_t i = next(nodes.size());
+      scene.DeleteNode(nodes[i]);
+      nodes.erase(nodes.begin() + i);
+    }
+    for (const std::string& base : bases) ASSERT_EQ(scene.MakeNameUnique(base), firstFree(scene, base)) << step;
+  }
+  scene.Clear();
+  EXPECT_EQ(scene.MakeNameUnique("Box"), "Box01");
+}
+
 TEST(Scene, ClearFreesEveryObjectAndRestoresTheTimeLine) {
   struct Counted : core_test::RecordingObject {
     explicit Counted(int* alive) : alive_(alive) { ++*alive_; }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plugin/settings/settings.h"
 #include "tests/plugin/production/production_fixture.h"
@@ -186,6 +188,31 @@ TEST_F(CameraPathFilesTest, AFileOfAnyOtherLengthIsRefusedAndTheCameraLeftAlone)
   EXPECT_EQ(LastMessage(), "Allocation Error|MCam array: 005r007");
   EXPECT_EQ(target->NumKeys(), 0);
   EXPECT_FALSE(host.GetAnimateMode());
+}
+
+TEST(CameraPathRecordsTest, DecodedRecordsEncodeToTheSameBytesAndOnlyTheExactLengthIsTaken) {
+  std::string bytes;
+  for (int i = 0; i < 3; ++i) {
+    uint8_t full[kFullCameraRecordSize], compact[kCompactCameraRecordSize];
+    const float angle = 0.7f * static_cast<float>(i);
+    EncodeCameraRecords(CameraLooking({std::cos(angle), std::sin(angle), 0}, {0, 0, 1}, {1, -2, float(i)}), full,
+                        compact);
+    bytes.append(reinterpret_cast<const char*>(full), sizeof full);
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::vector<Matrix3> transforms;
+  ASSERT_TRUE(DecodeCameraPathFile(data, bytes.size(), 2, &transforms));
+  ASSERT_EQ(transforms.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    uint8_t full[kFullCameraRecordSize], compact[kCompactCameraRecordSize];
+    EncodeCameraRecords(transforms[i], full, compact);
+    EXPECT_EQ(std::memcmp(full, data + i * kFullCameraRecordSize, kFullCameraRecordSize), 0) << i;
+  }
+  for (int32_t frames : {1, 3, -1, INT32_MAX}) {
+    EXPECT_FALSE(DecodeCameraPathFile(data, bytes.size(), frames, &transforms)) << frames;
+    EXPECT_EQ(transforms.size(), 3u);  // left as it was
+  }
+  EXPECT_FALSE(DecodeCameraPathFile(data, bytes.size() - 1, 2, &transforms));
 }
 
 TEST_F(CameraPathFilesTest, AFileThatCannotBeMadeIsReported) {
