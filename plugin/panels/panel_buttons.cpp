@@ -13,6 +13,8 @@
 #include "plugin/resources/text_ids.h"
 #include "plugin/settings/settings_dialog.h"
 #include "plugin/settings/settings_file.h"
+#include "plugin/textfile/scene_text_reader.h"
+#include "plugin/textfile/scene_text_writer.h"
 
 namespace skelvane {
 
@@ -50,6 +52,8 @@ constexpr PanelButton kButtons[] = {
     {Panel::Modeling, 1005, CreateSelectedCameras, A, no, S},
     {Panel::Modeling, 1041, Plain<RefreshAndCreateAllCameras>, A, no, S},
     {Panel::Modeling, 1042, CheckAllWithOk, A, no, no},
+    {Panel::Modeling, 1037, Plain<SaveSceneText>, A, no, no},
+    {Panel::Modeling, 1038, Plain<LoadSceneText>, A, no, no},
     {Panel::Modeling, 1090, About, no, no, no},
     // The settings dialog saves the settings itself, on OK.
     {Panel::Modeling, 1228, Plain<EditSettings>, no, no, no},

@@ -1,6 +1,7 @@
 # Runs one scenario: PROGRAM run SCRIPT in WORKDIR (emptied first, with a plug-in folder of its own that
 # holds a copy of the plug-in MODULE, where the plug-in keeps its settings), and compares the merged output
-# and exit status with EXPECTED.
+# and exit status with EXPECTED. The work folder shows as <workdir>, so that full paths in messages compare
+# on any machine.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/plugins)
 file(COPY ${MODULE} DESTINATION ${WORKDIR}/plugins)
@@ -10,6 +11,7 @@ execute_process(
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output
   RESULT_VARIABLE status)
+string(REPLACE "${WORKDIR}" "<workdir>" output "${output}")
 set(actual "${output}exit ${status}\n")
 file(WRITE ${WORKDIR}/actual.txt "${actual}")
 file(READ ${EXPECTED} expected)
