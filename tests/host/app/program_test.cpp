@@ -43,6 +43,19 @@ TEST_F(Program, RunsAScriptWithItsPluginFolder) {
   EXPECT_EQ(out.str(), "A Box 88 140 200\n");
 }
 
+TEST_F(Program, TheSettingsFileIsWrittenBesideTheModuleAfterTheButtonsThatSaveIt) {
+  const fs::path settings = dir / "plugins" / "Skelvane.SVS";
+  input = "press modeling 1042\n";
+  EXPECT_EQ(Run({"run", "-", "--plugins", At("plugins")}), 0) << err.str();
+  EXPECT_FALSE(fs::exists(settings));
+  // Nothing to refresh: the command fails, and the settings are saved all the same.
+  input = "press modeling 1041\n";
+  EXPECT_EQ(Run({"run", "-", "--plugins", At("plugins")}), 0) << err.str();
+  EXPECT_EQ(out.str(), "message error No Rails or VPs found|Select some first -> ok\n");
+  EXPECT_TRUE(fs::exists(settings));
+  EXPECT_FALSE(fs::exists(dir / "Skelvane.SVS"));
+}
+
 TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
   struct Case {
     std::vector<std::string> args;
