@@ -1,0 +1,77 @@
+#include "plugin/textfile/text_transform_dialog.h"
+
+#include "host/sdk/window.h"
+#include "plugin/common/constants.h"
+#include "plugin/common/dialog_items.h"
+#include "plugin/common/leading_number.h"
+#include "plugin/common/load_text.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/textfile/scene_text_format.h"
+#include "plugin/textfile/text_command.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr int kControlSave = 1032;
+constexpr int kControlCancel = 1033;
+
+struct AxisControls {
+  float TextTransform::*scale;
+  float TextTransform::*bias;
+  int scaleEdit, biasEdit;
+};
+
+constexpr AxisControls kAxes[] = {
+    {&TextTransform::scaleX, &TextTransform::biasX, 1035, 1037},
+    {&TextTransform::scaleY, &TextTransform::biasY, 1039, 1041},
+    {&TextTransform::scaleZ, &TextTransform::biasZ, 1043, 1045},
+};
+
+// An edit is read up to 31 characters.
+float ReadEdit(WindowHandle dialog, int edit) {
+  char text[32] = {};
+  GetDlgItemText(dialog, edit, text, sizeof text);
+  return static_cast<float>(ParseLeadingReal(text));
+}
+
+void StoreTransform(WindowHandle dialog) {
+  TextTransform& transform = theTextTransform;
+  for (const AxisControls& axis : kAxes) {
+    float scale = ReadEdit(dialog, axis.scaleEdit);
+    // A scale of 0 or below would make the writer divide by it or mirror the network.
+    transform.*axis.scale = scale < kZero ? 1.0f : scale;
+    transform.*axis.bias = ReadEdit(dialog, axis.biasEdit);
+  }
+}
+
+intptr_t TransformDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (message == WM_INITDIALOG) {
+    CenterWindowOnScreen(dialog);
+    for (const AxisControls& axis : kAxes) {
+      SetItemFloat(dialog, axis.scaleEdit, theTextTransform.*axis.scale);
+      SetItemFloat(dialog, axis.biasEdit, theTextTransform.*axis.bias);
+    }
+    return 1;
+  }
+  if (message != WM_COMMAND) return 0;
+  int control = static_cast<int>(wParam & 0xffff);
+  if (control == kControlSave) {
+    StoreTransform(dialog);
+    EndDialog(dialog, IDOK);
+    return 1;
+  }
+  if (control == kControlCancel || control == IDCANCEL) {
+    EndDialog(dialog, IDCANCEL);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool EditTextTransform() {
+  return DialogBoxParam(moduleInstance, kDialogTextTransform, HostMainWindow(), TransformDialogProc, 0) == IDOK;
+}
+
+}  // namespace skelvane
