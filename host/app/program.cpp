@@ -1,7 +1,10 @@
 #include "host/app/program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 
 #include "host/app/plugin_objects.h"
@@ -28,12 +31,23 @@ constexpr int kUsageError = 2;
 
 const char* const kUsage =
     "usage: skelvane run SCRIPT [--plugins DIR]\n"
-    "  run SCRIPT      runs a host script (see the README, \"Host scripts\")\n"
+    "  run SCRIPT      runs a host script (see the README, \"Host scripts\"); SCRIPT - reads it from\n"
+    "                  standard input\n"
     "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n"
     "       skelvane play DIR [--port N] [--open]\n"
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"
-    "  check-paths DIR checks DIR/PathList.TXT and its movies\n";
+    "  check-paths DIR checks DIR/PathList.TXT and its movies\n"
+    "       skelvane --version | --help\n";
+
+// The options of every command that take a value: the word after them is no command.
+constexpr const char* kOptionsWithValue[] = {"--plugins", "--port"};
+
+bool TakesValue(const std::string& option) {
+  for (const char* name : kOptionsWithValue)
+    if (option == name) return true;
+  return false;
+}
 
 struct RunOptions {
   std::string script;
@@ -55,8 +69,8 @@ std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::os
         return std::nullopt;
       }
       options.pluginFolder = args[++i];
-    } else if (args[i].starts_with("--") || !options.script.empty()) {
-      err << "skelvane: unexpected argument \"" << args[i] << "\"\n" << kUsage;
+    } else if ((args[i].starts_with("-") && args[i] != "-") || !options.script.empty()) {
+      err << "skelvane: unexpected argument \"" << args[i] << "\": run takes one SCRIPT and --plugins DIR\n" << kUsage;
       return std::nullopt;
     } else {
       options.script = args[i];
@@ -75,14 +89,38 @@ std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::os
   return options;
 }
 
-int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
-  std::ifstream script(options.script);
-  // A folder opens like a file but reads as nothing: it would pass for an empty script.
+// Why the script cannot be read, or "" when it can (then it is open).
+std::string UnreadableBecause(const std::string& path, std::ifstream& script) {
   std::error_code error;
-  if (!script || fs::is_directory(options.script, error)) {
-    err << "skelvane: cannot read the script \"" << options.script << "\"\n";
-    return kScriptLineFailed;
+  // A folder opens like a file but reads as nothing: it would pass for an empty script.
+  if (fs::is_directory(path, error)) return "it is a folder";
+  errno = 0;
+  script.open(path);
+  if (script) return "";
+  switch (errno) {
+    case ENOENT:
+      return "there is no such file";
+    case EACCES:
+      return "permission denied";
+    case ENOTDIR:
+      return "a part of its path is no folder";
+    case 0:
+      return "it cannot be opened";
+    default:
+      return std::strerror(errno);
   }
+}
+
+int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::ifstream file;
+  if (options.script != "-") {
+    const std::string why = UnreadableBecause(options.script, file);
+    if (!why.empty()) {
+      err << "skelvane: cannot read the script \"" << options.script << "\": " << why << "\n";
+      return kScriptLineFailed;
+    }
+  }
+  std::istream& script = options.script == "-" ? in : file;
   Host host;
   ScopedHost installed(&host);
   host.SetMainWindow(MainWindow());
@@ -105,16 +143,44 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    (args.empty() ? err : out) << kUsage;
-    return args.empty() ? kUsageError : 0;
+std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
+  size_t command = 0;
+  while (command < args.size() && args[command].starts_with("-") && args[command] != "-")
+    command += TakesValue(args[command]) ? 2 : 1;
+  if (command == 0 || command >= args.size()) return args;
+  std::vector<std::string> moved{args[command]};
+  moved.insert(moved.end(), args.begin() + static_cast<std::ptrdiff_t>(command) + 1, args.end());
+  moved.insert(moved.end(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(command));
+  return moved;
+}
+
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << "skelvane: a command is needed: run, play or check-paths\n" << kUsage;
+    return kUsageError;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    out << kUsage;
+    return 0;
+  }
+  if (args[0] == "--version") {
+    out << "skelvane " << SKELVANE_VERSION << "\n";
+    return 0;
   }
   if (args[0] == "run") {
+    for (const std::string& arg : args) {
+      if (arg == "--help" || arg == "-h") {
+        out << kUsage;
+        return 0;
+      }
+    }
     std::optional<RunOptions> options = ParseRun(args, err);
-    return options ? Run(*options, out, err) : kUsageError;
+    return options ? Run(*options, in, out, err) : kUsageError;
   }
-  err << "skelvane: unknown command \"" << args[0] << "\"\n" << kUsage;
+  if (args[0].starts_with("-"))
+    err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
+  else
+    err << "skelvane: unknown command \"" << args[0] << "\": the commands are run, play and check-paths\n" << kUsage;
   return kUsageError;
 }
 

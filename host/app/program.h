@@ -1,6 +1,7 @@
 // The program `skelvane`: its command line and what each command runs.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,12 @@ namespace host::app {
 // The plug-in module's file in the plug-in folder; the plug-in keeps its settings beside it.
 constexpr const char* kPluginModuleFileName = "skelvane_plugin.so";
 
-// args without the program's name. Returns the exit status.
-int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// args without the program's name, the command first (see CommandFirst). `in` is the script of
+// `run -`. Returns the exit status.
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+// The command line with the options written before the command moved behind it, so that
+// `--plugins DIR run X` reads as `run X --plugins DIR`; args as they are when no command follows.
+std::vector<std::string> CommandFirst(const std::vector<std::string>& args);
 
 }  // namespace host::app

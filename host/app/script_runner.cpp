@@ -1,14 +1,31 @@
 #include "host/app/script_runner.h"
 
 #include <map>
+#include <string_view>
 
 #include "host/app/script_words.h"
 
 namespace host::app {
 namespace {
 
+// A line quoted back longer than this is cut, and a whole message at the second limit: a megabyte
+// line would bury the message.
+constexpr size_t kQuotedLineLimit = 120;
+constexpr size_t kMessageLimit = 400;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The line as it is quoted in a message: cut at a character boundary, with what was left out counted.
+std::string Cut(const std::string& line, size_t limit) {
+  if (line.size() <= limit) return line;
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xc0) == 0x80) --cut;
+  return line.substr(0, cut) + "... (" + std::to_string(line.size() - cut) + " more bytes)";
+}
+
+std::string Quoted(const std::string& line) { return Cut(line, kQuotedLineLimit); }
+
 int LineFailed(std::ostream& errors, int number, const std::string& message) {
-  errors << "line " << number << ": " << EscapeControls(message) << "\n";
+  errors << "line " << number << ": " << EscapeControls(Cut(message, kMessageLimit)) << "\n";
   return kScriptLineFailed;
 }
 
@@ -23,17 +40,20 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   while (std::getline(script, text)) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    // Editors that save UTF-8 with a byte-order mark put it before the first line.
+    if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     std::string why;
     std::optional<SplitLine> split = SplitScriptLine(text, &why);
-    if (!split) return LineFailed(errors, number, "not understood (" + why + "): " + text);
+    if (!split) return LineFailed(errors, number, "not understood (" + why + "): " + Quoted(text));
     if (split->words.empty()) continue;
 
     ScriptLine line{number, text, std::move(split->words), std::move(split->starts), std::string(split->code)};
     const ScriptLanguage::Entry* entry = language.Find(line);
-    if (!entry) return LineFailed(errors, number, "not understood: " + line.code);
+    if (!entry) return LineFailed(errors, number, "not understood: " + Quoted(line.code));
     const LineSyntax& syntax = entry->syntax;
     if (line.Count() < syntax.minWords || line.Count() > syntax.maxWords)
-      return LineFailed(errors, number, "not understood: " + line.code + " (the line reads: " + syntax.usage + ")");
+      return LineFailed(errors, number,
+                        "not understood: " + Quoted(line.code) + " (the line reads: " + syntax.usage + ")");
 
     written[number] = line.code;
     context.SetLine(&line);
@@ -50,7 +70,8 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   for (const UnusedAnswer& answer : unused) {
     auto it = written.find(answer.line);
     errors << "line " << answer.line
-           << ": answer never used: " << EscapeControls(it != written.end() ? it->second : answer.description) << "\n";
+           << ": answer never used: " << EscapeControls(Quoted(it != written.end() ? it->second : answer.description))
+           << "\n";
   }
   return kScriptAnswerUnused;
 }

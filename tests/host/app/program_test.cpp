@@ -22,10 +22,12 @@ class Program : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
-    return RunProgram(args, out, err);
+    std::istringstream in(input);
+    return RunProgram(args, in, out, err);
   }
   std::string At(const char* name) const { return (dir / name).string(); }
 
+  std::string input;
   TempDir temp_;
   fs::path dir = temp_.path();
   std::ostringstream out, err;
@@ -46,25 +48,60 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
     std::string firstLine;
   };
   const std::vector<Case> cases = {
-      {{}, "usage: skelvane run SCRIPT [--plugins DIR]"},
-      {{"fly"}, "skelvane: unknown command \"fly\""},
+      {{}, "skelvane: a command is needed: run, play or check-paths"},
+      {{"fly"}, "skelvane: unknown command \"fly\": the commands are run, play and check-paths"},
+      {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
       {{"run"}, "skelvane: run needs a script"},
-      {{"run", "a", "b"}, "skelvane: unexpected argument \"b\""},
+      {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},
       {{"run", "a", "--plugins"}, "skelvane: --plugins needs a folder"},
-      {{"run", "a", "--verbose"}, "skelvane: unexpected argument \"--verbose\""},
+      {{"run", "a", "--verbose"},
+       "skelvane: unexpected argument \"--verbose\": run takes one SCRIPT and --plugins DIR"},
+      {{"run", "-v", "a"}, "skelvane: unexpected argument \"-v\": run takes one SCRIPT and --plugins DIR"},
       {{"run", At("ok.script"), "--plugins", At("nowhere")}, "skelvane: no plug-in folder \"" + At("nowhere") + "\""},
       {{"run", At("missing.script"), "--plugins", At("plugins")},
-       "skelvane: cannot read the script \"" + At("missing.script") + "\""},
+       "skelvane: cannot read the script \"" + At("missing.script") + "\": there is no such file"},
       {{"run", At("plugins"), "--plugins", At("plugins")},
-       "skelvane: cannot read the script \"" + At("plugins") + "\""},
+       "skelvane: cannot read the script \"" + At("plugins") + "\": it is a folder"},
+      {{"run", At("ok.script/x"), "--plugins", At("plugins")},
+       "skelvane: cannot read the script \"" + At("ok.script/x") + "\": a part of its path is no folder"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.firstLine;
     EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.firstLine);
     EXPECT_EQ(out.str(), "");
   }
-  EXPECT_EQ(Run({"--help"}), 0);
-  EXPECT_TRUE(out.str().starts_with("usage: skelvane run SCRIPT"));
+  // The usage follows every refusal; help asked for goes to standard output.
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_NE(err.str().find("\nusage: skelvane run SCRIPT [--plugins DIR]\n"), std::string::npos);
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"-h"}, {"run", "x", "--help"}}) {
+    EXPECT_EQ(Run(args), 0);
+    EXPECT_TRUE(out.str().starts_with("usage: skelvane run SCRIPT")) << args[0];
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_TRUE(out.str().starts_with("skelvane 1."));
+}
+
+TEST_F(Program, AScriptCanComeFromStandardInput) {
+  input = "create box B 0 0 0 0 0 0\ndump nodes\n";
+  EXPECT_EQ(Run({"run", "-", "--plugins", At("plugins")}), 0);
+  EXPECT_EQ(out.str(), "B Box 88 140 200\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Program, OptionsMayStandBeforeTheCommand) {
+  using host::app::CommandFirst;
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(CommandFirst({"--plugins", "D", "run", "X"}), (Args{"run", "X", "--plugins", "D"}));
+  EXPECT_EQ(CommandFirst({"--port", "80", "--open", "play", "P"}), (Args{"play", "P", "--port", "80", "--open"}));
+  EXPECT_EQ(CommandFirst({"run", "X", "--plugins", "D"}), (Args{"run", "X", "--plugins", "D"}));
+  // A value that looks like a command stays the option's.
+  EXPECT_EQ(CommandFirst({"--plugins", "run", "run", "X"}), (Args{"run", "X", "--plugins", "run"}));
+  EXPECT_EQ(CommandFirst({"--version"}), (Args{"--version"}));
+  EXPECT_EQ(CommandFirst({"--plugins", "D"}), (Args{"--plugins", "D"}));
+
+  EXPECT_EQ(Run(CommandFirst({"--plugins", At("plugins"), "run", At("ok.script")})), 0);
+  EXPECT_EQ(out.str(), "A Box 88 140 200\n");
 }
 
 }  // namespace

@@ -90,6 +90,42 @@ TEST_F(ScriptRunner, TheFirstBadLineStopsTheScriptAndIsNamed) {
   EXPECT_EQ(Transcript(), std::vector<std::string>{"a"});
 }
 
+TEST_F(ScriptRunner, AByteOrderMarkIsSkippedAndLongLinesAreQuotedCut) {
+  EXPECT_EQ(Run("\xEF\xBB\xBF"
+                "echo first\n\xEF\xBB\xBF"
+                "echo second\n"),
+            kScriptLineFailed);
+  EXPECT_EQ(errors.str(),
+            "line 2: not understood: \xEF\xBB\xBF"
+            "echo second\n");
+  EXPECT_EQ(Transcript(), std::vector<std::string>{"first"});
+
+  // Cut at 120 bytes, never inside a character: the euro sign takes bytes 119 to 121.
+  const std::string head = "fly " + std::string(114, 'a') + "\xE2\x82\xAC";
+  const std::string tail(1'200'000, 'b');
+  struct Case {
+    std::string script, message;
+  };
+  const std::vector<Case> cases = {
+      {head + tail + "\n", "line 1: not understood: " + head.substr(0, 118) + "... (1200003 more bytes)\n"},
+      {"rename \"" + tail + "\n", "line 1: not understood (a quote is not closed): rename \"" + std::string(112, 'b') +
+                                      "... (1199888 more bytes)\n"},
+      {"range " + tail + " 1 2\n", "line 1: not understood: range " + std::string(114, 'b') +
+                                       "... (1199890 more bytes) (the line reads: range FIRST LAST)\n"},
+  };
+  for (const Case& c : cases) {
+    errors.str("");
+    EXPECT_EQ(Run(c.script), kScriptLineFailed);
+    EXPECT_EQ(errors.str(), c.message);
+  }
+  // A message that quotes a long word is cut as a whole.
+  errors.str("");
+  EXPECT_EQ(Run("dump node " + tail + "\n"), kScriptLineFailed);
+  EXPECT_LT(errors.str().size(), 500u);
+  EXPECT_TRUE(errors.str().starts_with("line 1: no node named \"bbb"));
+  EXPECT_TRUE(errors.str().ends_with("more bytes)\n"));
+}
+
 // A stream that gives its lines and then fails to read, as a file on a failing disk does.
 class FailingAfter : public std::streambuf {
  public:

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -149,9 +150,9 @@ std::vector<std::vector<reference::Colour>> DecodedFrames(const std::string& pat
 
 TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
   std::ostringstream out, err;
-  ASSERT_EQ(
-      host::app::RunProgram({"run", SKELVANE_SOURCE_DIR "/examples/render.script", "--plugins", "plugins"}, out, err),
-      0)
+  ASSERT_EQ(host::app::RunProgram({"run", SKELVANE_SOURCE_DIR "/examples/render.script", "--plugins", "plugins"},
+                                  std::cin, out, err),
+            0)
       << err.str();
   EXPECT_EQ(out.str(), "movie flc 25 160 120\nmovie fli 25 160 120\nmovie avi 25 160 120\n");
   ExportedViews views;
