@@ -5,23 +5,18 @@
 
 namespace skelvane {
 
+namespace {
+
+ClassDesc* (*const kClassTable[kClassCount])() = {
+    ModelingUtilityClassDesc, GateClassDesc,       RailClassDesc,
+    PassClassDesc,            VistaPointClassDesc, RenderingUtilityClassDesc,
+};
+
+}  // namespace
+
 ClassDesc* ClassDescAt(int index) {
-  switch (index) {
-    case 0:
-      return ModelingUtilityClassDesc();
-    case 1:
-      return GateClassDesc();
-    case 2:
-      return RailClassDesc();
-    case 3:
-      return PassClassDesc();
-    case 4:
-      return VistaPointClassDesc();
-    case 5:
-      return RenderingUtilityClassDesc();
-    default:
-      return nullptr;
-  }
+  if (index < 0 || index >= kClassCount) return nullptr;
+  return kClassTable[index]();
 }
 
 }  // namespace skelvane
