@@ -199,7 +199,9 @@ bool SaveSceneTextFile(const char* path) {
   {
     BusyCursor busy;
     StatusPrompt prompt(TextOf(kTextSavingTextFile).c_str());
-    const TextTransform& t = theTextTransform;
+    // Saved without the dialog, the scales a file left behind (0 is allowed there) are made writable here.
+    TextTransform& t = theTextTransform;
+    for (float* scale : {&t.scaleX, &t.scaleY, &t.scaleZ}) *scale = WritableScale(*scale);
     Put(writer, "%s", "\n");
     Put(writer, "%s", kTransformTitle);
     Put(writer, "GATE_X %12g %12g\n", static_cast<double>(t.scaleX), static_cast<double>(t.biasX));
