@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/app/plugin_objects.h"
+#include "host/app/progress_line.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
@@ -43,10 +44,19 @@ const char* const kUsage =
 // The options of every command that take a value: the word after them is no command.
 constexpr const char* kOptionsWithValue[] = {"--plugins", "--port"};
 
+// The options of every command that take none.
+constexpr const char* kFlags[] = {"--open", "--strict"};
+
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
     if (option == name) return true;
   return false;
+}
+
+bool IsKnownOption(const std::string& option) {
+  for (const char* name : kFlags)
+    if (option == name) return true;
+  return TakesValue(option);
 }
 
 struct RunOptions {
@@ -111,7 +121,7 @@ std::string UnreadableBecause(const std::string& path, std::ifstream& script) {
   }
 }
 
-int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err, bool showProgress) {
   std::ifstream file;
   if (options.script != "-") {
     const std::string why = UnreadableBecause(options.script, file);
@@ -125,6 +135,8 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
   ScopedHost installed(&host);
   host.SetMainWindow(MainWindow());
   HostRenderer renderer(host);
+  ProgressLine progress(err);
+  if (showProgress) renderer.Options().progress = &progress;
   // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
   ModuleHandle plugin =
       RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), PluginResources());
@@ -154,8 +166,10 @@ std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
   return moved;
 }
 
-int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+               bool showProgress) {
+  // Options without a command after them: what is missing is the command.
+  if (args.empty() || IsKnownOption(args[0])) {
     err << "skelvane: a command is needed: run, play or check-paths\n" << kUsage;
     return kUsageError;
   }
@@ -175,7 +189,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       }
     }
     std::optional<RunOptions> options = ParseRun(args, err);
-    return options ? Run(*options, in, out, err) : kUsageError;
+    return options ? Run(*options, in, out, err, showProgress) : kUsageError;
   }
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;

@@ -51,6 +51,7 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
       {{}, "skelvane: a command is needed: run, play or check-paths"},
       {{"fly"}, "skelvane: unknown command \"fly\": the commands are run, play and check-paths"},
       {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
+      {{"--plugins", "D"}, "skelvane: a command is needed: run, play or check-paths"},
       {{"run"}, "skelvane: run needs a script"},
       {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},
       {{"run", "a", "--plugins"}, "skelvane: --plugins needs a folder"},
