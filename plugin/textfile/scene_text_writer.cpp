@@ -195,8 +195,6 @@ bool SaveSceneTextFile(const char* path) {
     return false;
   }
 
-  // Records go out from the end of the node list, which lists the newest node first: so they come in
-  // the order their nodes were made, and a file that is loaded and saved again comes back as it was.
   SceneNodeList list(host);
   {
     BusyCursor busy;
@@ -212,7 +210,7 @@ bool SaveSceneTextFile(const char* path) {
     Put(writer, "%s", kGatePassHeader);
     Put(writer, "%s", "\n");
 
-    for (int i = list.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < list.Count(); ++i) {
       SceneNode* node = list.Item(i);
       if (writer.file == nullptr) break;
       if (!HoldsObject(node, GATE_CLASS_ID) && !HoldsObject(node, PASS_CLASS_ID)) continue;
@@ -226,14 +224,14 @@ bool SaveSceneTextFile(const char* path) {
     }
 
     PutRailHeader(writer);
-    for (int i = list.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < list.Count(); ++i) {
       SceneNode* node = list.Item(i);
       if (!HoldsObject(node, RAIL_CLASS_ID)) continue;
       PromptNode(prompt, node);
       if (WriteRailRecord(writer, node)) ++writer.rails;
     }
     PutRailHeader(writer);
-    for (int i = list.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < list.Count(); ++i) {
       SceneNode* node = list.Item(i);
       if (!HoldsObject(node, VISTA_POINT_CLASS_ID)) continue;
       PromptNode(prompt, node);

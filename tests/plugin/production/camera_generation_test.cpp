@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "host/ui/dialog_actions.h"
 #include "plugin/common/text_format.h"
+#include "plugin/objects/rail_object.h"
 #include "plugin/scene/scene_node_list.h"
+#include "plugin/trajectory/trajectory.h"
 #include "tests/plugin/production/production_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -296,6 +299,25 @@ TEST_F(CameraGenerationTest, ATooFastRailFailsTheCheckAfterOldCamerasAreGone) {
   EXPECT_EQ(RailOf(host.GetNodeByName("Rail001to002"))->state.frames, 0);
 }
 
+TEST_F(CameraGenerationTest, ANewCameraStandsAtItsEndOfTheRailWithoutKeyOrForcedPitch) {
+  SceneNode* rail = AddStraightRail(1, 2);
+  SetFloat(host.GetNodeByName("Gate01"), kGatePassForcedPitch, 120);  // the keys would look down here
+  SetFloat(host.GetNodeByName("Gate02"), kGatePassForcedPitch, 120);
+  std::unique_ptr<Trajectory> path = BuildRailPath(RailOf(rail));
+  ASSERT_NE(path, nullptr);
+  CameraRun run;
+  run.setbackDistance = kSetbackF;
+  SceneNode* forward = CreateCameraNode(false, *path, "CamR001to002", run);
+  SceneNode* backward = CreateCameraNode(true, *path, "CamR002to001", run);
+  ASSERT_NE(forward, nullptr);
+  ASSERT_NE(backward, nullptr);
+  EXPECT_STREQ(forward->GetName(), "CamR001to002");
+  EXPECT_EQ(forward->NumKeys(), 0);
+  EXPECT_EQ(backward->NumKeys(), 0);
+  ExpectPose(forward, 0, {-kSetbackF, 0, 15}, {1, 0, 0});
+  ExpectPose(backward, 0, {100 + kSetbackF, 0, 15}, {-1, 0, 0});
+}
+
 TEST_F(CameraGenerationTest, TheCheckingPassReportsEveryObjectItCannotUse) {
   AddStraightRail(1, 2);
   SceneNode* stale = AddStraightRail(5, 6, 400);
@@ -361,6 +383,9 @@ TEST_F(CameraGenerationTest, AVistaPointsFrameCountIsCheckedWithoutOverflow) {
     Redraw();
     const bool fits = c.parameter == 198;
     EXPECT_EQ(Create(true), fits) << c.parameter;
+    // A refused Vista Point has lost the attributes of its last cameras.
+    EXPECT_EQ(VistaOf(vista)->state.frames, fits ? 198 : 0);
+    EXPECT_EQ(VistaOf(vista)->state.exits[2], fits ? 7 : -1);
     if (!fits) {
       EXPECT_EQ(Messages(mark).front(), std::string("Insufficuent animation range|<VP901to902> requires at least\\n\\r") +
                                             c.needed + " frames in animation range");
