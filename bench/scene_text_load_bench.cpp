@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "host/app/plugin_objects.h"
 #include "host/core/host_interface.h"
 #include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
+#include "plugin/common/load_text.h"
+#include "plugin/module/class_table.h"
 #include "plugin/resources/plugin_resources.h"
 #include "plugin/scene/network_model.h"
 #include "plugin/textfile/scene_text_reader.h"
@@ -67,7 +68,8 @@ void LoadNetworkText(benchmark::State& state) {
     host::InstallHost(nullptr);
     h = std::make_unique<host::Host>();
     host::InstallHost(h.get());
-    host::app::InstallPluginObjects(*h, module);
+    moduleInstance = module;
+    for (int i = 0; i < kClassCount; ++i) h->Classes().Register(ClassDescAt(i));
     host::ScriptedOperator op;
     host::ScopedOperator scoped(op);
     state.ResumeTiming();

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "host/app/plugin_objects.h"
 #include "host/core/host_interface.h"
 #include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
+#include "plugin/common/load_text.h"
+#include "plugin/module/class_table.h"
 #include "plugin/resources/plugin_resources.h"
 #include "plugin/textfile/scene_text_reader.h"
 
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ModuleHandle module = host::RegisterModule("/plugins/skelvane.dlu", skelvane::PluginResources());
   host::Host scene;
   host::ScopedHost installed(&scene);
-  host::app::InstallPluginObjects(scene, module);
+  skelvane::moduleInstance = module;
+  for (int i = 0; i < skelvane::kClassCount; ++i) scene.Classes().Register(skelvane::ClassDescAt(i));
   host::ScriptedOperator op;
   host::ScopedOperator scoped(op);
 

@@ -8,6 +8,7 @@
 #include "host/app/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
+#include "host/ui/system_sleep.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
 
@@ -56,6 +57,8 @@ TEST_F(RenderLines, ARefusedSettingSaysWhatIsWrongAndWhatIsAllowed) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"render avi-depth 16\n", "line 1: an AVI movie cannot have 16 bits per pixel: it has 8 or 24\n"},
       {"render background 0 300 0\n", "line 1: the colour component 300 is out of range: each is 0 to 255\n"},
+      {"render retry-pause -2\n",
+       "line 1: the pause -2 is not allowed: it is 0 or more milliseconds, or -1 for no limit\n"},
   };
   for (const auto& [script, message] : cases) {
     errors.str("");
@@ -63,6 +66,22 @@ TEST_F(RenderLines, ARefusedSettingSaysWhatIsWrongAndWhatIsAllowed) {
     EXPECT_EQ(errors.str(), message);
   }
   EXPECT_EQ(renderer.Options().aviBitsPerPixel, 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderLines, RetryPauseLimitsEveryLaterPause) {
+  EXPECT_EQ(Run("render retry-pause 0\n"), kScriptRan) << errors.str();
+  EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(0));
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(60000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(Run("render retry-pause -1\n"), kScriptRan) << errors.str();
+  EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(-1));
+  EXPECT_NE(Run("render retry-pause -2\n"), kScriptRan);
+  EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(-1));
 }
 
 }  // namespace
