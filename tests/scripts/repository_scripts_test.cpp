@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,7 @@ TEST_F(RepositoryScripts, WhatTheExamplesWriteIntoTheirFolderIsIgnoredByGit) {
   if (!fs::exists(source + "/.git")) GTEST_SKIP() << "not a git checkout";
   if (!testing_support::HaveProgram("git")) GTEST_SKIP() << "no git";
   const std::string program = std::string(SKELVANE_BINARY_DIR) + "/skelvane";
-  fs::create_directory(dir / "plugins");
+  testing_support::CopyPluginModule(dir / "plugins");
   for (const char* example : {"network.script", "render.script", "host_scene.script"}) {
     ASSERT_EQ(Run("'" + program + "' run '" + source + "/examples/" + example + "' --plugins plugins >/dev/null"), 0)
         << example << ": " << err;
