@@ -211,6 +211,14 @@ TEST_F(SceneTextWriterTest, TheTransformDialogStoresItsValuesAndTheFileUsesThem)
   EXPECT_FLOAT_EQ(theTextTransform.scaleX, 2);
 }
 
+TEST_F(SceneTextWriterTest, ASaveWithoutTheDialogAfterALoadWithAScaleOfZeroWritesScaleOne) {
+  ASSERT_TRUE(Load("GATE_X 0 5\nGATE_Y -2 1\nGATE Gate01 8 3 0 0 0 0 100 1 1 0 10 0 0 0\nEND"));
+  std::string text = Save();
+  EXPECT_NE(text.find("GATE_X            1            5\nGATE_Y            1            1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("GATE         Gate01          0         -6          0 "), std::string::npos) << text;
+  EXPECT_FLOAT_EQ(theTextTransform.scaleX, 1);
+}
+
 TEST_F(SceneTextWriterTest, AnEmptySceneOrAFailedCheckWritesNoFile) {
   EXPECT_FALSE(SaveSceneText());
   EXPECT_EQ(Messages(), std::vector<std::string>{"message error No Gate/Pass nodes found|Create some first -> ok"});
