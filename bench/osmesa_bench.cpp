@@ -92,7 +92,7 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
   if (!ReadModelFile(base + ".obj", ModelUpAxis::AsStored, &meshes, error)) return false;
   std::vector<RenderItem> items;
   for (ImportedMesh& m : meshes)
-    items.push_back({std::make_shared<const Mesh>(std::move(m.mesh)), Matrix3(), m.colour, m.name});
+    items.push_back(MakeRenderItem(std::make_shared<const Mesh>(std::move(m.mesh)), Matrix3(), m.colour, m.name));
   for (FrameScene& frame : views->frames) frame.items = items;
   return true;
 }

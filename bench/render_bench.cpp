@@ -169,13 +169,16 @@ BenchScene Network() {
   return scene;
 }
 
+// The scene's meshes are prepared once, as a capture does, and shared by every frame.
 std::vector<FrameScene> Frames(const BenchScene& scene) {
+  std::vector<RenderItem> items;
+  for (const Part& part : scene.parts) items.push_back(MakeRenderItem(part.mesh, part.placed, part.colour, part.name));
   std::vector<FrameScene> frames;
   for (const Matrix3& camera : scene.cameras) {
     FrameScene frame;
     frame.cameraTM = camera;
     frame.fov = kFov;
-    for (const Part& part : scene.parts) frame.items.push_back({part.mesh, part.placed, part.colour, part.name});
+    frame.items = items;
     frames.push_back(frame);
   }
   return frames;

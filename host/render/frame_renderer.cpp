@@ -12,7 +12,7 @@ namespace {
 Box3 WorldBox(const FrameScene& frame) {
   Box3 world;
   for (const RenderItem& item : frame.items) {
-    const Box3 local = item.mesh->getBoundingBox();
+    const Box3 local = item.clusters ? item.clusters->bounds : item.mesh->getBoundingBox();
     if (local.IsEmpty()) continue;
     for (int i = 0; i < 8; ++i) world += item.objectTM.PointTransform(local[i]);
   }
@@ -43,7 +43,17 @@ bool RenderFrame(const FrameScene& frame, const RenderOptions& options, Rasteriz
   if (!MakeFrameView(frame, options, &view, error)) return false;
   if (image->width != options.width || image->height != options.height) image->Resize(options.width, options.height);
   rasterizer->Begin(image, view, options.background);
-  for (const RenderItem& item : frame.items) rasterizer->DrawMesh(*item.mesh, item.objectTM, item.colour);
+  // Items captured without their prepared mesh get one for this frame alone.
+  std::vector<ClusteredMesh> prepared;
+  prepared.reserve(frame.items.size());
+  std::vector<MeshDraw> draws;
+  draws.reserve(frame.items.size());
+  for (const RenderItem& item : frame.items) {
+    const ClusteredMesh* mesh = item.clusters.get();
+    if (!mesh) mesh = &prepared.emplace_back(ClusterMesh(*item.mesh));
+    draws.push_back({mesh, item.objectTM, item.colour});
+  }
+  rasterizer->DrawMeshes(draws.data(), draws.size());
   return true;
 }
 

@@ -9,6 +9,10 @@
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <filesystem>
+#include <new>
+#include <optional>
+
+#include "host/render/imported_meshes_codec.h"
 
 namespace host {
 namespace {
@@ -36,62 +40,111 @@ bool FileIsYUp(const aiScene* scene, const std::string& path) {
   return false;
 }
 
+// A mesh of the file as its instances share it: the triangles, numbered over the vertices they use.
+struct UsedMesh {
+  std::vector<uint32_t> vertices;  // of the file's mesh, in the order the triangles first use them
+  std::vector<Face> faces;
+  WireColor colour = 0;
+};
+
 class Flattener {
  public:
-  Flattener(const aiScene* scene, const aiMatrix4x4& toWorld, std::vector<ImportedMesh>* out)
-      : scene_(scene), toWorld_(toWorld), out_(out) {}
+  Flattener(const aiScene* scene, const aiMatrix4x4& toWorld, const ModelImportLimits& limits,
+            std::vector<ImportedMesh>* out)
+      : scene_(scene), toWorld_(toWorld), limits_(limits), out_(out), used_(scene->mNumMeshes) {}
 
-  void Visit(const aiNode* node, const aiMatrix4x4& parent, int depth) {
-    if (!node || depth > 256) return;
+  // False with the reason at the first limit the model goes past.
+  bool Visit(const aiNode* node, const aiMatrix4x4& parent, int depth, std::string* error) {
+    if (!node || depth > 256) return true;
+    if (++nodesVisited_ > limits_.nodes) {
+      *error = "it has more than " + std::to_string(limits_.nodes) + " nodes";
+      return false;
+    }
     const aiMatrix4x4 global = parent * node->mTransformation;
     for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-      if (node->mMeshes[i] >= scene_->mNumMeshes) continue;
-      Add(scene_->mMeshes[node->mMeshes[i]], global, node->mName.C_Str());
+      if (!node->mMeshes || node->mMeshes[i] >= scene_->mNumMeshes) continue;
+      if (!Add(node->mMeshes[i], global, node->mName.C_Str(), error)) return false;
     }
-    for (unsigned i = 0; i < node->mNumChildren; ++i) Visit(node->mChildren[i], global, depth + 1);
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+      if (node->mChildren && !Visit(node->mChildren[i], global, depth + 1, error)) return false;
+    return true;
   }
 
  private:
-  void Add(const aiMesh* source, const aiMatrix4x4& global, const char* nodeName) {
-    if (!source || !source->mVertices) return;
-    ImportedMesh imported;
-    imported.name = nodeName && *nodeName ? nodeName : source->mName.C_Str();
-    const aiMatrix4x4 place = toWorld_ * global;
-    imported.mesh.verts.reserve(source->mNumVertices);
-    for (unsigned v = 0; v < source->mNumVertices; ++v) {
-      const aiVector3D p = place * source->mVertices[v];
-      imported.mesh.verts.push_back(Point3(p.x, p.y, p.z));
-    }
+  const UsedMesh& Used(unsigned index) {
+    std::optional<UsedMesh>& used = used_[index];
+    if (used) return *used;
+    used.emplace();
+    const aiMesh* source = scene_->mMeshes[index];
+    if (!source || !source->mVertices || !source->mFaces) return *used;
+    std::vector<uint32_t> renumbered(source->mNumVertices, UINT32_MAX);
     for (unsigned f = 0; f < source->mNumFaces; ++f) {
       const aiFace& face = source->mFaces[f];
       if (face.mNumIndices != 3 || !face.mIndices) continue;  // points and lines do not render
       bool inside = true;
       for (unsigned k = 0; k < 3; ++k) inside = inside && face.mIndices[k] < source->mNumVertices;
       if (!inside) continue;
+      uint32_t corners[3];
+      for (unsigned k = 0; k < 3; ++k) {
+        uint32_t& number = renumbered[face.mIndices[k]];
+        if (number == UINT32_MAX) {
+          number = static_cast<uint32_t>(used->vertices.size());
+          used->vertices.push_back(face.mIndices[k]);
+        }
+        corners[k] = number;
+      }
       Face triangle;
-      triangle.setVerts(face.mIndices[0], face.mIndices[1], face.mIndices[2]);
-      imported.mesh.faces.push_back(triangle);
+      triangle.setVerts(corners[0], corners[1], corners[2]);
+      used->faces.push_back(triangle);
     }
-    if (imported.mesh.faces.empty()) return;
-    imported.colour = MaterialColour(
+    used->colour = MaterialColour(
         source->mMaterialIndex < scene_->mNumMaterials ? scene_->mMaterials[source->mMaterialIndex] : nullptr);
+    return *used;
+  }
+
+  bool Add(unsigned index, const aiMatrix4x4& global, const char* nodeName, std::string* error) {
+    const UsedMesh& used = Used(index);
+    if (used.faces.empty()) return true;
+    if (out_->size() >= limits_.meshes) {
+      *error = "it places more than " + std::to_string(limits_.meshes) + " meshes";
+      return false;
+    }
+    triangles_ += used.faces.size();
+    if (triangles_ > limits_.triangles) {
+      *error = "it has more than " + std::to_string(limits_.triangles) + " triangles";
+      return false;
+    }
+    const aiMesh* source = scene_->mMeshes[index];
+    ImportedMesh imported;
+    imported.name = nodeName && *nodeName ? nodeName : source->mName.C_Str();
+    const aiMatrix4x4 place = toWorld_ * global;
+    imported.mesh.verts.reserve(used.vertices.size());
+    for (uint32_t v : used.vertices) {
+      const aiVector3D p = place * source->mVertices[v];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        *error = "a vertex of " + imported.name + " is not a finite number";
+        return false;
+      }
+      imported.mesh.verts.push_back(Point3(p.x, p.y, p.z));
+    }
+    imported.mesh.faces = used.faces;
+    imported.colour = used.colour;
     out_->push_back(std::move(imported));
+    return true;
   }
 
   const aiScene* scene_;
   aiMatrix4x4 toWorld_;
+  const ModelImportLimits& limits_;
   std::vector<ImportedMesh>* out_;
+  std::vector<std::optional<UsedMesh>> used_;
+  size_t nodesVisited_ = 0;
+  size_t triangles_ = 0;
 };
 
-}  // namespace
-
-bool ReadModelFile(const std::string& path, ModelUpAxis up, std::vector<ImportedMesh>* meshes, std::string* error) {
-  meshes->clear();
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    *error = "Can't open the model file: " + path;
-    return false;
-  }
+// The reading itself, done in the child. False with the model library's reason, or the limit passed.
+bool ReadHere(const std::string& path, ModelUpAxis up, const ModelImportLimits& limits,
+              std::vector<ImportedMesh>* meshes, std::string* reason) {
   Assimp::Importer importer;
   // Points and lines are dropped; the rest becomes triangles.
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
@@ -99,18 +152,61 @@ bool ReadModelFile(const std::string& path, ModelUpAxis up, std::vector<Imported
   try {
     scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure |
                                         aiProcess_JoinIdenticalVertices);
+  } catch (const std::bad_alloc&) {
+    throw;  // the child's memory limit
   } catch (...) {
     scene = nullptr;
   }
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-    const char* reason = importer.GetErrorString();
-    *error = "Can't read the model file: " + path + (reason && *reason ? std::string(" (") + reason + ")" : "");
+    const std::string text = importer.GetErrorString();
+    // The library catches running out of memory itself; it is the child's memory limit all the same.
+    if (text.find("bad_alloc") != std::string::npos) throw std::bad_alloc();
+    *reason = text.empty() ? "the model library cannot read it" : text;
     return false;
   }
   const bool yUp = up == ModelUpAxis::YUp || (up == ModelUpAxis::Auto && FileIsYUp(scene, path));
   // +Y up to +Z up: (x, y, z) becomes (x, -z, y).
   const aiMatrix4x4 toWorld = yUp ? aiMatrix4x4(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1) : aiMatrix4x4();
-  Flattener(scene, toWorld, meshes).Visit(scene->mRootNode, aiMatrix4x4(), 0);
+  return Flattener(scene, toWorld, limits, meshes).Visit(scene->mRootNode, aiMatrix4x4(), 0, reason);
+}
+
+}  // namespace
+
+bool ReadModelFile(const std::string& path, ModelUpAxis up, std::vector<ImportedMesh>* meshes, std::string* error,
+                   const ModelImportLimits& limits) {
+  meshes->clear();
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    *error = "Can't open the model file: " + path;
+    return false;
+  }
+  ModelImportLimits childLimits = limits;
+  // What a reply holding the most the caps allow takes: per mesh a name and three counts, per triangle its
+  // three vertex numbers and at most three vertices.
+  childLimits.child.replyBytes = 64 + limits.meshes * (256 + 12) + limits.triangles * (12 + 36);
+  const ChildResult child = RunInLimitedChild(childLimits.child, [&](int fd) {
+    std::vector<ImportedMesh> read;
+    std::string reason;
+    const std::vector<uint8_t> reply = ReadHere(path, up, limits, &read, &reason) ? EncodeImportedMeshes(read)
+                                                                                   : EncodeImportRefusal(reason);
+    return WriteAllTo(fd, reply.data(), reply.size()) ? 0 : 1;
+  });
+  std::string reason;
+  if (child.end != ChildEnd::Replied) {
+    *error = "The model could not be read: " + path + " (the model library " +
+             DescribeChildEnd(child, childLimits.child) + ")";
+    return false;
+  }
+  switch (DecodeImportReply(child.reply.data(), child.reply.size(), limits, meshes, &reason)) {
+    case ImportReply::Meshes:
+      break;
+    case ImportReply::Refused:
+      *error = "The model could not be read: " + path + " (" + reason + ")";
+      return false;
+    case ImportReply::Damaged:
+      *error = "The model could not be read: " + path + " (the importer's answer is damaged: " + reason + ")";
+      return false;
+  }
   if (meshes->empty()) {
     *error = "The model file holds no triangles: " + path;
     return false;

@@ -5,19 +5,65 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/render/matrix_math.h"
+#include "host/core/transform_math.h"
 #include "host/render/view_clipping.h"
 
 namespace host {
 namespace {
 
-constexpr int kSubpixelBits = 8;
-constexpr float kSubpixelScale = 1 << kSubpixelBits;
 constexpr float kAmbient = 0.3f;
+// Points farther out than this cannot be computed with.
+constexpr float kPointLimit = 1e18f;
+// The planes a triangle is clipped against before it is drawn; the image's own sides are left to the
+// rasterizer.
+constexpr unsigned kClipBeforeDrawing = kClipNear | kClipFar | kClipGuardPlanes;
 
 Point3 Normalized(const Point3& p) {
   const float len = Length(p);
   return len > 0 ? p * (1.0f / len) : p;
+}
+
+// Rounds half away from zero, as lround does, for values that fit a float's integer range.
+int32_t RoundToInt(float value) {
+  const int32_t whole = static_cast<int32_t>(value);
+  const float rest = value - static_cast<float>(whole);
+  return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
+
+// The camera-space planes of the view volume as (normal, offset), >= 0 inside.
+struct Plane {
+  Point3 normal;
+  float offset;
+};
+
+void ViewPlanes(const ViewSetup& view, Plane planes[6]) {
+  const float halfW = 0.5f * static_cast<float>(view.width), halfH = 0.5f * static_cast<float>(view.height);
+  planes[0] = {Point3(0, 0, -1), -view.nearClip};
+  planes[1] = {Point3(0, 0, 1), view.farClip};
+  planes[2] = {Point3(view.focalX, 0, -halfW), 0};
+  planes[3] = {Point3(-view.focalX, 0, -halfW), 0};
+  planes[4] = {Point3(0, -view.focalY, -halfH), 0};
+  planes[5] = {Point3(0, view.focalY, -halfH), 0};
+}
+
+// The plane carried into the space whose points toCamera takes into camera space.
+Plane PlaneInMeshSpace(const Plane& plane, const Matrix3& toCamera) {
+  return {Point3(DotProd(toCamera.GetRow(0), plane.normal), DotProd(toCamera.GetRow(1), plane.normal),
+                 DotProd(toCamera.GetRow(2), plane.normal)),
+          DotProd(toCamera.GetRow(3), plane.normal) + plane.offset};
+}
+
+bool KeepsAngles(const Matrix3& m) {
+  const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
+  const float s = DotProd(r0, r0);
+  const float tolerance = 1e-5f * s;
+  return s > 0 && std::fabs(DotProd(r1, r1) - s) <= tolerance && std::fabs(DotProd(r2, r2) - s) <= tolerance &&
+         std::fabs(DotProd(r0, r1)) <= tolerance && std::fabs(DotProd(r0, r2)) <= tolerance &&
+         std::fabs(DotProd(r1, r2)) <= tolerance;
+}
+
+bool IsIdentityLinear(const Matrix3& m) {
+  return m.GetRow(0) == Point3(1, 0, 0) && m.GetRow(1) == Point3(0, 1, 0) && m.GetRow(2) == Point3(0, 0, 1);
 }
 
 }  // namespace
@@ -26,137 +72,233 @@ const Point3 kWorldLightDirection = Normalized(Point3(0.35f, 0.45f, 0.82f));
 
 PixelColor ShadeFlat(WireColor colour, float cosine) {
   const float intensity = kAmbient + (1.0f - kAmbient) * std::min(1.0f, std::fabs(cosine));
+  // Half away from zero, as lround, for these non-negative values.
   auto channel = [intensity](unsigned value) {
-    return static_cast<unsigned>(std::lround(std::min(255.0f, static_cast<float>(value) * intensity)));
+    return static_cast<unsigned>(static_cast<double>(std::min(255.0f, static_cast<float>(value) * intensity)) + 0.5);
   };
   return channel(colour & 0xff) | (channel((colour >> 8) & 0xff) << 8) | (channel((colour >> 16) & 0xff) << 16);
 }
 
 void Rasterizer::Begin(FrameImage* target, const ViewSetup& view, PixelColor background) {
-  assert(target && target->width == view.width && target->height == view.height);
-  target_ = target;
-  view_ = view;
-  light_ = Normalized(view.worldToCamera.VectorTransform(kWorldLightDirection));
-  target_->Clear(background);
+  assert(target);
+  Begin(target, view, background, 0, target->height);
 }
 
-Rasterizer::ScreenPoint Rasterizer::Project(const Point3& p) const {
-  const float inverseDepth = -1.0f / p.z;
-  return {0.5f * static_cast<float>(view_.width) + view_.focalX * p.x * inverseDepth,
-          0.5f * static_cast<float>(view_.height) - view_.focalY * p.y * inverseDepth, inverseDepth};
+void Rasterizer::Begin(FrameImage* target, const ViewSetup& view, PixelColor background, int top, int bottom) {
+  assert(target && target->width == view.width && target->height == view.height);
+  image_ = target;
+  view_ = view;
+  target_.Begin(target, top, bottom, background);
 }
 
 void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix3& objectTM, WireColor colour) {
-  assert(target_);
-  const Matrix3 toCamera = Concatenate(objectTM, view_.worldToCamera);
-  const size_t count = mesh.verts.size();
-  cameraPoints_.resize(count);
-  clipCodes_.resize(count);
-  screenPoints_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    cameraPoints_[i] = toCamera.PointTransform(mesh.verts[i]);
-    clipCodes_[i] = ClipCode(view_, cameraPoints_[i]);
-    if (clipCodes_[i] == 0) screenPoints_[i] = Project(cameraPoints_[i]);
-  }
+  const ClusteredMesh clustered = ClusterMesh(mesh);
+  const MeshDraw draw{&clustered, objectTM, colour};
+  DrawMeshes(&draw, 1);
+}
 
-  Point3 polygon[kMaxClippedVertices];
-  Point3 scratch[kMaxClippedVertices];
-  for (const Face& face : mesh.faces) {
-    const uint32_t i0 = face.v[0], i1 = face.v[1], i2 = face.v[2];
-    if (i0 >= count || i1 >= count || i2 >= count) continue;
-    const unsigned c0 = clipCodes_[i0], c1 = clipCodes_[i1], c2 = clipCodes_[i2];
-    const unsigned any = c0 | c1 | c2;
-    if ((c0 & c1 & c2) != 0 || (any & kClipInvalid)) continue;
-
-    const Point3 &p0 = cameraPoints_[i0], &p1 = cameraPoints_[i1], &p2 = cameraPoints_[i2];
-    const Point3 normal = CrossProd(p1 - p0, p2 - p0);
-    const float length = Length(normal);
-    if (!(length > 0) || !std::isfinite(length)) continue;
-    const PixelColor shade = ShadeFlat(colour, DotProd(normal, light_) / length);
-
-    if (any == 0) {
-      DrawTriangle(screenPoints_[i0], screenPoints_[i1], screenPoints_[i2], shade);
-      continue;
+void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
+  assert(image_);
+  Plane planes[6];
+  ViewPlanes(view_, planes);
+  placed_.resize(count);
+  visible_.clear();
+  for (uint32_t d = 0; d < count; ++d) {
+    const MeshDraw& draw = draws[d];
+    Placed& placed = placed_[d];
+    placed.toCamera = Multiply(draw.objectTM, view_.worldToCamera);
+    const Matrix3& m = draw.objectTM;
+    placed.keepsAngles = KeepsAngles(m);
+    if (IsIdentityLinear(m)) {
+      placed.light = kWorldLightDirection;
+    } else {
+      // A normal n of the mesh points along n * M^-T in the world; with angles kept, along n * M.
+      const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
+      placed.light = Normalized(Point3(DotProd(kWorldLightDirection, r0), DotProd(kWorldLightDirection, r1),
+                                       DotProd(kWorldLightDirection, r2)));
+      placed.cofactor[0] = CrossProd(r1, r2);
+      placed.cofactor[1] = CrossProd(r2, r0);
+      placed.cofactor[2] = CrossProd(r0, r1);
     }
-    polygon[0] = p0;
-    polygon[1] = p1;
-    polygon[2] = p2;
-    const int n = ClipPolygon(view_, any, polygon, 3, scratch);
-    if (n < 3) continue;
-    ScreenPoint projected[kMaxClippedVertices];
-    for (int k = 0; k < n; ++k) projected[k] = Project(polygon[k]);
-    for (int k = 1; k + 1 < n; ++k) DrawTriangle(projected[0], projected[k], projected[k + 1], shade);
+
+    Plane local[6];
+    for (int k = 0; k < 6; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
+    const ClusteredMesh& mesh = *draw.mesh;
+    for (uint32_t c = 0; c < mesh.clusters.size(); ++c) {
+      const MeshCluster& cluster = mesh.clusters[c];
+      bool outside = false, inside = true;
+      float nearest = 0;
+      for (int k = 0; k < 6 && !outside; ++k) {
+        const Point3& n = local[k].normal;
+        const float centre = DotProd(n, cluster.centre) + local[k].offset;
+        const float radius = std::fabs(n.x) * cluster.halfSize.x + std::fabs(n.y) * cluster.halfSize.y +
+                             std::fabs(n.z) * cluster.halfSize.z;
+        // Rounding must never cut off a cluster a point of which the per-vertex test keeps.
+        const float tolerance = 1e-5f * (std::fabs(centre) + radius + std::fabs(local[k].offset));
+        if (!std::isfinite(centre) || !std::isfinite(radius)) {
+          inside = false;
+          continue;
+        }
+        if (centre + radius < -tolerance) outside = true;
+        if (centre - radius <= tolerance) inside = false;
+        if (k == 0) nearest = centre - radius + view_.nearClip;
+      }
+      if (outside) continue;
+      // Far out of the view volume's depth range a point may be too large to compute with.
+      if (inside && !(view_.farClip < kPointLimit * 1e-3f)) inside = false;
+      visible_.push_back({nearest, d, c, !inside});
+    }
+  }
+  std::sort(visible_.begin(), visible_.end(),
+            [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
+  for (const VisibleCluster& visible : visible_) {
+    const MeshDraw& draw = draws[visible.draw];
+    const Placed& placed = placed_[visible.draw];
+    if (!ClusterHidden(placed, draw.mesh->clusters[visible.cluster])) DrawCluster(draw, placed, visible);
   }
 }
 
-// Coverage follows the top-left rule on a fixed-point grid, so triangles that share an edge neither
-// overlap nor leave a gap.
-void Rasterizer::DrawTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, PixelColor colour) {
-  const ScreenPoint* v[3] = {&a, &b, &c};
-  int64_t x[3], y[3];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = std::lround(v[i]->x * kSubpixelScale);
-    y[i] = std::lround(v[i]->y * kSubpixelScale);
+// Whether every pixel the cluster's box could cover already shows something nearer than all of it.
+bool Rasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster) const {
+  const Matrix3& m = placed.toCamera;
+  const Point3 centre = m.PointTransform(cluster.centre);
+  const Point3 h = cluster.halfSize;
+  Point3 reach;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float along =
+        std::fabs(m.GetRow(0)[axis]) * h.x + std::fabs(m.GetRow(1)[axis]) * h.y + std::fabs(m.GetRow(2)[axis]) * h.z;
+    reach[axis] = along;
   }
-  int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-  if (area == 0) return;
-  if (area < 0) {
-    std::swap(v[1], v[2]);
-    std::swap(x[1], x[2]);
-    std::swap(y[1], y[2]);
-    area = -area;
+  const float nearDepth = -(centre.z + reach.z), farDepth = -(centre.z - reach.z);
+  if (!(nearDepth > view_.nearClip) || !std::isfinite(farDepth)) return false;
+  const float x0 = centre.x - reach.x, x1 = centre.x + reach.x;
+  const float y0 = centre.y - reach.y, y1 = centre.y + reach.y;
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  const float left = halfW + view_.focalX * (x0 < 0 ? x0 / nearDepth : x0 / farDepth);
+  const float right = halfW + view_.focalX * (x1 > 0 ? x1 / nearDepth : x1 / farDepth);
+  const float top = halfH - view_.focalY * (y1 > 0 ? y1 / nearDepth : y1 / farDepth);
+  const float bottom = halfH - view_.focalY * (y0 < 0 ? y0 / nearDepth : y0 / farDepth);
+  const float limit = 2 * kGuardBand;
+  if (!(left > -limit && right < limit + view_.width && top > -limit && bottom < limit + view_.height)) return false;
+  const float nearest = (1.0f / nearDepth) * 1.0001f;
+  return target_.Hidden(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+                        static_cast<int>(std::floor(right)) + 1, static_cast<int>(std::floor(bottom)) + 1, nearest);
+}
+
+float Rasterizer::Cosine(const Placed& placed, const Point3& n) const {
+  if (placed.keepsAngles) return DotProd(n, placed.light);
+  const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
+  const float length = Length(world);
+  if (!(length > 0) || !std::isfinite(length)) return 2.0f;  // no direction: not drawn
+  return DotProd(world, kWorldLightDirection) / length;
+}
+
+RasterVertex Rasterizer::Project(const Point3& p) const {
+  const float inverseDepth = -1.0f / p.z;
+  const float lowX = -kGuardBand * kSubpixelScale, highX = (view_.width + kGuardBand) * kSubpixelScale;
+  const float lowY = -kGuardBand * kSubpixelScale, highY = (view_.height + kGuardBand) * kSubpixelScale;
+  float x = (0.5f * static_cast<float>(view_.width) + view_.focalX * p.x * inverseDepth) * kSubpixelScale;
+  float y = (0.5f * static_cast<float>(view_.height) - view_.focalY * p.y * inverseDepth) * kSubpixelScale;
+  x = std::clamp(x, lowX, highX);
+  y = std::clamp(y, lowY, highY);
+  return {RoundToInt(x), RoundToInt(y), inverseDepth};
+}
+
+void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const VisibleCluster& visible) {
+  const ClusteredMesh& mesh = *draw.mesh;
+  const MeshCluster& cluster = mesh.clusters[visible.cluster];
+  const size_t n = cluster.vertexCount;
+  if (cameraX_.size() < n) {
+    cameraX_.resize(n);
+    cameraY_.resize(n);
+    cameraZ_.resize(n);
+    screenX_.resize(n);
+    screenY_.resize(n);
+    inverseDepth_.resize(n);
+    codes_.resize(n);
   }
 
-  const int width = target_->width, height = target_->height;
-  const int64_t minX = std::max<int64_t>(0, std::min({x[0], x[1], x[2]}) >> kSubpixelBits);
-  const int64_t maxX = std::min<int64_t>(width - 1, std::max({x[0], x[1], x[2]}) >> kSubpixelBits);
-  const int64_t minY = std::max<int64_t>(0, std::min({y[0], y[1], y[2]}) >> kSubpixelBits);
-  const int64_t maxY = std::min<int64_t>(height - 1, std::max({y[0], y[1], y[2]}) >> kSubpixelBits);
-  if (minX > maxX || minY > maxY) return;
-
-  // Edge k runs from vertex k to vertex k + 1; it is >= 0 on the triangle's side.
-  int64_t stepX[3], stepY[3], rowStart[3];
-  const int64_t half = 1 << (kSubpixelBits - 1);
-  const int64_t sampleX = (minX << kSubpixelBits) + half, sampleY = (minY << kSubpixelBits) + half;
-  for (int k = 0; k < 3; ++k) {
-    const int j = (k + 1) % 3;
-    const int64_t dx = x[j] - x[k], dy = y[j] - y[k];
-    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-    stepX[k] = -dy << kSubpixelBits;
-    stepY[k] = dx << kSubpixelBits;
-    rowStart[k] = dx * (sampleY - y[k]) - dy * (sampleX - x[k]) - (topLeft ? 0 : 1);
+  // The vertex stage, written so that the compiler runs it on vectors: no branches, no calls.
+  const float* __restrict px = mesh.x.data() + cluster.firstVertex;
+  const float* __restrict py = mesh.y.data() + cluster.firstVertex;
+  const float* __restrict pz = mesh.z.data() + cluster.firstVertex;
+  const Matrix3& m = placed.toCamera;
+  const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  const float focalX = view_.focalX, focalY = view_.focalY;
+  const float lowX = -kGuardBand * kSubpixelScale, highX = (view_.width + kGuardBand) * kSubpixelScale;
+  const float lowY = -kGuardBand * kSubpixelScale, highY = (view_.height + kGuardBand) * kSubpixelScale;
+  float* __restrict cx = cameraX_.data();
+  float* __restrict cy = cameraY_.data();
+  float* __restrict cz = cameraZ_.data();
+  int32_t* __restrict sx = screenX_.data();
+  int32_t* __restrict sy = screenY_.data();
+  float* __restrict iw = inverseDepth_.data();
+  for (size_t i = 0; i < n; ++i) {
+    const float x = px[i] * r0.x + py[i] * r1.x + pz[i] * r2.x + r3.x;
+    const float y = px[i] * r0.y + py[i] * r1.y + pz[i] * r2.y + r3.y;
+    const float z = px[i] * r0.z + py[i] * r1.z + pz[i] * r2.z + r3.z;
+    cx[i] = x;
+    cy[i] = y;
+    cz[i] = z;
+    const float inverse = -1.0f / z;
+    float X = (halfW + focalX * x * inverse) * kSubpixelScale;
+    float Y = (halfH - focalY * y * inverse) * kSubpixelScale;
+    // Points behind the eye give anything here, even NaN; they are clipped before they are used.
+    X = X > lowX ? X : lowX;
+    X = X < highX ? X : highX;
+    Y = Y > lowY ? Y : lowY;
+    Y = Y < highY ? Y : highY;
+    sx[i] = RoundToInt(X);
+    sy[i] = RoundToInt(Y);
+    iw[i] = inverse;
   }
-
-  // Reciprocal depth is linear on the screen; its plane is set up in double precision.
-  const double ax = v[0]->x, ay = v[0]->y, aw = v[0]->inverseDepth;
-  const double e1x = v[1]->x - ax, e1y = v[1]->y - ay, e1w = v[1]->inverseDepth - aw;
-  const double e2x = v[2]->x - ax, e2y = v[2]->y - ay, e2w = v[2]->inverseDepth - aw;
-  const double det = e1x * e2y - e1y * e2x;
-  if (det == 0) return;
-  const double dwdx = (e1w * e2y - e2w * e1y) / det;
-  const double dwdy = (e2w * e1x - e1w * e2x) / det;
-  const double w00 = aw + (static_cast<double>(minX) + 0.5 - ax) * dwdx + (static_cast<double>(minY) + 0.5 - ay) * dwdy;
-
-  for (int64_t py = minY; py <= maxY; ++py) {
-    int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-    float w = static_cast<float>(w00 + static_cast<double>(py - minY) * dwdy);
-    const float stepW = static_cast<float>(dwdx);
-    const size_t rowIndex = static_cast<size_t>(py) * width;
-    PixelColor* colours = target_->colour.data() + rowIndex;
-    float* depths = target_->inverseDepth.data() + rowIndex;
-    for (int64_t px = minX; px <= maxX; ++px) {
-      if ((e0 | e1 | e2) >= 0 && w > depths[px]) {
-        depths[px] = w;
-        colours[px] = colour;
-      }
-      e0 += stepX[0];
-      e1 += stepX[1];
-      e2 += stepX[2];
-      w += stepW;
+  uint32_t* __restrict codes = codes_.data();
+  if (visible.needsCodes) {
+    const float nearClip = view_.nearClip, farClip = view_.farClip;
+    const float guardW = halfW + kGuardBand, guardH = halfH + kGuardBand;
+    for (size_t i = 0; i < n; ++i) {
+      const float x = cx[i], y = cy[i], depth = -cz[i];
+      const bool valid = std::fabs(x) < kPointLimit && std::fabs(y) < kPointLimit && std::fabs(depth) < kPointLimit;
+      codes[i] = (valid ? 0u : kClipInvalid) | (depth - nearClip < 0 ? kClipNear : 0u) |
+                 (farClip - depth < 0 ? kClipFar : 0u) | (focalX * x + halfW * depth < 0 ? kClipLeft : 0u) |
+                 (halfW * depth - focalX * x < 0 ? kClipRight : 0u) | (halfH * depth - focalY * y < 0 ? kClipTop : 0u) |
+                 (focalY * y + halfH * depth < 0 ? kClipBottom : 0u) |
+                 (focalX * x + guardW * depth < 0 ? kClipGuardLeft : 0u) |
+                 (guardW * depth - focalX * x < 0 ? kClipGuardRight : 0u) |
+                 (guardH * depth - focalY * y < 0 ? kClipGuardTop : 0u) |
+                 (focalY * y + guardH * depth < 0 ? kClipGuardBottom : 0u);
     }
-    rowStart[0] += stepY[0];
-    rowStart[1] += stepY[1];
-    rowStart[2] += stepY[2];
+  }
+
+  const uint16_t* corners = mesh.corners.data() + static_cast<size_t>(cluster.firstFace) * 3;
+  const Point3* normals = mesh.normals.data() + cluster.firstFace;
+  Point3 polygon[kMaxClippedVertices];
+  Point3 scratch[kMaxClippedVertices];
+  for (uint32_t f = 0; f < cluster.faceCount; ++f) {
+    const uint32_t i0 = corners[3 * f], i1 = corners[3 * f + 1], i2 = corners[3 * f + 2];
+    unsigned any = 0;
+    if (visible.needsCodes) {
+      const unsigned c0 = codes[i0], c1 = codes[i1], c2 = codes[i2];
+      if ((c0 & c1 & c2) != 0) continue;
+      any = c0 | c1 | c2;
+      if (any & kClipInvalid) continue;
+    }
+    const float cosine = Cosine(placed, normals[f]);
+    if (cosine > 1.5f) continue;
+    const PixelColor shade = ShadeFlat(draw.colour, cosine);
+    if (!(any & kClipBeforeDrawing)) {
+      target_.DrawTriangle({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);
+      continue;
+    }
+    polygon[0] = Point3(cx[i0], cy[i0], cz[i0]);
+    polygon[1] = Point3(cx[i1], cy[i1], cz[i1]);
+    polygon[2] = Point3(cx[i2], cy[i2], cz[i2]);
+    const int count = ClipPolygon(view_, any & kClipBeforeDrawing, polygon, 3, scratch);
+    if (count < 3) continue;
+    RasterVertex projected[kMaxClippedVertices];
+    for (int k = 0; k < count; ++k) projected[k] = Project(polygon[k]);
+    for (int k = 1; k + 1 < count; ++k) target_.DrawTriangle(projected[0], projected[k], projected[k + 1], shade);
   }
 }
 

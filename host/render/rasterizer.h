@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "host/render/frame_image.h"
+#include "host/render/mesh_clusters.h"
+#include "host/render/triangle_raster.h"
 #include "host/render/view_setup.h"
 #include "host/sdk/mesh.h"
 
@@ -17,27 +19,53 @@ extern const Point3 kWorldLightDirection;
 // since meshes do not agree on their winding.
 PixelColor ShadeFlat(WireColor colour, float cosine);
 
+struct MeshDraw {
+  const ClusteredMesh* mesh = nullptr;
+  Matrix3 objectTM;  // places the mesh in the world
+  WireColor colour = 0;
+};
+
 class Rasterizer {
  public:
   // Clears the target to the background; the view's size must be the target's.
   void Begin(FrameImage* target, const ViewSetup& view, PixelColor background);
+  // The same for the rows [top, bottom) alone (top a multiple of kBlockSize): rasterizers that share a
+  // frame each draw their own rows.
+  void Begin(FrameImage* target, const ViewSetup& view, PixelColor background, int top, int bottom);
   // The mesh's points are placed in the world by objectTM. Faces with indices outside the mesh are skipped.
   void DrawMesh(const Mesh& mesh, const Matrix3& objectTM, WireColor colour);
+  // Several meshes at once, their clusters nearest first, so that the hidden ones cost little.
+  void DrawMeshes(const MeshDraw* draws, size_t count);
 
  private:
-  struct ScreenPoint {
-    float x, y;  // pixels, origin at the top left corner of the image
-    float inverseDepth;
+  // How a mesh's face normals turn into the cosine of the light.
+  struct Placed {
+    Matrix3 toCamera;
+    Point3 light;      // in the mesh's space, when its transform keeps angles
+    bool keepsAngles;  // else normals go through the cofactors of its transform
+    Point3 cofactor[3];
   };
-  ScreenPoint Project(const Point3& p) const;
-  void DrawTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, PixelColor colour);
+  struct VisibleCluster {
+    float nearest;  // the least depth of its box
+    uint32_t draw, cluster;
+    bool needsCodes;  // not wholly inside the view volume
+  };
 
-  FrameImage* target_ = nullptr;
+  void DrawCluster(const MeshDraw& draw, const Placed& placed, const VisibleCluster& visible);
+  bool ClusterHidden(const Placed& placed, const MeshCluster& cluster) const;
+  float Cosine(const Placed& placed, const Point3& normal) const;
+  RasterVertex Project(const Point3& p) const;
+
+  FrameImage* image_ = nullptr;
   ViewSetup view_;
-  Point3 light_;  // in camera space
-  std::vector<Point3> cameraPoints_;
-  std::vector<unsigned> clipCodes_;
-  std::vector<ScreenPoint> screenPoints_;
+  RasterTarget target_;
+  std::vector<Placed> placed_;
+  std::vector<VisibleCluster> visible_;
+  // Per vertex of the cluster being drawn.
+  std::vector<float> cameraX_, cameraY_, cameraZ_;
+  std::vector<int32_t> screenX_, screenY_;
+  std::vector<float> inverseDepth_;
+  std::vector<uint32_t> codes_;
 };
 
 }  // namespace host

@@ -34,6 +34,17 @@ const Mesh* RenderMeshOf(SceneNode* node, TimeValue t) {
 
 }  // namespace
 
+RenderItem MakeRenderItem(std::shared_ptr<const Mesh> mesh, const Matrix3& objectTM, WireColor colour,
+                          std::string name) {
+  RenderItem item;
+  item.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
+  item.mesh = std::move(mesh);
+  item.objectTM = objectTM;
+  item.colour = colour;
+  item.name = std::move(name);
+  return item;
+}
+
 Object* BaseObject(Object* object) {
   for (int depth = 0; object && object->SuperClassID() == WRAPPER_CLASS_ID && depth < 64; ++depth) {
     Object* beneath = object->GetObjectBeneath();
@@ -71,9 +82,12 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
   for (SceneNode* node : ListSceneNodes(root)) {
     const Mesh* mesh = RenderMeshOf(node, t);
     if (!mesh || mesh->faces.empty()) continue;
-    std::shared_ptr<const Mesh>& kept = meshes_[node];
-    if (!kept || !SameMesh(*kept, *mesh)) kept = std::make_shared<const Mesh>(*mesh);
-    frame->items.push_back({kept, node->GetObjectTM(t), node->GetWireColor(), node->GetName()});
+    Kept& kept = meshes_[node];
+    if (!kept.mesh || !SameMesh(*kept.mesh, *mesh)) {
+      kept.mesh = std::make_shared<const Mesh>(*mesh);
+      kept.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
+    }
+    frame->items.push_back({kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters});
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/render/mesh_clusters.h"
 #include "host/sdk/camera.h"
 #include "host/sdk/node.h"
 
@@ -18,7 +19,13 @@ struct RenderItem {
   Matrix3 objectTM;
   WireColor colour = 0;
   std::string name;  // the node's, for exports
+  // The mesh prepared for drawing, shared like the mesh; made when the frame is drawn if missing.
+  std::shared_ptr<const ClusteredMesh> clusters = nullptr;
 };
+
+// The item with its mesh prepared for drawing.
+RenderItem MakeRenderItem(std::shared_ptr<const Mesh> mesh, const Matrix3& objectTM, WireColor colour,
+                          std::string name);
 
 struct FrameScene {
   Matrix3 cameraTM;
@@ -43,8 +50,12 @@ class SceneCapture {
   bool Capture(SceneNode* root, SceneNode* camera, TimeValue t, FrameScene* frame, std::string* error);
 
  private:
+  struct Kept {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const ClusteredMesh> clusters;
+  };
   // The copy last taken of each node's mesh: frames share it while the mesh stays the same.
-  std::unordered_map<SceneNode*, std::shared_ptr<const Mesh>> meshes_;
+  std::unordered_map<SceneNode*, Kept> meshes_;
 };
 
 }  // namespace host

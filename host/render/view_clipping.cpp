@@ -3,11 +3,10 @@
 #include <cmath>
 #include <utility>
 
-namespace host {
-namespace {
+#include "host/render/triangle_raster.h"
 
-// Signed distance-like value that is >= 0 inside the plane's half-space; linear in the point, so that
-// interpolating it along an edge finds the crossing exactly.
+namespace host {
+
 float PlaneValue(const ViewSetup& view, unsigned plane, const Point3& p) {
   const float depth = -p.z;
   const float halfW = 0.5f * static_cast<float>(view.width);
@@ -23,27 +22,33 @@ float PlaneValue(const ViewSetup& view, unsigned plane, const Point3& p) {
       return halfW * depth - view.focalX * p.x;
     case kClipTop:
       return halfH * depth - view.focalY * p.y;
+    case kClipBottom:
+      return view.focalY * p.y + halfH * depth;
+    case kClipGuardLeft:
+      return view.focalX * p.x + (halfW + kGuardBand) * depth;
+    case kClipGuardRight:
+      return (halfW + kGuardBand) * depth - view.focalX * p.x;
+    case kClipGuardTop:
+      return (halfH + kGuardBand) * depth - view.focalY * p.y;
     default:
-      return view.focalY * p.y + halfH * depth;  // bottom
+      return view.focalY * p.y + (halfH + kGuardBand) * depth;  // bottom of the guard band
   }
 }
-
-}  // namespace
 
 unsigned ClipCode(const ViewSetup& view, const Point3& p) {
   constexpr float kLimit = 1e18f;
   if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit && std::fabs(p.z) < kLimit)) return kClipInvalid;
   unsigned code = 0;
-  for (unsigned plane = 1; plane <= kClipBottom; plane <<= 1)
-    if (PlaneValue(view, plane, p) < 0) code |= plane;
+  for (unsigned plane = 1; plane <= kClipGuardBottom; plane <<= 1)
+    if ((plane & (kClipAllPlanes | kClipGuardPlanes)) && PlaneValue(view, plane, p) < 0) code |= plane;
   return code;
 }
 
 int ClipPolygon(const ViewSetup& view, unsigned planeMask, Point3* polygon, int count, Point3* scratch) {
   Point3* in = polygon;
   Point3* out = scratch;
-  for (unsigned plane = 1; plane <= kClipBottom && count > 0; plane <<= 1) {
-    if (!(planeMask & plane)) continue;
+  for (unsigned plane = 1; plane <= kClipGuardBottom && count > 0; plane <<= 1) {
+    if (!(planeMask & plane & (kClipAllPlanes | kClipGuardPlanes))) continue;
     int written = 0;
     for (int i = 0; i < count; ++i) {
       const Point3& a = in[i];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/render/matrix_math.h"
+#include "host/core/transform_math.h"
 
 namespace host {
 
@@ -14,8 +14,13 @@ bool MakeViewSetup(const Matrix3& cameraTM, float horizontalFov, int width, int 
     return false;
   Matrix3 unscaled = cameraTM;
   unscaled.NoScale();
+  // Axes that do not span space (a zero or repeated axis) give no view.
+  const Point3 r0 = unscaled.GetRow(0), r1 = unscaled.GetRow(1), r2 = unscaled.GetRow(2);
+  const float det = DotProd(r0, CrossProd(r1, r2));
+  const float scale = std::fabs(DotProd(r0, r0) * DotProd(r1, r1) * DotProd(r2, r2));
+  if (!std::isfinite(det) || scale <= 0 || std::fabs(det) <= 1e-12f * std::sqrt(scale)) return false;
   Matrix3 inverse;
-  if (!InvertAffine(unscaled, &inverse)) return false;
+  if (!Invert(unscaled, &inverse)) return false;
   view->worldToCamera = inverse;
   view->width = width;
   view->height = height;

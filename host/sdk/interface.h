@@ -61,6 +61,10 @@ class HostInterface {
 
   // The render settings that the render dialog (command 49) uses; changes stay for the next render.
   virtual RenderSettings& GetRenderSettings() = 0;
+  // The first and the second of a pair of calls around a batch of renders, always made in pairs; what the
+  // host does between them is its own affair, and by default it does nothing.
+  virtual void BeginRenderBatch() {}
+  virtual void EndRenderBatch() {}
 };
 
 // The host interface, or null when there is none.

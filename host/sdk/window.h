@@ -121,6 +121,9 @@ int GetWindowText(WindowHandle window, char* buffer, int maxCount);
 void SetWindowText(WindowHandle window, const char* text);
 void PostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
+// Pauses the calling thread for about that long; the host may shorten the pause (tests, impatient operators).
+void Sleep(unsigned milliseconds);
+
 // The host's custom controls and the system's common controls; nothing to prepare here.
 void InitCustomControls(ModuleHandle module);
 void InitCommonControls();

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,9 +160,23 @@ std::string Fault(const std::string& side, const std::string& layer, bool angled
   return "";
 }
 
+// The target of an include line and whether it is in angle brackets; false for any other line.
+bool ParseInclude(const std::string& line, bool* angled, std::string* target) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return false;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return false;
+  *angled = line[i] == '<';
+  size_t end = line.find(*angled ? '>' : '"', i + 1);
+  if (end == std::string::npos || end == i + 1) return false;
+  *target = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
 // Every fault of the tree under root, as "path:line: what".
 std::vector<std::string> IncludeFaults(const fs::path& root) {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<std::string> faults;
   for (const char* sideName : {"plugin", "host"}) {
     if (!fs::is_directory(root / sideName)) continue;
@@ -185,9 +198,10 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        std::string fault = Fault(side, programEntry ? kHostLayers.back() : layer, m[1] == "<", m[2]);
+        bool angled = false;
+        std::string target;
+        if (!ParseInclude(line, &angled, &target)) continue;
+        std::string fault = Fault(side, programEntry ? kHostLayers.back() : layer, angled, target);
         if (!fault.empty()) faults.push_back(rel + ":" + std::to_string(number) + ": " + fault);
       }
     }

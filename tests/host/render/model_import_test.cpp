@@ -106,5 +106,68 @@ TEST_F(ModelImportTest, UnreadableFilesAreRefusedWithTheReason) {
   EXPECT_TRUE(meshes.empty());
 }
 
+// glTF nodes 0..levels, each listing the next twice; the last holds the triangle: 2^levels instances.
+std::string DoublingGltf(int levels) {
+  std::string nodes;
+  for (int i = 0; i < levels; ++i)
+    nodes += "{\"children\": [" + std::to_string(i + 1) + ", " + std::to_string(i + 1) + "]},";
+  nodes += "{\"mesh\": 0}";
+  return R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "scene": 0, "nodes": [)" + nodes + R"(],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+    "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAIEEAAAAA"}],
+    "bufferViews": [{"buffer": 0, "byteLength": 36}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                   "min": [0, 0, 0], "max": [1, 10, 0]}]})";
+}
+
+TEST_F(ModelImportTest, HostileFilesEndInTheImportsOwnMessage) {
+  ModelImportLimits limits;
+  limits.child.seconds = 10;
+  limits.child.memoryBytes = size_t{512} << 20;
+  limits.meshes = 1000;
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"self.dae",
+       R"(<?xml version="1.0"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<library_visual_scenes><visual_scene id="s"><node id="n"><instance_node url="#n"/></node></visual_scene>
+</library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>)"},
+      {"nested.gltf", R"({"asset": {"version": "2.0"}, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}"},
+      {"doubling.gltf", DoublingGltf(24)},
+  };
+  for (const auto& file : files) {
+    std::vector<ImportedMesh> meshes;
+    std::string error;
+    EXPECT_FALSE(ReadModelFile(Write(file.name, file.text), ModelUpAxis::Auto, &meshes, &error, limits)) << file.name;
+    EXPECT_EQ(error.rfind("The model could not be read: ", 0), 0u) << error;
+    EXPECT_NE(error.find(file.name), std::string::npos) << error;
+    EXPECT_TRUE(meshes.empty()) << file.name;
+  }
+}
+
+TEST_F(ModelImportTest, WhatAnImportMakesIsCapped) {
+  const std::string path = Write("doubling.gltf", DoublingGltf(3));
+  std::vector<ImportedMesh> meshes;
+  std::string error;
+  ModelImportLimits limits;
+  limits.meshes = 8;
+  ASSERT_TRUE(ReadModelFile(path, ModelUpAxis::Auto, &meshes, &error, limits)) << error;
+  EXPECT_EQ(meshes.size(), 8u);
+  limits.meshes = 7;
+  EXPECT_FALSE(ReadModelFile(path, ModelUpAxis::Auto, &meshes, &error, limits));
+  EXPECT_NE(error.find("more than 7 meshes"), std::string::npos) << error;
+  limits = ModelImportLimits();
+  limits.triangles = 7;
+  EXPECT_FALSE(ReadModelFile(path, ModelUpAxis::Auto, &meshes, &error, limits));
+  EXPECT_NE(error.find("more than 7 triangles"), std::string::npos) << error;
+  limits = ModelImportLimits();
+  limits.nodes = 10;
+  EXPECT_FALSE(ReadModelFile(path, ModelUpAxis::Auto, &meshes, &error, limits));
+  EXPECT_NE(error.find("more than 10 nodes"), std::string::npos) << error;
+  EXPECT_TRUE(meshes.empty());
+}
+
 }  // namespace
 }  // namespace host

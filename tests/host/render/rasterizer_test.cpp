@@ -222,6 +222,45 @@ TEST(Rasterizer, BrokenFacesAreSkipped) {
   EXPECT_TRUE(f.IsBackground(0, 0));
 }
 
+// A large mesh is drawn in clusters, nearest first, and clusters found hidden or outside the view are
+// skipped: the picture must be the one its faces give when each is drawn on its own.
+TEST(Rasterizer, ClusteredMeshDrawsWhatItsFacesDrawOneByOne) {
+  constexpr int kQuads = 40;
+  Mesh hills;
+  for (int j = 0; j <= kQuads; ++j)
+    for (int i = 0; i <= kQuads; ++i) {
+      const float x = static_cast<float>(i) - kQuads / 2, y = static_cast<float>(j) - kQuads / 2;
+      hills.verts.push_back(Point3(x, y, 3.0f * std::sin(x / 3.0f) * std::cos(y / 4.0f)));
+    }
+  for (int j = 0; j < kQuads; ++j)
+    for (int i = 0; i < kQuads; ++i) {
+      const uint32_t a = j * (kQuads + 1) + i, b = a + 1, c = a + kQuads + 1, d = c + 1;
+      Face first, second;
+      first.setVerts(a, b, d);
+      second.setVerts(a, d, c);
+      hills.faces.push_back(first);
+      hills.faces.push_back(second);
+    }
+  const Matrix3 cameras[] = {LookAt(Point3(-25, -25, 6), Point3(0, 0, 0)),  // across the hills
+                             LookAt(Point3(0, 0, 2.5f), Point3(10, 3, 1)),  // among them, ground behind
+                             LookAt(Point3(3, -2, 60), Point3(0, 0, 0))};   // from above
+  const Matrix3 placed = Matrix3(Point3(1.5f, 0, 0), Point3(0, 1, 0), Point3(0, 0, 0.8f), Point3(1, 2, 0));
+  for (size_t k = 0; k < std::size(cameras); ++k) {
+    Frame whole{cameras[k]};
+    whole.rasterizer.DrawMesh(hills, placed, RGBColor(90, 200, 60));
+    Frame single{cameras[k]};
+    for (const Face& face : hills.faces) {
+      Mesh one;
+      for (uint32_t v : face.v) one.verts.push_back(hills.verts[v]);
+      one.faces.push_back(Face());
+      one.faces.back().setVerts(0, 1, 2);
+      single.rasterizer.DrawMesh(one, placed, RGBColor(90, 200, 60));
+    }
+    EXPECT_GT(whole.Drawn(), 1000) << k;
+    EXPECT_EQ(whole.image.colour, single.image.colour) << k;
+  }
+}
+
 TEST(Rasterizer, FlatShadingFollowsTheLight) {
   // Full light gives the colour itself; a face edge-on to the light keeps the ambient part.
   EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), 1.0f), RGBColor(200, 100, 50));

@@ -1,0 +1,229 @@
+#include "host/render/triangle_raster.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace host {
+namespace {
+
+// Eight pixels of a block row at a time. The compiler maps these onto the machine's vector registers;
+// on x86-64 the block loop is also built for AVX2 and picked at run time.
+typedef int32_t IntLanes __attribute__((vector_size(32)));
+typedef float FloatLanes __attribute__((vector_size(32)));
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define SKELVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SKELVANE_VECTOR_CLONES
+#endif
+
+// Edge values are kept as floor(E / 256) of the exact subpixel edge function E: its sign is the sign
+// of E, and it steps by the edge's subpixel extents per pixel, which fit in 32 bits inside a block.
+struct TriangleSetup {
+  int64_t edgeAtOrigin[3];
+  int32_t stepX[3], stepY[3];
+  int originX, originY;  // a block corner
+  int blockX0, blockX1, blockY0, blockY1;
+  float depthAtOrigin, depthStepX, depthStepY;  // inverse depth at pixel centres
+  float nearest;                                // the largest inverse depth of the vertices
+  PixelColor colour;
+};
+
+struct Buffers {
+  PixelColor* colour;
+  float* depth;
+  int width, top, bottom;
+  float* blockMin;
+  int blocksAcross;
+};
+
+SKELVANE_VECTOR_CLONES
+void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
+  const FloatLanes laneF = {0, 1, 2, 3, 4, 5, 6, 7};
+  const IntLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const IntLanes fill = IntLanes{} + static_cast<int32_t>(s.colour);
+  constexpr int kLast = kBlockSize - 1;
+  for (int by = s.blockY0; by <= s.blockY1; ++by) {
+    const int y = by * kBlockSize;
+    const int rows = std::min(kBlockSize, out.bottom - y);
+    float* blockMin = out.blockMin + static_cast<size_t>((y - out.top) / kBlockSize) * out.blocksAcross;
+    for (int bx = s.blockX0; bx <= s.blockX1; ++bx) {
+      const int x = bx * kBlockSize;
+      int64_t edge[3];
+      bool full = true, outside = false;
+      for (int k = 0; k < 3; ++k) {
+        edge[k] = s.edgeAtOrigin[k] + static_cast<int64_t>(x - s.originX) * s.stepX[k] +
+                  static_cast<int64_t>(y - s.originY) * s.stepY[k];
+        const int64_t lowX = std::min(0, kLast * s.stepX[k]), lowY = std::min(0, kLast * s.stepY[k]);
+        const int64_t highX = std::max(0, kLast * s.stepX[k]), highY = std::max(0, kLast * s.stepY[k]);
+        if (edge[k] + highX + highY < 0) outside = true;
+        if (edge[k] + lowX + lowY < 0) full = false;
+        // An edge the whole block is inside of tests nothing.
+        else
+          edge[k] = INT32_MAX;
+      }
+      if (outside) continue;
+
+      const float depth = s.depthAtOrigin + static_cast<float>(x - s.originX) * s.depthStepX +
+                          static_cast<float>(y - s.originY) * s.depthStepY;
+      const float reach = std::fabs(depth) + 8 * (std::fabs(s.depthStepX) + std::fabs(s.depthStepY));
+      const float nearest =
+          std::min(s.nearest, depth + std::max(0.0f, kLast * s.depthStepX) + std::max(0.0f, kLast * s.depthStepY)) +
+          1e-6f * reach;
+      if (nearest < blockMin[bx]) continue;
+
+      size_t at = static_cast<size_t>(y) * out.width + x;
+      if (x + kBlockSize > out.width) {
+        // The image's last, partial block column, one pixel at a time.
+        for (int j = 0; j < rows; ++j, at += out.width)
+          for (int i = 0; x + i < out.width; ++i) {
+            bool inside = true;
+            for (int k = 0; k < 3; ++k)
+              if (edge[k] != INT32_MAX && edge[k] + i * s.stepX[k] + j * s.stepY[k] < 0) inside = false;
+            const float w = depth + j * s.depthStepY + i * s.depthStepX;
+            if (inside && w > out.depth[at + i]) {
+              out.depth[at + i] = w;
+              out.colour[at + i] = s.colour;
+            }
+          }
+        continue;
+      }
+
+      FloatLanes w = depth + laneF * s.depthStepX;
+      FloatLanes least = FloatLanes{} + std::numeric_limits<float>::infinity();
+      if (full) {
+        for (int j = 0; j < rows; ++j, at += out.width) {
+          FloatLanes stored;
+          IntLanes colour;
+          std::memcpy(&stored, out.depth + at, sizeof stored);
+          std::memcpy(&colour, out.colour + at, sizeof colour);
+          const IntLanes pass = w > stored;
+          stored = pass ? w : stored;
+          colour = pass ? fill : colour;
+          std::memcpy(out.depth + at, &stored, sizeof stored);
+          std::memcpy(out.colour + at, &colour, sizeof colour);
+          least = stored < least ? stored : least;
+          w += s.depthStepY;
+        }
+      } else {
+        IntLanes e[3];
+        int32_t stepY[3];
+        for (int k = 0; k < 3; ++k) {
+          const bool tests = edge[k] != INT32_MAX;
+          e[k] = static_cast<int32_t>(tests ? edge[k] : 0) + lane * (tests ? s.stepX[k] : 0);
+          stepY[k] = tests ? s.stepY[k] : 0;
+        }
+        for (int j = 0; j < rows; ++j, at += out.width) {
+          FloatLanes stored;
+          IntLanes colour;
+          std::memcpy(&stored, out.depth + at, sizeof stored);
+          std::memcpy(&colour, out.colour + at, sizeof colour);
+          const IntLanes pass = ((e[0] | e[1] | e[2]) >= 0) & (w > stored);
+          stored = pass ? w : stored;
+          colour = pass ? fill : colour;
+          std::memcpy(out.depth + at, &stored, sizeof stored);
+          std::memcpy(out.colour + at, &colour, sizeof colour);
+          least = stored < least ? stored : least;
+          w += s.depthStepY;
+          e[0] += stepY[0];
+          e[1] += stepY[1];
+          e[2] += stepY[2];
+        }
+      }
+      float lowest = least[0];
+      for (int i = 1; i < kBlockSize; ++i) lowest = std::min(lowest, least[i]);
+      blockMin[bx] = lowest;
+    }
+  }
+}
+
+}  // namespace
+
+void RasterTarget::Begin(FrameImage* image, int top, int bottom, PixelColor background) {
+  assert(image && top % kBlockSize == 0 && 0 <= top && top <= bottom && bottom <= image->height);
+  colour_ = image->colour.data();
+  depth_ = image->inverseDepth.data();
+  width_ = image->width;
+  top_ = top;
+  bottom_ = bottom;
+  blocksAcross_ = (width_ + kBlockSize - 1) / kBlockSize;
+  blockMin_.assign(static_cast<size_t>(blocksAcross_) * ((bottom - top + kBlockSize - 1) / kBlockSize), 0.0f);
+  const size_t first = static_cast<size_t>(top) * width_, last = static_cast<size_t>(bottom) * width_;
+  std::fill(colour_ + first, colour_ + last, background);
+  std::fill(depth_ + first, depth_ + last, 0.0f);
+}
+
+void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                                PixelColor colour) {
+  const RasterVertex* v[3] = {&a, &b, &c};
+  int64_t area = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
+                 (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - a.x);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(v[1], v[2]);
+    area = -area;
+  }
+  const int64_t x[3] = {v[0]->x, v[1]->x, v[2]->x}, y[3] = {v[0]->y, v[1]->y, v[2]->y};
+
+  // Pixels whose centres lie within the triangle's bounds.
+  constexpr int64_t kHalf = 1 << (kSubpixelBits - 1);
+  const int64_t minX = std::max<int64_t>(0, (std::min({x[0], x[1], x[2]}) + kHalf - 1) >> kSubpixelBits);
+  const int64_t maxX = std::min<int64_t>(width_ - 1, (std::max({x[0], x[1], x[2]}) - kHalf) >> kSubpixelBits);
+  const int64_t minY = std::max<int64_t>(top_, (std::min({y[0], y[1], y[2]}) + kHalf - 1) >> kSubpixelBits);
+  const int64_t maxY = std::min<int64_t>(bottom_ - 1, (std::max({y[0], y[1], y[2]}) - kHalf) >> kSubpixelBits);
+  if (minX > maxX || minY > maxY) return;
+
+  TriangleSetup s;
+  s.blockX0 = static_cast<int>(minX / kBlockSize);
+  s.blockX1 = static_cast<int>(maxX / kBlockSize);
+  s.blockY0 = static_cast<int>(minY / kBlockSize);
+  s.blockY1 = static_cast<int>(maxY / kBlockSize);
+  s.originX = s.blockX0 * kBlockSize;
+  s.originY = s.blockY0 * kBlockSize;
+  const int64_t sampleX = (static_cast<int64_t>(s.originX) << kSubpixelBits) + kHalf;
+  const int64_t sampleY = (static_cast<int64_t>(s.originY) << kSubpixelBits) + kHalf;
+  // Edge k runs from vertex k to vertex k + 1; it is >= 0 on the triangle's side.
+  for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    const int64_t dx = x[j] - x[k], dy = y[j] - y[k];
+    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+    const int64_t exact = dx * (sampleY - y[k]) - dy * (sampleX - x[k]) - (topLeft ? 0 : 1);
+    s.edgeAtOrigin[k] = exact >> kSubpixelBits;  // floor
+    s.stepX[k] = static_cast<int32_t>(-dy);
+    s.stepY[k] = static_cast<int32_t>(dx);
+  }
+
+  // Reciprocal depth is linear on the screen.
+  const float w0 = v[0]->inverseDepth;
+  const float e1x = static_cast<float>(x[1] - x[0]), e1y = static_cast<float>(y[1] - y[0]);
+  const float e2x = static_cast<float>(x[2] - x[0]), e2y = static_cast<float>(y[2] - y[0]);
+  const float e1w = v[1]->inverseDepth - w0, e2w = v[2]->inverseDepth - w0;
+  const float perArea = kSubpixelScale / static_cast<float>(area);
+  s.depthStepX = (e1w * e2y - e2w * e1y) * perArea;
+  s.depthStepY = (e2w * e1x - e1w * e2x) * perArea;
+  s.depthAtOrigin = w0 + static_cast<float>(sampleX - x[0]) / kSubpixelScale * s.depthStepX +
+                    static_cast<float>(sampleY - y[0]) / kSubpixelScale * s.depthStepY;
+  s.nearest = std::max({v[0]->inverseDepth, v[1]->inverseDepth, v[2]->inverseDepth});
+  s.colour = colour;
+
+  const Buffers out{colour_, depth_, width_, top_, bottom_, blockMin_.data(), blocksAcross_};
+  DrawBlocks(s, out);
+}
+
+bool RasterTarget::Hidden(int x0, int y0, int x1, int y1, float inverseDepth) const {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, top_);
+  x1 = std::min(x1, width_ - 1);
+  y1 = std::min(y1, bottom_ - 1);
+  for (int by = (y0 - top_) / kBlockSize; by <= (y1 - top_) / kBlockSize && y0 <= y1; ++by) {
+    const float* row = blockMin_.data() + static_cast<size_t>(by) * blocksAcross_;
+    for (int bx = x0 / kBlockSize; bx <= x1 / kBlockSize; ++bx)
+      if (!(inverseDepth < row[bx])) return false;
+  }
+  return true;
+}
+
+}  // namespace host

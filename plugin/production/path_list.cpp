@@ -1,0 +1,140 @@
+#include "plugin/production/path_list.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "host/sdk/interface.h"
+#include "plugin/common/busy_cursor.h"
+#include "plugin/common/dialog_items.h"
+#include "plugin/common/file_dialogs.h"
+#include "plugin/common/load_text.h"
+#include "plugin/common/message.h"
+#include "plugin/common/paths.h"
+#include "plugin/common/text_format.h"
+#include "plugin/production/scene_check.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/resources/text_ids.h"
+#include "plugin/settings/project_folder.h"
+#include "plugin/settings/settings.h"
+#include "plugin/settings/settings_dialog.h"
+
+namespace skelvane {
+
+namespace {
+
+constexpr int kPrepareOk = 1130;
+constexpr int kPrepareCancel = 1131;
+
+WindowHandle MainWindow() {
+  HostInterface* host = GetCOREInterface();
+  return host ? host->GetMainWindow() : nullptr;
+}
+
+intptr_t PrepareRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CenterWindowOnScreen(dialog);
+      SetDlgItemText(dialog, kPrepareProjectFolder, theSettings.projectFolder);
+      SetItemInt(dialog, kPrepareWidth, theSettings.bitmapWidth);
+      SetItemInt(dialog, kPrepareHeight, theSettings.bitmapHeight);
+      SetItemFloat(dialog, kPrepareAspectRatio, theSettings.aspectRatio);
+      SetItemFloat(dialog, kPrepareFieldOfView, theSettings.fieldOfView);
+      return 1;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return 1;
+    case WM_COMMAND:
+      switch (static_cast<int>(wParam & 0xffff)) {
+        case kPrepareOk:
+          // A failed validation has shown its message; the command stops.
+          EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);
+          return 1;
+        case kPrepareCancel:
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return 1;
+      }
+      return 0;
+  }
+  return 0;
+}
+
+// The list is written here and renamed over PathList.TXT when complete.
+class PendingFile {
+ public:
+  explicit PendingFile(const char* path) : path_(path), temporary_(std::string(path) + ".tmp") {
+    stream_ = CreateTextWrite("%s", temporary_.c_str());
+  }
+  ~PendingFile() {
+    CloseText(stream_);
+    if (!committed_) {
+      std::error_code error;
+      std::filesystem::remove(temporary_, error);
+    }
+  }
+  TextStream Stream() const { return stream_; }
+  // True when everything was written and the file took the final name.
+  bool Commit() {
+    const bool written = std::ferror(stream_) == 0;
+    if (!CloseText(stream_) || !written) return false;
+    std::error_code error;
+    std::filesystem::rename(temporary_, path_, error);
+    committed_ = !error;
+    return committed_;
+  }
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  TextStream stream_ = nullptr;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+bool WritePathList() {
+  if (!CheckAll(MB_OKCANCEL)) return false;
+  if (DialogBoxParam(moduleInstance, kDialogPrepareRendering, MainWindow(), PrepareRenderingProc, 0) != IDOK)
+    return false;
+
+  SetTrailingBackslash(theSettings.projectFolder, false);
+  const char* folder = theSettings.projectFolder;
+  if (!CheckProjectFolder(MainWindow(), true, folder)) return false;
+
+  char path[kPathBufferSize], camFolder[kPathBufferSize], c18Folder[kPathBufferSize];
+  const bool fitted = FormatText(path, sizeof path, "%s/%s", folder, kPathListName) &&
+                      FormatText(camFolder, sizeof camFolder, "%s/%s", folder, "Cam") &&
+                      FormatText(c18Folder, sizeof c18Folder, "%s/%s", folder, "C18");
+  if (fitted && IsExistingFile("%s", path) &&
+      ShowMessage(MainWindow(), kMessageQuestion, LoadText(kTextFileAlreadyExists), path) != IDYES)
+    return false;
+
+  if (!fitted) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
+    return false;
+  }
+  PendingFile file(path);
+  if (!file.Stream()) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
+    return false;
+  }
+  WriteText(file.Stream(), "%s", LoadText(kTextPathListHeader));
+  WriteText(file.Stream(), "\n\n");
+
+  BusyCursor busy;
+  MovieTable table;
+  if (!BuildMovieTable(table) || !MeasureMovies(table) ||
+      !WriteMovieSections(file.Stream(), table, camFolder, c18Folder))
+    return false;
+  // The count goes over the first of the header's blanks.
+  std::fseek(file.Stream(), 0, SEEK_SET);
+  WriteText(file.Stream(), "%d", table.count);
+  if (!file.Commit()) {
+    ShowMessage(MainWindow(), kMessageError, LoadText(kTextOutputError), path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace skelvane
