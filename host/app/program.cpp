@@ -7,20 +7,12 @@
 #include <iostream>
 #include <optional>
 
-#include "host/app/plugin_objects.h"
+#include "host/app/program_host.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
-#include "host/render/host_renderer.h"
-#include "host/ui/command_panel.h"
-#include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
-#include "host/ui/window_registry.h"
-#include "plugin/resources/plugin_resources.h"
-
-// Until the program loads the plug-in as a module, it reaches the plug-in by name.
-using namespace skelvane;
 
 namespace host::app {
 namespace {
@@ -53,12 +45,6 @@ struct RunOptions {
   std::string script;
   std::string pluginFolder;
 };
-
-std::string ProgramFolder() {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().string();
-}
 
 std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::ostream& err) {
   RunOptions options;
@@ -121,24 +107,16 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     }
   }
   std::istream& script = options.script == "-" ? in : file;
-  Host host;
-  ScopedHost installed(&host);
-  host.SetMainWindow(MainWindow());
-  HostRenderer renderer(host);
-  // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
-  ModuleHandle plugin =
-      RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), PluginResources());
-  InstallPluginObjects(host, plugin);
+  std::unique_ptr<ProgramHost> program = ProgramHost::Start(options.pluginFolder, err);
+  if (!program) return kScriptLineFailed;
+  Host& host = program->GetHost();
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
   ScriptContext context(host, op);
+  context.SetPlugin(&program->Plugin());
   ScriptLanguage language = StandardLanguage();
-  int status = RunScript(language, script, context, err);
-
-  Panels().CloseAll();
-  UnregisterModule(plugin);
-  return status;
+  return RunScript(language, script, context, err);
 }
 
 }  // namespace

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kPluginLayers = {"resources",  "common",   "settings", "scene",  "trajectory", "objects",
                                                 "production", "modeling", "textfile", "panels", "module"};
 const std::vector<std::string> kHostLayers = {"sdk", "core", "ui", "render", "app", "player"};
-// Until the program loads the plug-in as a module, this host layer reaches the plug-in by name.
-const std::set<std::string> kHostLayersThatSeeThePlugin = {"app"};
 
 const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "any",
@@ -151,9 +149,7 @@ std::string Fault(const std::string& side, const std::string& layer, bool angled
   if (side == "plugin" && toSide == "host") {
     return toLayer == "sdk" ? "" : "\"" + target + "\": the plug-in reaches the host only through host/sdk";
   }
-  if (side == "host" && toSide == "plugin") {
-    return kHostLayersThatSeeThePlugin.count(layer) ? "" : "\"" + target + "\": the host does not include the plug-in";
-  }
+  if (side == "host" && toSide == "plugin") return "\"" + target + "\": the host does not include the plug-in";
   int to = Rank(layers, toLayer);
   if (to < 0) return "\"" + target + "\": " + toSide + "/" + toLayer + " is not a layer";
   if (to > Rank(layers, layer)) return "\"" + target + "\" climbs up from " + side + "/" + layer;
@@ -239,6 +235,7 @@ TEST(IncludeLayers, PlantedFaultsAreNamedWithFileAndLine) {
   plant("host/app/main.cpp", "#include \"host/player/server.h\"\n#include \"plugin/scene/network_model.h\"\n");
   EXPECT_EQ(Joined(IncludeFaults(dir.path())),
             "host/app/main.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
+            "host/app/program.cpp:1: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
             "host/app/program.cpp:2: \"host/player/server.h\" climbs up from host/app\n"
             "host/core/scene.cpp:3: \"host/ui/cursor.h\" climbs up from host/core\n"
             "host/render/model.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"

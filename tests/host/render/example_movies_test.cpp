@@ -12,6 +12,7 @@
 #include "host/app/program.h"
 #include "tests/host/render/reference_ray_caster.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,7 +110,7 @@ class ExampleMovies : public ::testing::Test {
     if (!testing_support::HaveProgram("ffprobe") || !testing_support::HaveProgram("ffmpeg"))
       GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
                       "the example's movies are not checked against the reference reader";
-    fs::create_directories(dir_ / "plugins");
+    testing_support::CopyPluginModule(dir_ / "plugins");
     previous_ = fs::current_path();
     fs::current_path(dir_);  // the script writes where it runs, as the README runs it
   }
