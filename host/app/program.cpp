@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "host/app/produce_command.h"
 #include "host/app/program_host.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
@@ -26,6 +27,9 @@ const char* const kUsage =
     "  run SCRIPT      runs a host script (see the README, \"Host scripts\"); SCRIPT - reads it from\n"
     "                  standard input\n"
     "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n"
+    "       skelvane produce NETWORK.txt --project DIR [options]\n"
+    "  produce         makes the whole production of a network: cameras, path list, movies\n"
+    "                  (skelvane produce --help lists its options)\n"
     "       skelvane play DIR [--port N] [--open]\n"
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"
@@ -33,7 +37,8 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins", "--port"};
+constexpr const char* kOptionsWithValue[] = {"--plugins", "--port", "--project", "--world", "--range-end", "--set",
+                                            "--movie", "--until"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
@@ -134,7 +139,7 @@ std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
 
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "skelvane: a command is needed: run, play or check-paths\n" << kUsage;
+    err << "skelvane: a command is needed: produce, run, play or check-paths\n" << kUsage;
     return kUsageError;
   }
   if (args[0] == "--help" || args[0] == "-h") {
@@ -155,10 +160,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, in, out, err) : kUsageError;
   }
+  if (args[0] == "produce") return RunProduce(args, out, err);
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
   else
-    err << "skelvane: unknown command \"" << args[0] << "\": the commands are run, play and check-paths\n" << kUsage;
+    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n" << kUsage;
   return kUsageError;
 }
 

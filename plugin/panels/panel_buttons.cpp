@@ -9,6 +9,8 @@
 #include "plugin/modeling/speed_by_gravitation.h"
 #include "plugin/modeling/vista_tools.h"
 #include "plugin/production/camera_generation.h"
+#include "plugin/production/movie_rendering.h"
+#include "plugin/production/path_list.h"
 #include "plugin/production/scene_check.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/settings/settings_dialog.h"
@@ -59,6 +61,8 @@ constexpr PanelButton kButtons[] = {
     {Panel::Modeling, 1228, Plain<EditSettings>, no, no, no},
     {Panel::Rendering, 1223, Plain<EditSettings>, no, no, no},
     {Panel::Rendering, 1109, About, no, no, no},
+    {Panel::Rendering, 1111, Plain<WritePathList>, A, no, S},
+    {Panel::Rendering, 1113, Plain<RenderMovies>, A, no, S},
 };
 
 }  // namespace

@@ -141,7 +141,8 @@ bool WriteRailRecord(SceneTextWriter& writer, SceneNode* node) {
     const char* text = rail->LinkSlot(slot);
     if (slot >= 2 && text[0] == '\0') continue;
     bool named = slot < 2 ? ParseGateName(text, &numbers[slot]) : IsPassName(text);
-    if (host->GetNodeByName(text) == nullptr || !named) return RefusedSlot(writer, node, text);
+    // The name first: an empty gate slot is refused without being looked up.
+    if (!named || host->GetNodeByName(text) == nullptr) return RefusedSlot(writer, node, text);
     if (slot >= 2 && HasBlank(text)) {
       Say(kMessageError, kTextInvalidPassName, text);
       InterruptSave(writer);
@@ -166,7 +167,7 @@ bool WriteVistaRecord(SceneTextWriter& writer, SceneNode* node) {
   int32_t numbers[2] = {-1, -1};
   for (int slot = 0; slot < kVistaLinkSlots; ++slot) {
     const char* text = vista->LinkSlot(slot);
-    if (host->GetNodeByName(text) == nullptr || !ParseGateName(text, &numbers[slot]))
+    if (!ParseGateName(text, &numbers[slot]) || host->GetNodeByName(text) == nullptr)
       return RefusedSlot(writer, node, text);
   }
   if (!NameMatches(writer, node, numbers[0], numbers[1], FormatVistaPointName)) return false;

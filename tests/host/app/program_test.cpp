@@ -62,8 +62,8 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
     std::string firstLine;
   };
   const std::vector<Case> cases = {
-      {{}, "skelvane: a command is needed: run, play or check-paths"},
-      {{"fly"}, "skelvane: unknown command \"fly\": the commands are run, play and check-paths"},
+      {{}, "skelvane: a command is needed: produce, run, play or check-paths"},
+      {{"fly"}, "skelvane: unknown command \"fly\": the commands are produce, run, play and check-paths"},
       {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
       {{"run"}, "skelvane: run needs a script"},
       {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},

@@ -122,15 +122,6 @@ class ExampleMovies : public ::testing::Test {
   fs::path previous_;
 };
 
-int ProbedFrames(const std::string& path) {
-  std::string out;
-  if (testing_support::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                   "stream=nb_read_frames", "-of", "csv=p=0", path},
-                                  &out) != 0)
-    return -1;
-  return std::atoi(out.c_str());
-}
-
 std::vector<std::vector<reference::Colour>> DecodedFrames(const std::string& path, int width, int height) {
   std::string raw;
   EXPECT_EQ(testing_support::RunProgram(
@@ -179,7 +170,7 @@ TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
       EXPECT_EQ(bytes[4] | (bytes[5] << 8), movie.type);
       EXPECT_EQ(bytes[6] | (bytes[7] << 8), kLastFrame + 1);
     }
-    EXPECT_EQ(ProbedFrames(movie.file), movie.probedFrames);
+    EXPECT_EQ(testing_support::ProbedFrames(movie.file), movie.probedFrames);
     const auto decoded = DecodedFrames(movie.file, views.width, views.height);
     ASSERT_EQ(decoded.size(), static_cast<size_t>(movie.probedFrames));
     for (int f : {0, kLastFrame / 2 + 1, kLastFrame}) {
