@@ -7,20 +7,13 @@
 #include <iostream>
 #include <optional>
 
-#include "host/app/plugin_objects.h"
+#include "host/app/produce_command.h"
+#include "host/app/program_host.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
-#include "host/render/host_renderer.h"
-#include "host/ui/command_panel.h"
-#include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
-#include "host/ui/window_registry.h"
-#include "plugin/resources/plugin_resources.h"
-
-// Until the program loads the plug-in as a module, it reaches the plug-in by name.
-using namespace skelvane;
 
 namespace host::app {
 namespace {
@@ -34,6 +27,9 @@ const char* const kUsage =
     "  run SCRIPT      runs a host script (see the README, \"Host scripts\"); SCRIPT - reads it from\n"
     "                  standard input\n"
     "  --plugins DIR   the folder of the plug-in module (default: the program's folder)\n"
+    "       skelvane produce NETWORK.txt --project DIR [options]\n"
+    "  produce         makes the whole production of a network: cameras, path list, movies\n"
+    "                  (skelvane produce --help lists its options)\n"
     "       skelvane play DIR [--port N] [--open]\n"
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"
@@ -41,7 +37,8 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins", "--port"};
+constexpr const char* kOptionsWithValue[] = {"--plugins", "--port", "--project", "--world", "--range-end", "--set",
+                                            "--movie", "--until"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
@@ -53,12 +50,6 @@ struct RunOptions {
   std::string script;
   std::string pluginFolder;
 };
-
-std::string ProgramFolder() {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().string();
-}
 
 std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::ostream& err) {
   RunOptions options;
@@ -121,24 +112,16 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     }
   }
   std::istream& script = options.script == "-" ? in : file;
-  Host host;
-  ScopedHost installed(&host);
-  host.SetMainWindow(MainWindow());
-  HostRenderer renderer(host);
-  // The plug-in is linked into the program; its module is known under its file in the plug-in folder.
-  ModuleHandle plugin =
-      RegisterModule((fs::path(options.pluginFolder) / kPluginModuleFileName).string(), PluginResources());
-  InstallPluginObjects(host, plugin);
+  std::unique_ptr<ProgramHost> program = ProgramHost::Start(options.pluginFolder, err);
+  if (!program) return kScriptLineFailed;
+  Host& host = program->GetHost();
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
   ScriptContext context(host, op);
+  context.SetPlugin(&program->Plugin());
   ScriptLanguage language = StandardLanguage();
-  int status = RunScript(language, script, context, err);
-
-  Panels().CloseAll();
-  UnregisterModule(plugin);
-  return status;
+  return RunScript(language, script, context, err);
 }
 
 }  // namespace
@@ -156,7 +139,7 @@ std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
 
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "skelvane: a command is needed: run, play or check-paths\n" << kUsage;
+    err << "skelvane: a command is needed: produce, run, play or check-paths\n" << kUsage;
     return kUsageError;
   }
   if (args[0] == "--help" || args[0] == "-h") {
@@ -177,10 +160,11 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, in, out, err) : kUsageError;
   }
+  if (args[0] == "produce") return RunProduce(args, out, err);
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
   else
-    err << "skelvane: unknown command \"" << args[0] << "\": the commands are run, play and check-paths\n" << kUsage;
+    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n" << kUsage;
   return kUsageError;
 }
 

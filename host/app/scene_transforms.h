@@ -6,8 +6,8 @@
 namespace host::app {
 
 // Position and angles in degrees: the local x axis points along (cos yaw cos pitch, sin yaw cos pitch,
-// sin pitch), turned by roll about itself. The plug-in's own FrameFromAngles builds it, so that a Gate
-// placed by a script reads back with the angles it was given.
+// sin pitch), turned by roll about itself: the rule by which the plug-in reads a Gate's angles, so that a
+// Gate placed by a script reads back with the angles it was given.
 Matrix3 TransformFromAngles(const Point3& position, float yaw, float pitch, float roll);
 
 // A camera at the eye looking at the target: its local -Z towards the target, +Y up as near to the

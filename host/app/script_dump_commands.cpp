@@ -1,6 +1,6 @@
 // The dump lines: what the scene holds, printed where the line stands in the transcript.
 #include "host/app/dump_format.h"
-#include "host/app/settings_dump.h"
+#include "host/app/plugin_module.h"
 #include "host/app/standard_language.h"
 
 namespace host::app {
@@ -85,7 +85,9 @@ void AddDumpLines(ScriptLanguage& language) {
   language.Add("dump transform", {"dump transform NAME FRAME", 4, 4}, DumpTransform);
   language.Add("dump selection", {"dump selection", 2, 2}, DumpSelection);
   language.Add("dump settings", {"dump settings", 2, 2}, [](ScriptContext& context, const ScriptLine&) {
-    for (const std::string& line : DumpSettings(skelvane::theSettings)) context.Print(line);
+    const PluginModule* plugin = context.Plugin();
+    if (!plugin || !plugin->DumpSettings([&context](const std::string& line) { context.Print(line); }))
+      return context.Fail("no plug-in module offers its settings");
     return true;
   });
   language.Add("echo", {"echo TEXT...", 1, kAnyNumberOfWords}, [](ScriptContext& context, const ScriptLine& line) {

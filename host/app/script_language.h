@@ -29,6 +29,7 @@ struct ScriptLine {
 // What a handler works with. A handler returns false after calling Fail (or one of the lookups that
 // fail for it), which stops the script with exit status 2.
 class ScriptLanguage;
+class PluginModule;
 
 class ScriptContext {
  public:
@@ -41,6 +42,9 @@ class ScriptContext {
   // The language the script is run in (for lines that consult its extensions).
   const ScriptLanguage& Language() const { return *language_; }
   void SetLanguage(const ScriptLanguage* language) { language_ = language; }
+  // The plug-in module the program loaded, or null.
+  const PluginModule* Plugin() const { return plugin_; }
+  void SetPlugin(const PluginModule* plugin) { plugin_ = plugin; }
 
   // Prints a dump line where it stands among the boxes and dialogs.
   void Print(const std::string& text) { op_.Write(text); }
@@ -61,6 +65,7 @@ class ScriptContext {
   ScriptedOperator& op_;
   const ScriptLine* line_ = nullptr;
   const ScriptLanguage* language_ = nullptr;
+  const PluginModule* plugin_ = nullptr;
   std::string failure_;
 };
 

@@ -4,35 +4,26 @@
 #include <numbers>
 
 #include "host/app/dump_format.h"
+#include "host/app/plugin_module.h"
 #include "host/app/scene_transforms.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/keyboard_state.h"
 #include "host/ui/rollup_pages.h"
 #include "host/ui/viewport.h"
 #include "host/ui/window_registry.h"
-#include "plugin/objects/rail_object.h"
-#include "plugin/objects/vista_point_object.h"
-#include "plugin/scene/network_model.h"
-
-// Until the program loads the plug-in as a module, it reaches the plug-in by name.
-using namespace skelvane;
 
 namespace host::app {
 namespace {
 
 constexpr size_t kMaxNodeName = 255;
 
-Object* BeneathWrappers(Object* object) {
-  while (object && object->SuperClassID() == WRAPPER_CLASS_ID) object = object->GetObjectBeneath();
-  return object;
-}
-
-// The class a script names: Gate, Pass, Rail or Vista.
-std::optional<Class_ID> NetworkClass(const std::string& word) {
-  if (word == "Gate") return GATE_CLASS_ID;
-  if (word == "Pass") return PASS_CLASS_ID;
-  if (word == "Rail") return RAIL_CLASS_ID;
-  if (word == "Vista") return VISTA_POINT_CLASS_ID;
+// The class a script names (Gate, Pass, Rail or Vista), found as a host finds a class: among the
+// object classes it knows, by the class name the plug-in gives it.
+std::optional<Class_ID> NetworkClass(Host& host, const std::string& word) {
+  if (word != "Gate" && word != "Pass" && word != "Rail" && word != "Vista") return std::nullopt;
+  const std::string className = word == "Vista" ? "Vista Point" : word;
+  for (ClassDesc* desc : host.Classes().All())
+    if (desc->SuperClassID() == GEOMOBJECT_CLASS_ID && desc->ClassName() == className) return desc->ClassID();
   return std::nullopt;
 }
 
@@ -40,7 +31,8 @@ bool CreateNetworkNode(ScriptContext& context, const std::string& kind, const st
                        const Matrix3& transform) {
   if (name.size() > kMaxNodeName) return context.Fail("a node name has at most 255 characters");
   Host& host = context.GetHost();
-  Object* object = host.CreateInstance(GEOMOBJECT_CLASS_ID, *NetworkClass(kind));
+  std::optional<Class_ID> id = NetworkClass(host, kind);
+  Object* object = id ? host.CreateInstance(GEOMOBJECT_CLASS_ID, *id) : nullptr;
   if (!object) return context.Fail("the host made no " + kind + " object");
   Node* node = host.GetScene().Own(host.CreateObjectNode(object));
   if (!node) return context.Fail("the host made no node for \"" + name + "\"");
@@ -102,8 +94,11 @@ bool Modify(ScriptContext& context, const ScriptLine& line) {
 }
 
 bool CreatePanel(ScriptContext& context, const ScriptLine& line) {
-  std::optional<Class_ID> id = NetworkClass(line.words[1]);
-  if (!id) return context.Fail("no create panel for \"" + line.words[1] + "\"");
+  const std::string& kind = line.words[1];
+  if (kind != "Gate" && kind != "Pass" && kind != "Rail" && kind != "Vista")
+    return context.Fail("no create panel for \"" + kind + "\"");
+  std::optional<Class_ID> id = NetworkClass(context.GetHost(), kind);
+  if (!id) return context.Fail("the host knows no " + kind);
   if (!Panels().OpenCreatePanel(GEOMOBJECT_CLASS_ID, *id)) return context.Fail("the host knows no " + line.words[1]);
   return true;
 }
@@ -230,26 +225,10 @@ bool Redraw(ScriptContext& context, const ScriptLine&) {
   return true;
 }
 
-template <size_t N>
-void PrintLinks(ScriptContext& context, const char (&slots)[N][kLinkSlotSize]) {
-  for (size_t slot = 0; slot < N; ++slot)
-    if (slots[slot][0]) context.Print("link " + std::to_string(slot) + " " + slots[slot]);
-}
-
+// The links and state of the plug-in's objects, which no parameter block shows, as the module tells them.
 void DumpLinksAndState(ScriptContext& context, Node& node) {
-  Object* object = BeneathWrappers(node.GetObjectRef());
-  if (auto* rail = dynamic_cast<RailObject*>(object)) {
-    PrintLinks(context, rail->links.slots);
-    context.Print(std::string("valid ") + (rail->state.valid ? "yes" : "no"));
-    context.Print("frames " + std::to_string(rail->state.frames));
-  } else if (auto* vista = dynamic_cast<VistaPointObject*>(object)) {
-    PrintLinks(context, vista->links.slots);
-    context.Print(std::string("valid ") + (vista->state.valid ? "yes" : "no"));
-    context.Print("frames " + std::to_string(vista->state.frames));
-    std::string exits = "exits";
-    for (int32_t exit : vista->state.exits) exits += " " + std::to_string(exit);
-    context.Print(exits);
-  }
+  if (const PluginModule* plugin = context.Plugin())
+    plugin->DumpObject(node.GetObjectRef(), [&context](const std::string& line) { context.Print(line); });
 }
 
 }  // namespace

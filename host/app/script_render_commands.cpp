@@ -5,6 +5,7 @@
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
 #include "host/render/scene_import.h"
+#include "host/ui/system_sleep.h"
 
 namespace host::app {
 namespace {
@@ -36,6 +37,15 @@ bool RenderSize(ScriptContext& context, const ScriptLine& line) {
 
 bool RenderOutput(ScriptContext& context, const ScriptLine& line) {
   context.GetHost().GetRenderSettings().output.SetName(line.words[2].c_str());
+  return true;
+}
+
+// The plug-in pauses a second between its tries to delete a file another program holds; a script need not.
+bool RenderRetryPause(ScriptContext& context, const ScriptLine&) {
+  std::optional<int> milliseconds = context.Int(2);
+  if (!milliseconds) return false;
+  if (*milliseconds < -1) return context.Fail("the pause is 0 or more milliseconds, or -1 for no limit");
+  SetLongestSleep(std::chrono::milliseconds(*milliseconds));
   return true;
 }
 
@@ -137,6 +147,7 @@ void AddRenderLines(ScriptLanguage& language) {
   language.Add("render size", {"render size WIDTH HEIGHT [ASPECT]", 4, 5}, RenderSize);
   language.Add("render output", {"render output PATH", 3, 3}, RenderOutput);
   language.Add("render background", {"render background R G B", 5, 5}, RenderBackground);
+  language.Add("render retry-pause", {"render retry-pause MILLISECONDS", 3, 3}, RenderRetryPause);
   language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);
   language.Add("render export", {"render export BASE", 3, 3}, RenderExport);
   language.Add("import", {"import PATH [auto|y-up|as-stored]", 2, 3}, Import);

@@ -15,8 +15,6 @@ void AddSceneFileLines(ScriptLanguage& language);
 // dump nodes|node|keys|transform|selection|settings, echo
 void AddDumpLines(ScriptLanguage& language);
 // press modeling|rendering: the utilities listed under these names
-constexpr const char* kModelingPanelName = "Skelvane Modeling";
-constexpr const char* kRenderingPanelName = "Skelvane Rendering";
 void AddPanelLines(ScriptLanguage& language);
 
 // render, render size|output|background|avi-depth, import, dump movie

@@ -62,6 +62,9 @@ class Host final : public HostInterface {
   void PopPrompt() override { status_.Pop(); }
   WindowHandle GetMainWindow() override { return mainWindow_; }
   RenderSettings& GetRenderSettings() override { return renderSettings_; }
+  // Counted, so that tests see the two calls pair up.
+  void BeginRenderBatch() override { ++renderBatchesBegun_; }
+  void EndRenderBatch() override { ++renderBatchesEnded_; }
 
   // Host side.
   Scene& GetScene() { return scene_; }
@@ -72,6 +75,8 @@ class Host final : public HostInterface {
   StatusLine& Status() { return status_; }
   CommandTable& Commands() { return commands_; }
   int RedrawCount() const { return redraws_; }
+  int RenderBatchesBegun() const { return renderBatchesBegun_; }
+  int RenderBatchesEnded() const { return renderBatchesEnded_; }
   // Adds of a node that was already selected: callers are to add only nodes not selected yet.
   int RepeatedSelectCount() const { return repeatedSelects_; }
   void SetMainWindow(WindowHandle window) { mainWindow_ = window; }
@@ -105,6 +110,8 @@ class Host final : public HostInterface {
   FailureSwitch nodeFailure_;
   FailureSwitch objectFailure_;
   int redraws_ = 0;
+  int renderBatchesBegun_ = 0;
+  int renderBatchesEnded_ = 0;
   int repeatedSelects_ = 0;
   std::vector<SceneClearListener*> clearListeners_;
 

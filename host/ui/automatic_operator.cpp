@@ -31,10 +31,40 @@ void AutomaticOperator::AddFolder(std::string path) { folders_.push_back(std::mo
 int AutomaticOperator::AnswerMessageBox(const MessageBoxRequest& box) { return DefaultMessageAnswer(box.type); }
 
 void AutomaticOperator::MessageBoxAnswered(const MessageBoxRequest& box, int answer) {
+  if ((box.type & MB_ICONMASK) == MB_ICONERROR) errorShown_ = true;
   out_ << FormatMessageForReading(box, answer) << "\n" << std::flush;
 }
 
-std::optional<DialogAction> AutomaticOperator::NextDialogAction(const DialogView&) { return std::nullopt; }
+void AutomaticOperator::AddDialogActions(int dialogId, std::vector<DialogAction> actions) {
+  std::deque<DialogAction>& queue = dialogActions_[dialogId];
+  queue.insert(queue.end(), actions.begin(), actions.end());
+}
+
+bool AutomaticOperator::TakeErrorShown() {
+  bool shown = errorShown_;
+  errorShown_ = false;
+  return shown;
+}
+
+std::optional<intptr_t> AutomaticOperator::LastDialogResult(int dialogId) const {
+  auto found = dialogResults_.find(dialogId);
+  if (found == dialogResults_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<DialogAction> AutomaticOperator::NextDialogAction(const DialogView& dialog) {
+  auto found = dialogActions_.find(dialog.dialogId);
+  if (found == dialogActions_.end() || found->second.empty()) return std::nullopt;
+  DialogAction action = found->second.front();
+  found->second.pop_front();
+  return action;
+}
+
+void AutomaticOperator::DialogClosed(const DialogView& dialog, intptr_t result) {
+  dialogResults_[dialog.dialogId] = result;
+  // What was meant for this opening of the dialog must not act in the next one.
+  dialogActions_.erase(dialog.dialogId);
+}
 
 std::optional<std::string> AutomaticOperator::ChooseFile(const FileChoice& choice) {
   const char* what = choice.save ? "save file" : "open file";

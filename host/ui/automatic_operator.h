@@ -3,8 +3,10 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/ui/operator.h"
 
@@ -17,10 +19,18 @@ class AutomaticOperator : public Operator {
   // Each file or folder given is used by one request; when they run out, requests are cancelled.
   void AddFile(std::string path);
   void AddFolder(std::string path);
+  // Played in order in the next dialog of that number, before its default button is left to act.
+  void AddDialogActions(int dialogId, std::vector<DialogAction> actions);
+
+  // Whether an error box has been shown since the last call, and clears it.
+  bool TakeErrorShown();
+  // How the last dialog of that number ended; nothing when none has closed.
+  std::optional<intptr_t> LastDialogResult(int dialogId) const;
 
   int AnswerMessageBox(const MessageBoxRequest& box) override;
   void MessageBoxAnswered(const MessageBoxRequest& box, int answer) override;
   std::optional<DialogAction> NextDialogAction(const DialogView& dialog) override;
+  void DialogClosed(const DialogView& dialog, intptr_t result) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   std::optional<std::string> ChooseFolder(const FolderChoice& choice) override;
   PickAnswer PickNode(const PickRequest& request) override;
@@ -32,6 +42,9 @@ class AutomaticOperator : public Operator {
   std::ostream& out_;
   std::deque<std::string> files_;
   std::deque<std::string> folders_;
+  std::map<int, std::deque<DialogAction>> dialogActions_;
+  std::map<int, intptr_t> dialogResults_;
+  bool errorShown_ = false;
 };
 
 // A box as a person reads it: "[ICON] CAPTION", its text lines indented below, then the answer.

@@ -214,14 +214,15 @@ bool RenderMovieSteps(RenderRun& run, const PathListMovie& movie) {
   return true;
 }
 
-// Renders every listed movie until one fails.
-void RenderListedMovies(RenderRun& run, TextStream list, const char* listPath) {
+// Renders every listed movie until one fails. True when the whole list was read and every movie done.
+bool RenderListedMovies(RenderRun& run, TextStream list, const char* listPath) {
   const PathListEnd end = ReadPathList(list, [&run](const PathListMovie& movie) {
     if (!RenderMovie(run, movie)) return false;
     ++run.ready;
     return true;
   });
   if (end == PathListEnd::EofInComment) ShowMessage(MainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
+  return end == PathListEnd::EndOfFile;
 }
 
 }  // namespace
@@ -289,8 +290,7 @@ bool RenderMovies() {
       if (list == nullptr) {
         ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForInput), listPath);
       } else if (PrepareSceneForRendering()) {
-        RenderListedMovies(run, list, listPath);
-        complete = run.errors == 0;
+        complete = RenderListedMovies(run, list, listPath);
       }
     }
   }

@@ -171,7 +171,7 @@ intptr_t SettingsDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
           ReadDialog(dialog);
           if (!ValidateSettings(dialog)) return 1;
           // Without a known plug-in folder there is no settings file to write.
-          if (pluginFolder[0] != '\0') SaveSettings(pluginFolder);
+          if (!pluginFolder.empty()) SaveSettings(pluginFolder.c_str());
           EndDialog(dialog, IDOK);
           return 1;
         case kCancelButton:

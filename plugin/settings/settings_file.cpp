@@ -12,7 +12,7 @@
 namespace skelvane {
 
 Settings theSettings;
-char pluginFolder[kPathBufferSize] = {};
+std::string pluginFolder;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
-#include "plugin/common/file_dialogs.h"
 #include "plugin/settings/settings.h"
 
 namespace skelvane {
@@ -17,9 +17,9 @@ constexpr int32_t kSettingsMagic = 0x124e6500;
 constexpr int32_t kSettingsTextTag = 0x124e6526;
 constexpr int32_t kSettingsBlockTag = 0x124e6531;
 
-// The folder of the plug-in's own module file, ending in "/", where the settings file lives; set once at
-// start-up, empty until then.
-extern char pluginFolder[kPathBufferSize];
+// The folder of the plug-in module's file, ending in "/", where the settings file lives; set once at
+// start-up and held whole, however long (a cut path would name an ancestor folder).
+extern std::string pluginFolder;
 
 // Reads into theSettings from folder + "Skelvane.SVS" (folder ends in "/"), or from fullPath when given.
 // A missing, foreign or cut file leaves the defaults or what was read before the stop; nothing is shown.

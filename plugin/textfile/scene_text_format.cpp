@@ -1,5 +1,6 @@
 #include "plugin/textfile/scene_text_format.h"
 
+#include "plugin/common/constants.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
 
@@ -18,6 +19,8 @@ const char kRailHeader[] =
 const char kEndLine[] = "\nEND \n";
 const char kInterruptFormat[] = "\n\n %s \n\n";
 const char kLinkedNameFormat[] = "%10s ";
+
+float WritableScale(float scale) { return scale < kZero ? 1.0f : scale; }
 
 WireColor ColourFromFields(int32_t r, int32_t g, int32_t b) {
   return RGBColor(static_cast<unsigned>(r), static_cast<unsigned>(g), static_cast<unsigned>(b));

@@ -20,6 +20,9 @@ struct TextTransform {
 // Shared by the writer, the reader and the transform dialog for as long as the plug-in is loaded.
 extern TextTransform theTextTransform;
 
+// The writer divides by the scales: one below 1e-12 (0 and every negative one too) becomes 1.
+float WritableScale(float scale);
+
 // A token holds at most 1023 characters, a name at most 255.
 constexpr size_t kTokenCapacity = 1024;
 constexpr size_t kNameCapacity = 256;

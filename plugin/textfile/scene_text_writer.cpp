@@ -141,7 +141,8 @@ bool WriteRailRecord(SceneTextWriter& writer, SceneNode* node) {
     const char* text = rail->LinkSlot(slot);
     if (slot >= 2 && text[0] == '\0') continue;
     bool named = slot < 2 ? ParseGateName(text, &numbers[slot]) : IsPassName(text);
-    if (host->GetNodeByName(text) == nullptr || !named) return RefusedSlot(writer, node, text);
+    // The name first: an empty gate slot is refused without being looked up.
+    if (!named || host->GetNodeByName(text) == nullptr) return RefusedSlot(writer, node, text);
     if (slot >= 2 && HasBlank(text)) {
       Say(kMessageError, kTextInvalidPassName, text);
       InterruptSave(writer);
@@ -166,7 +167,7 @@ bool WriteVistaRecord(SceneTextWriter& writer, SceneNode* node) {
   int32_t numbers[2] = {-1, -1};
   for (int slot = 0; slot < kVistaLinkSlots; ++slot) {
     const char* text = vista->LinkSlot(slot);
-    if (host->GetNodeByName(text) == nullptr || !ParseGateName(text, &numbers[slot]))
+    if (!ParseGateName(text, &numbers[slot]) || host->GetNodeByName(text) == nullptr)
       return RefusedSlot(writer, node, text);
   }
   if (!NameMatches(writer, node, numbers[0], numbers[1], FormatVistaPointName)) return false;
@@ -195,13 +196,13 @@ bool SaveSceneTextFile(const char* path) {
     return false;
   }
 
-  // Records go out from the end of the node list, which lists the newest node first: so they come in
-  // the order their nodes were made, and a file that is loaded and saved again comes back as it was.
   SceneNodeList list(host);
   {
     BusyCursor busy;
     StatusPrompt prompt(TextOf(kTextSavingTextFile).c_str());
-    const TextTransform& t = theTextTransform;
+    // Saved without the dialog, the scales a file left behind (0 is allowed there) are made writable here.
+    TextTransform& t = theTextTransform;
+    for (float* scale : {&t.scaleX, &t.scaleY, &t.scaleZ}) *scale = WritableScale(*scale);
     Put(writer, "%s", "\n");
     Put(writer, "%s", kTransformTitle);
     Put(writer, "GATE_X %12g %12g\n", static_cast<double>(t.scaleX), static_cast<double>(t.biasX));
@@ -212,7 +213,7 @@ bool SaveSceneTextFile(const char* path) {
     Put(writer, "%s", kGatePassHeader);
     Put(writer, "%s", "\n");
 
-    for (int i = list.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < list.Count(); ++i) {
       SceneNode* node = list.Item(i);
       if (writer.file == nullptr) break;
       if (!HoldsObject(node, GATE_CLASS_ID) && !HoldsObject(node, PASS_CLASS_ID)) continue;
@@ -226,14 +227,14 @@ bool SaveSceneTextFile(const char* path) {
     }
 
     PutRailHeader(writer);
-    for (int i = list.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < list.Count(); ++i) {
       SceneNode* node = list.Item(i);
       if (!HoldsObject(node, RAIL_CLASS_ID)) continue;
       PromptNode(prompt, node);
       if (WriteRailRecord(writer, node)) ++writer.rails;
     }
     PutRailHeader(writer);
-    for (int i = list.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < list.Count(); ++i) {
       SceneNode* node = list.Item(i);
       if (!HoldsObject(node, VISTA_POINT_CLASS_ID)) continue;
       PromptNode(prompt, node);

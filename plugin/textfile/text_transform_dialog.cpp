@@ -1,7 +1,6 @@
 #include "plugin/textfile/text_transform_dialog.h"
 
 #include "host/sdk/window.h"
-#include "plugin/common/constants.h"
 #include "plugin/common/dialog_items.h"
 #include "plugin/common/leading_number.h"
 #include "plugin/common/load_text.h"
@@ -38,9 +37,7 @@ float ReadEdit(WindowHandle dialog, int edit) {
 void StoreTransform(WindowHandle dialog) {
   TextTransform& transform = theTextTransform;
   for (const AxisControls& axis : kAxes) {
-    float scale = ReadEdit(dialog, axis.scaleEdit);
-    // A scale of 0 or below would make the writer divide by it or mirror the network.
-    transform.*axis.scale = scale < kZero ? 1.0f : scale;
+    transform.*axis.scale = WritableScale(ReadEdit(dialog, axis.scaleEdit));
     transform.*axis.bias = ReadEdit(dialog, axis.biasEdit);
   }
 }

@@ -45,10 +45,10 @@ TrajectorySample EvaluateVistaTurn(const Trajectory& trajectory, int turn, float
   return sample;
 }
 
-int VistaFrameCount(int framesParameter) {
-  int frames = framesParameter;
+int64_t VistaFrameCount(int32_t framesParameter) {
+  int64_t frames = framesParameter;
   if (frames % 2 != 0) ++frames;
-  return std::max(frames, kVistaMinFrames);
+  return std::max<int64_t>(frames, kVistaMinFrames);
 }
 
 int VistaTurnFromExit(const int32_t exits[4], int turn) {

@@ -2,6 +2,7 @@
 // camera names and key schedule.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,9 @@ std::unique_ptr<Trajectory> BuildVistaTrajectory(SceneNode* gateA, SceneNode* ga
 // Turn j (0 to 3) at fraction t: from facing node j to facing node j + 1, standing still (speed 0).
 TrajectorySample EvaluateVistaTurn(const Trajectory& trajectory, int turn, float t);
 
-// The frames parameter made even and at least 6.
-int VistaFrameCount(int framesParameter);
+// The frames parameter made even and at least 6; in 64 bits, since a text file may set the parameter to
+// any integer and the largest odd one has no even successor in 32.
+int64_t VistaFrameCount(int32_t framesParameter);
 
 // exits: exitAFront, exitBFront, exitABack, exitBBack. Turn j runs from exit X[j] to X[j + 1] with
 // X = (exits..., exitAFront); its backward camera runs the other way.

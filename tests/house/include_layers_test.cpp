@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,8 +20,6 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kPluginLayers = {"resources",  "common",   "settings", "scene",  "trajectory", "objects",
                                                 "production", "modeling", "textfile", "panels", "module"};
 const std::vector<std::string> kHostLayers = {"sdk", "core", "ui", "render", "app", "player"};
-// Until the program loads the plug-in as a module, this host layer reaches the plug-in by name.
-const std::set<std::string> kHostLayersThatSeeThePlugin = {"app"};
 
 const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "any",
@@ -152,18 +149,30 @@ std::string Fault(const std::string& side, const std::string& layer, bool angled
   if (side == "plugin" && toSide == "host") {
     return toLayer == "sdk" ? "" : "\"" + target + "\": the plug-in reaches the host only through host/sdk";
   }
-  if (side == "host" && toSide == "plugin") {
-    return kHostLayersThatSeeThePlugin.count(layer) ? "" : "\"" + target + "\": the host does not include the plug-in";
-  }
+  if (side == "host" && toSide == "plugin") return "\"" + target + "\": the host does not include the plug-in";
   int to = Rank(layers, toLayer);
   if (to < 0) return "\"" + target + "\": " + toSide + "/" + toLayer + " is not a layer";
   if (to > Rank(layers, layer)) return "\"" + target + "\" climbs up from " + side + "/" + layer;
   return "";
 }
 
+// The target of an include line and whether it is in angle brackets; false for any other line.
+bool ParseInclude(const std::string& line, bool* angled, std::string* target) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return false;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return false;
+  *angled = line[i] == '<';
+  size_t end = line.find(*angled ? '>' : '"', i + 1);
+  if (end == std::string::npos || end == i + 1) return false;
+  *target = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
 // Every fault of the tree under root, as "path:line: what".
 std::vector<std::string> IncludeFaults(const fs::path& root) {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<std::string> faults;
   for (const char* sideName : {"plugin", "host"}) {
     if (!fs::is_directory(root / sideName)) continue;
@@ -185,9 +194,10 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        std::string fault = Fault(side, programEntry ? kHostLayers.back() : layer, m[1] == "<", m[2]);
+        bool angled = false;
+        std::string target;
+        if (!ParseInclude(line, &angled, &target)) continue;
+        std::string fault = Fault(side, programEntry ? kHostLayers.back() : layer, angled, target);
         if (!fault.empty()) faults.push_back(rel + ":" + std::to_string(number) + ": " + fault);
       }
     }
@@ -225,6 +235,7 @@ TEST(IncludeLayers, PlantedFaultsAreNamedWithFileAndLine) {
   plant("host/app/main.cpp", "#include \"host/player/server.h\"\n#include \"plugin/scene/network_model.h\"\n");
   EXPECT_EQ(Joined(IncludeFaults(dir.path())),
             "host/app/main.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
+            "host/app/program.cpp:1: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
             "host/app/program.cpp:2: \"host/player/server.h\" climbs up from host/app\n"
             "host/core/scene.cpp:3: \"host/ui/cursor.h\" climbs up from host/core\n"
             "host/render/model.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"

@@ -1,13 +1,17 @@
-# Runs one scenario: PROGRAM run SCRIPT in WORKDIR (emptied first, with a plug-in folder of its own),
-# and compares the merged output and exit status with EXPECTED.
+# Runs one scenario: PROGRAM run SCRIPT in WORKDIR (emptied first, with a plug-in folder of its own that
+# holds a copy of the plug-in MODULE, where the plug-in keeps its settings), and compares the merged output
+# and exit status with EXPECTED. The work folder shows as <workdir>, so that full paths in messages compare
+# on any machine.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR}/plugins)
+file(COPY ${MODULE} DESTINATION ${WORKDIR}/plugins)
 execute_process(
   COMMAND ${PROGRAM} run ${SCRIPT} --plugins plugins
   WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output
   RESULT_VARIABLE status)
+string(REPLACE "${WORKDIR}" "<workdir>" output "${output}")
 set(actual "${output}exit ${status}\n")
 file(WRITE ${WORKDIR}/actual.txt "${actual}")
 file(READ ${EXPECTED} expected)

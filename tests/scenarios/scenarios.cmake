@@ -8,6 +8,7 @@ if(TARGET skelvane)
     add_test(NAME scenario_${name}
       COMMAND ${CMAKE_COMMAND}
         -DPROGRAM=$<TARGET_FILE:skelvane>
+        -DMODULE=$<TARGET_FILE:skelvane_plugin_shared>
         -DSCRIPT=${script}
         -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${name}.expected
         -DWORKDIR=${CMAKE_BINARY_DIR}/scenarios/${name}
@@ -30,6 +31,7 @@ if(TARGET skelvane)
       add_test(NAME scenario_example_${name}
         COMMAND ${CMAKE_COMMAND}
           -DPROGRAM=$<TARGET_FILE:skelvane>
+          -DMODULE=$<TARGET_FILE:skelvane_plugin_shared>
           -DSCRIPT=${script}
           -DEXPECTED=${expected}
           -DWORKDIR=${CMAKE_BINARY_DIR}/scenarios/example_${name}

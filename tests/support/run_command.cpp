@@ -43,6 +43,15 @@ int RunProgram(const std::vector<std::string>& argv, std::string* out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int ProbedFrames(const std::string& path) {
+  std::string out;
+  if (RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=nb_read_frames", "-of", "csv=p=0", path},
+                 &out) != 0)
+    return -1;
+  return std::atoi(out.c_str());
+}
+
 bool HaveProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   if (!path) return false;

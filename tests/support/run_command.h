@@ -10,6 +10,9 @@ namespace testing_support {
 // or -1 when the program could not be started.
 int RunProgram(const std::vector<std::string>& argv, std::string* out);
 
+// The frames FFmpeg's ffprobe counts in the movie's first video stream, or -1 when it cannot read it.
+int ProbedFrames(const std::string& path);
+
 // Whether a program of that name is on the PATH.
 bool HaveProgram(const std::string& name);
 

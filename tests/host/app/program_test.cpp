@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/plugin_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -16,7 +17,7 @@ using host::app::RunProgram;
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(dir / "plugins");
+    testing_support::CopyPluginModule(dir / "plugins");
     std::ofstream(dir / "ok.script") << "create box A 0 0 0 0 0 0\ndump nodes\n";
   }
   int Run(std::vector<std::string> args) {
@@ -42,14 +43,27 @@ TEST_F(Program, RunsAScriptWithItsPluginFolder) {
   EXPECT_EQ(out.str(), "A Box 88 140 200\n");
 }
 
+TEST_F(Program, TheSettingsFileIsWrittenBesideTheModuleAfterTheButtonsThatSaveIt) {
+  const fs::path settings = dir / "plugins" / "Skelvane.SVS";
+  input = "press modeling 1042\n";
+  EXPECT_EQ(Run({"run", "-", "--plugins", At("plugins")}), 0) << err.str();
+  EXPECT_FALSE(fs::exists(settings));
+  // Nothing to refresh: the command fails, and the settings are saved all the same.
+  input = "press modeling 1041\n";
+  EXPECT_EQ(Run({"run", "-", "--plugins", At("plugins")}), 0) << err.str();
+  EXPECT_EQ(out.str(), "message error No Rails or VPs found|Select some first -> ok\n");
+  EXPECT_TRUE(fs::exists(settings));
+  EXPECT_FALSE(fs::exists(dir / "Skelvane.SVS"));
+}
+
 TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
   struct Case {
     std::vector<std::string> args;
     std::string firstLine;
   };
   const std::vector<Case> cases = {
-      {{}, "skelvane: a command is needed: run, play or check-paths"},
-      {{"fly"}, "skelvane: unknown command \"fly\": the commands are run, play and check-paths"},
+      {{}, "skelvane: a command is needed: produce, run, play or check-paths"},
+      {{"fly"}, "skelvane: unknown command \"fly\": the commands are produce, run, play and check-paths"},
       {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
       {{"run"}, "skelvane: run needs a script"},
       {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},
@@ -70,6 +84,13 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
     EXPECT_EQ(err.str().substr(0, err.str().find('\n')), c.firstLine);
     EXPECT_EQ(out.str(), "");
   }
+  // A plug-in folder without the module.
+  fs::create_directories(dir / "empty");
+  EXPECT_EQ(Run({"run", At("ok.script"), "--plugins", At("empty")}), 2);
+  EXPECT_TRUE(
+      err.str().starts_with("skelvane: cannot load the plug-in module \"" + At("empty") + "/skelvane_plugin.so\": "))
+      << err.str();
+  EXPECT_EQ(out.str(), "");
   // The usage follows every refusal; help asked for goes to standard output.
   EXPECT_EQ(Run({}), 2);
   EXPECT_NE(err.str().find("\nusage: skelvane run SCRIPT [--plugins DIR]\n"), std::string::npos);

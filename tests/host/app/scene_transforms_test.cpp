@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "plugin/trajectory/frame.h"
+
 namespace {
 
 using host::app::CameraLookingAt;
@@ -38,6 +40,17 @@ TEST(SceneTransforms, TheLocalXAxisFollowsYawAndPitchAndRollTurnsAboutIt) {
   }
   Matrix3 rolled = TransformFromAngles({0, 0, 0}, 0, 0, 90);
   ExpectNear(rolled.GetRow(1), {0, 0, 1}, "y after a quarter roll");
+}
+
+TEST(SceneTransforms, TheHostsRuleIsThePluginsToTheLastBit) {
+  // A Gate placed by a script must read back its very angles, and the transcripts print every bit.
+  for (float yaw : {0.0f, 12.5f, 90.0f, -137.25f, 359.9f})
+    for (float pitch : {0.0f, 7.5f, -45.0f, 89.95f, -90.0f})
+      for (float roll : {0.0f, 3.0f, -60.0f, 180.0f}) {
+        Point3 at(1.5f, -20.25f, 300);
+        EXPECT_EQ(TransformFromAngles(at, yaw, pitch, roll), skelvane::FrameFromAngles(at, roll, pitch, yaw))
+            << yaw << " " << pitch << " " << roll;
+      }
 }
 
 TEST(SceneTransforms, ACameraLooksAlongItsMinusZAtTheTarget) {

@@ -8,6 +8,7 @@
 #include "host/app/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
+#include "host/ui/system_sleep.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
 
@@ -50,6 +51,22 @@ TEST_F(RenderLines, RenderPressesAtOnceWithoutWaitingForOtherThreads) {
   std::string error;
   ASSERT_TRUE(host::ReadMovieHeader(movie, &header, &error)) << error;
   EXPECT_EQ(header.frames, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderLines, RetryPauseLimitsEveryLaterPause) {
+  EXPECT_EQ(Run("render retry-pause 0\n"), kScriptRan) << errors.str();
+  EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(0));
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(60000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(Run("render retry-pause -1\n"), kScriptRan) << errors.str();
+  EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(-1));
+  EXPECT_NE(Run("render retry-pause -2\n"), kScriptRan);
+  EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(-1));
 }
 
 }  // namespace

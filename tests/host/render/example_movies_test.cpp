@@ -12,6 +12,7 @@
 #include "host/app/program.h"
 #include "tests/host/render/reference_ray_caster.h"
 #include "tests/support/movie_reader.h"
+#include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,7 +110,7 @@ class ExampleMovies : public ::testing::Test {
     if (!testing_support::HaveProgram("ffprobe") || !testing_support::HaveProgram("ffmpeg"))
       GTEST_SKIP() << "ffmpeg and ffprobe are not installed (scripts/setup installs the ffmpeg package); "
                       "the example's movies are not checked against the reference reader";
-    fs::create_directories(dir_ / "plugins");
+    testing_support::CopyPluginModule(dir_ / "plugins");
     previous_ = fs::current_path();
     fs::current_path(dir_);  // the script writes where it runs, as the README runs it
   }
@@ -120,15 +121,6 @@ class ExampleMovies : public ::testing::Test {
   fs::path dir_ = temp_.path();
   fs::path previous_;
 };
-
-int ProbedFrames(const std::string& path) {
-  std::string out;
-  if (testing_support::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                   "stream=nb_read_frames", "-of", "csv=p=0", path},
-                                  &out) != 0)
-    return -1;
-  return std::atoi(out.c_str());
-}
 
 std::vector<std::vector<reference::Colour>> DecodedFrames(const std::string& path, int width, int height) {
   std::string raw;
@@ -178,7 +170,7 @@ TEST_F(ExampleMovies, FfmpegDecodesTheFramesAnIndependentRendererDraws) {
       EXPECT_EQ(bytes[4] | (bytes[5] << 8), movie.type);
       EXPECT_EQ(bytes[6] | (bytes[7] << 8), kLastFrame + 1);
     }
-    EXPECT_EQ(ProbedFrames(movie.file), movie.probedFrames);
+    EXPECT_EQ(testing_support::ProbedFrames(movie.file), movie.probedFrames);
     const auto decoded = DecodedFrames(movie.file, views.width, views.height);
     ASSERT_EQ(decoded.size(), static_cast<size_t>(movie.probedFrames));
     for (int f : {0, kLastFrame / 2 + 1, kLastFrame}) {

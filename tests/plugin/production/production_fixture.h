@@ -34,10 +34,13 @@ class ProductionTest : public ObjectClassesTest {
     node->SetName(name);
     return node;
   }
-  // The message boxes shown, as "caption|text" with line breaks escaped.
-  std::vector<std::string> Messages() const {
+  // The message boxes shown (from that line of the transcript on), as "caption|text" with line breaks
+  // escaped.
+  std::vector<std::string> Messages(size_t fromLine = 0) const {
     std::vector<std::string> boxes;
-    for (const std::string& line : person.Transcript()) {
+    const std::vector<std::string>& transcript = person.Transcript();
+    for (size_t i = fromLine; i < transcript.size(); ++i) {
+      const std::string& line = transcript[i];
       if (line.rfind("message ", 0) != 0) continue;
       const size_t icon = line.find(' ', 8);
       const size_t answer = line.rfind(" -> ");

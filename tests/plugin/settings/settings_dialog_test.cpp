@@ -29,11 +29,11 @@ class SettingsDialogTest : public testing_support::ObjectClassesTest {
   void SetUp() override {
     ObjectClassesTest::SetUp();
     CopyText(theSettings.projectFolder, sizeof theSettings.projectFolder, project.path().c_str());
-    CopyText(pluginFolder, sizeof pluginFolder, plugins.folder().c_str());
+    pluginFolder = plugins.folder();
     lastFolder[0] = '\0';
   }
   void TearDown() override {
-    pluginFolder[0] = '\0';
+    pluginFolder.clear();
     lastFolder[0] = '\0';
     ObjectClassesTest::TearDown();
   }

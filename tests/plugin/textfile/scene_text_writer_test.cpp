@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ranges>
 #include <string>
+#include <vector>
 
 #include "host/core/box_object.h"
 #include "host/ui/dialog_actions.h"
@@ -20,13 +23,52 @@ constexpr int kTransformDialog = 114;
 constexpr int kSave = 1032, kCancel = 1033;
 constexpr int kScaleX = 1035, kBiasX = 1037, kScaleY = 1039, kScaleZ = 1043;
 
+// Every line without its line feed; the text ends with one.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool IsRecordLine(const std::string& line) {
+  for (const char* keyword : {"GATE ", "PASS ", "RAIL ", "VIST "})
+    if (line.starts_with(keyword)) return true;
+  return false;
+}
+
 std::string DataFile(const char* name) {
   return ReadWholeFile(std::string(SKELVANE_SOURCE_DIR) + "/tests/plugin/textfile/data/" + name);
 }
 
+// The file with the record lines of each section (runs of lines that start with a keyword of a record)
+// in reverse order.
+std::string ReversedSections(const std::string& text) {
+  std::vector<std::string> lines = Lines(text);
+  for (size_t i = 0; i < lines.size();) {
+    size_t end = i;
+    while (end < lines.size() && IsRecordLine(lines[end])) ++end;
+    std::reverse(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end + 1;
+  }
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "\n";
+  return joined;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines = Lines(text);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 class SceneTextWriterTest : public TextFileTest {
  protected:
-  // The network of the format's own example, made from objects, in the order of its lines.
+  // The network of the format's own example, made from objects. The newest node comes first in the
+  // node list, so the nodes are made from the last line up.
   void MakeSampleNetwork() {
     struct GateLine {
       Class_ID kind;
@@ -42,7 +84,7 @@ class SceneTextWriterTest : public TextFileTest {
         {GATE_CLASS_ID, "Gate901", {100, 50, 0}, 90, 0, 100, 0x00ffff},
         {GATE_CLASS_ID, "Gate902", {100, 60, 0}, -90, 0, 100, 0x00ffff},
     };
-    for (const GateLine& line : lines) {
+    for (const GateLine& line : std::views::reverse(lines)) {
       SceneNode* node = AddGatePass(line.kind, line.name, line.at, line.yaw, line.pitch);
       IParamBlock* block = GatePassOf(node)->pblock;
       block->SetValue(kGatePassSpeed, 0, line.speed);
@@ -82,17 +124,22 @@ TEST_F(SceneTextWriterTest, WritesTheNetworkInTheFormatsLayout) {
   EXPECT_EQ(host.Status().Depth(), 0);
 }
 
-TEST_F(SceneTextWriterTest, AFileLoadedAndSavedAgainComesBackByteForByte) {
+TEST_F(SceneTextWriterTest, AFileLoadedAndSavedAgainGivesItsOwnLinesInNodeListOrder) {
   for (const char* name : {"spec_sample.txt", "assorted.txt"}) {
     const std::string original = DataFile(name);
     ASSERT_FALSE(original.empty()) << name;
     Fresh();
     ASSERT_TRUE(Load(original)) << name << ": " << LastMessage();
+    // The newest node comes first: each section comes back in the reverse order of the file.
     std::string again = Save();
-    EXPECT_EQ(again, original) << name;
-    // Loaded over the nodes it made, the file still saves as itself.
+    EXPECT_EQ(again, ReversedSections(original)) << name;
+    // Loaded in that order, the scene saves as the original.
+    Fresh();
     ASSERT_TRUE(Load(again)) << name;
     EXPECT_EQ(Save(), original) << name;
+    // Loaded over the nodes it made, the file gives the same lines again.
+    ASSERT_TRUE(Load(again)) << name;
+    EXPECT_EQ(SortedLines(Save()), SortedLines(original)) << name;
   }
 }
 
@@ -109,18 +156,21 @@ TEST_F(SceneTextWriterTest, APoseNearTheVerticalReadsBackWhatWasSet) {
     EXPECT_FLOAT_EQ(pass.pitch, pitch) << pitch;
     EXPECT_FLOAT_EQ(pass.roll, 30) << pitch;
   }
-  // Saved and loaded again, the pose stays.
+  // Saved and loaded again into an empty scene, again and again, the pose stays.
   Fresh();
-  SceneNode* gate = AddGate("Gate01", {0, 0, 0});
+  AddGate("Gate01", {0, 0, 0});
   SceneNode* pass = AddPass("Pass01", {10, 0, 0});
   pass->SetNodeTM(0, FrameFromAngles(Point3(10, 0, 0), 90, 88, 40));
   AddGate("Gate02", {20, 0, 0});
-  (void)gate;
-  std::string first = Save();
-  ASSERT_NE(first.find(" 40       88       90 "), std::string::npos) << first;
+  std::string text = Save();
+  const std::string passLine = Lines(text).at(10);
+  ASSERT_TRUE(passLine.starts_with("PASS         Pass01         10          0          0       40       88       90 "))
+      << text;
   for (int round = 0; round < 3; ++round) {
-    ASSERT_TRUE(Load(first));
-    EXPECT_EQ(Save(), first);
+    Fresh();
+    ASSERT_TRUE(Load(text));
+    text = Save();
+    EXPECT_EQ(Lines(text).at(10), passLine) << round;
   }
 }
 
@@ -159,6 +209,14 @@ TEST_F(SceneTextWriterTest, TheTransformDialogStoresItsValuesAndTheFileUsesThem)
   person.QueueDialogAction(kTransformDialog, host::PressAction(kCancel));
   EXPECT_FALSE(SaveSceneText());
   EXPECT_FLOAT_EQ(theTextTransform.scaleX, 2);
+}
+
+TEST_F(SceneTextWriterTest, ASaveWithoutTheDialogAfterALoadWithAScaleOfZeroWritesScaleOne) {
+  ASSERT_TRUE(Load("GATE_X 0 5\nGATE_Y -2 1\nGATE Gate01 8 3 0 0 0 0 100 1 1 0 10 0 0 0\nEND"));
+  std::string text = Save();
+  EXPECT_NE(text.find("GATE_X            1            5\nGATE_Y            1            1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("GATE         Gate01          0         -6          0 "), std::string::npos) << text;
+  EXPECT_FLOAT_EQ(theTextTransform.scaleX, 1);
 }
 
 TEST_F(SceneTextWriterTest, AnEmptySceneOrAFailedCheckWritesNoFile) {
@@ -216,9 +274,9 @@ TEST_F(SceneTextWriterTest, APassNameTheReaderWouldSplitIsRefused) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(Messages()[0], "message error Invalid name for Pass object|<Pass A> -> ok");
   EXPECT_EQ(text.find("Pass A"), std::string::npos);
-  // Gate01 was written before the Pass, Gate02 comes after it.
-  EXPECT_NE(text.find("Gate01"), std::string::npos);
-  EXPECT_EQ(text.find("Gate02"), std::string::npos);
+  // Gate02, the newest node, was written before the Pass; Gate01 would come after it.
+  EXPECT_NE(text.find("Gate02"), std::string::npos);
+  EXPECT_EQ(text.find("Gate01"), std::string::npos);
   EXPECT_TRUE(text.ends_with(" \n\n\n ERROR INTERRUPT \n\n")) << text;
   EXPECT_EQ(text.find("END"), std::string::npos);
 

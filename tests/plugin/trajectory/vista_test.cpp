@@ -78,8 +78,18 @@ TEST(EvaluateVistaTurn, BlendsPositionDirectionRollAndPitchHint) {
 
 TEST(VistaFrameCount, IsEvenAndAtLeastSix) {
   struct Case {
-    int parameter, frames;
-  } cases[] = {{31, 32}, {32, 32}, {4, 6}, {7, 8}, {5, 6}, {0, 6}, {-3, 6}, {120, 120}};
+    int32_t parameter;
+    int64_t frames;
+  } cases[] = {{31, 32},
+               {32, 32},
+               {4, 6},
+               {7, 8},
+               {5, 6},
+               {0, 6},
+               {-3, 6},
+               {120, 120},
+               {INT32_MAX, int64_t{INT32_MAX} + 1},
+               {INT32_MIN + 1, 6}};
   for (const Case& c : cases) EXPECT_EQ(VistaFrameCount(c.parameter), c.frames) << c.parameter;
 }
 

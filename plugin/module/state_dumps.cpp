@@ -1,18 +1,33 @@
-#include "host/app/settings_dump.h"
+#include "plugin/module/state_dumps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-#include "host/app/dump_format.h"
+#include "plugin/objects/rail_object.h"
+#include "plugin/objects/vista_point_object.h"
 
-// Until the program loads the plug-in as a module, it reaches the plug-in by name.
-using namespace skelvane;
+namespace skelvane {
 
-namespace host::app {
 namespace {
+
+// Enough digits to give the very float back; a zero with a sign prints as 0.
+std::string FormatFloat(double value) {
+  if (value == 0) value = 0;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.9g", value);
+  return buffer;
+}
 
 std::string Quoted(const char* text, size_t capacity) {
   return "\"" + std::string(text, strnlen(text, capacity)) + "\"";
+}
+
+template <size_t N>
+void AddLinks(std::vector<std::string>& lines, const char (&slots)[N][kLinkSlotSize]) {
+  for (size_t slot = 0; slot < N; ++slot)
+    if (slots[slot][0])
+      lines.push_back("link " + std::to_string(slot) + " " + std::string(slots[slot], strnlen(slots[slot], kLinkSlotSize)));
 }
 
 }  // namespace
@@ -65,4 +80,22 @@ std::vector<std::string> DumpSettings(const Settings& s) {
   return lines;
 }
 
-}  // namespace host::app
+std::vector<std::string> DumpObjectState(Object* object) {
+  while (object && object->SuperClassID() == WRAPPER_CLASS_ID) object = object->GetObjectBeneath();
+  std::vector<std::string> lines;
+  if (auto* rail = dynamic_cast<RailObject*>(object)) {
+    AddLinks(lines, rail->links.slots);
+    lines.push_back(std::string("valid ") + (rail->state.valid ? "yes" : "no"));
+    lines.push_back("frames " + std::to_string(rail->state.frames));
+  } else if (auto* vista = dynamic_cast<VistaPointObject*>(object)) {
+    AddLinks(lines, vista->links.slots);
+    lines.push_back(std::string("valid ") + (vista->state.valid ? "yes" : "no"));
+    lines.push_back("frames " + std::to_string(vista->state.frames));
+    std::string exits = "exits";
+    for (int32_t exit : vista->state.exits) exits += " " + std::to_string(exit);
+    lines.push_back(exits);
+  }
+  return lines;
+}
+
+}  // namespace skelvane

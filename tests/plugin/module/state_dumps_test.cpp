@@ -1,16 +1,14 @@
-#include "host/app/settings_dump.h"
+#include "plugin/module/state_dumps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-using namespace skelvane;
-
 namespace {
 
-using host::app::DumpSettings;
+using namespace skelvane;
 
-TEST(SettingsDump, EveryFieldByItsNameInRecordOrder) {
+TEST(StateDumps, EveryFieldByItsNameInRecordOrder) {
   Settings s;
   std::strcpy(s.projectFolder, "/work/My Project");
   s.railSides = 8;
@@ -23,7 +21,7 @@ TEST(SettingsDump, EveryFieldByItsNameInRecordOrder) {
   EXPECT_EQ(lines.back(), "railShapeOffset 0");
 }
 
-TEST(SettingsDump, OnlyTheShapePointsThatExistAreListed) {
+TEST(StateDumps, OnlyTheShapePointsThatExistAreListed) {
   Settings s;
   std::strcpy(s.railShape.name, "Oval");
   s.railShape.pointCount = 2;

@@ -1,4 +1,4 @@
-#include "host/player/path_list.h"
+#include "host/app/path_list.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,5 +1,6 @@
-// The branch graph of a production as the player and the checker read it from PathList.TXT: one movie per
-// line with its length, its links at start and end, and the movies the viewer may branch into at its end.
+// The branch graph of a production as the program's commands, the player and the checker read it from
+// PathList.TXT: one movie per line with its length, its links at start and end, and the movies the viewer
+// may branch into at its end.
 #pragma once
 
 #include <string>

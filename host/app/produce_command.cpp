@@ -1,0 +1,319 @@
+#include "host/app/produce_command.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "host/app/panel_press.h"
+#include "host/app/path_list.h"
+#include "host/app/produce_options.h"
+#include "host/app/program_host.h"
+#include "host/app/settings_dialog_fields.h"
+#include "host/render/scene_import.h"
+#include "host/ui/automatic_operator.h"
+#include "host/ui/message_box.h"
+
+namespace host::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The plug-in's buttons and dialogs as an author meets them.
+constexpr int kSettingsButton = 1228;
+constexpr int kLoadTextButton = 1038;
+constexpr int kCamerasButton = 1041;
+constexpr int kCheckAllButton = 1042;
+constexpr int kPathListButton = 1111;
+constexpr int kRenderButton = 1113;
+constexpr int kImageRenderingDialog = 116;
+constexpr int kSkipExistingBox = 1127;
+constexpr int kHideRailsBox = 1128;
+constexpr int kImageRenderingRender = 1125;
+
+constexpr char kPathListFile[] = "PathList.TXT";
+constexpr char kImageFolder[] = "Img";
+// The renderer writes here; each movie is renamed from it to its own name.
+constexpr char kRendererOutputName[] = "rendering";
+// What the plug-in puts on the status line while a movie renders.
+constexpr char kRenderingPrompt[] = "Now rendering: Movie #";
+
+// The automatic operator, remembering the last box so that the summary can be read back.
+class ProductionOperator : public AutomaticOperator {
+ public:
+  using AutomaticOperator::AutomaticOperator;
+  void MessageBoxAnswered(const MessageBoxRequest& box, int answer) override {
+    AutomaticOperator::MessageBoxAnswered(box, answer);
+    lastBox_ = box;
+  }
+  const MessageBoxRequest& LastBox() const { return lastBox_; }
+
+ private:
+  MessageBoxRequest lastBox_;
+};
+
+struct RenderSummary {
+  int rendered = 0, skipped = 0, ready = 0, errors = 0;
+};
+
+// The counts of the batch rendering's summary box, when that was the box.
+std::optional<RenderSummary> ReadRenderSummary(const MessageBoxRequest& box) {
+  if (box.caption != "Render Info") return std::nullopt;
+  RenderSummary s;
+  int values[4];
+  size_t at = 0;
+  for (int& value : values) {
+    at = box.text.find("\t\t", at);
+    if (at == std::string::npos) return std::nullopt;
+    at += 2;
+    if (std::sscanf(box.text.c_str() + at, "%d", &value) != 1) return std::nullopt;
+  }
+  s.rendered = values[0];
+  s.skipped = values[1];
+  s.ready = values[2];
+  s.errors = values[3];
+  return s;
+}
+
+std::string Seconds(Clock::duration elapsed) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(elapsed).count());
+  return text;
+}
+
+class Production {
+ public:
+  Production(const ProduceOptions& options, Host& host, ProductionOperator& op, std::ostream& out,
+             std::ostream& err)
+      : options_(options), host_(host), op_(op), out_(out), err_(err) {}
+
+  int Run() {
+    host_.SetAnimRange(Interval(0, options_.rangeEnd * GetTicksPerFrame()));
+    if (!Stage("settings", [this](std::string* result) { return Settings(result); })) return kProduceFailed;
+    if (!Stage("network", [this](std::string* result) { return Press(kModelingPanelName, kLoadTextButton, result); }))
+      return kProduceFailed;
+    if (!Stage("cameras", [this](std::string* result) { return Press(kModelingPanelName, kCamerasButton, result); }))
+      return kProduceFailed;
+    if (!Stage("check", [this](std::string* result) { return Press(kModelingPanelName, kCheckAllButton, result); }))
+      return kProduceFailed;
+    if (options_.until == ProduceStage::Cameras) return kProduceDone;
+    if (!Stage("path list", [this](std::string* result) { return PathList(result); })) return kProduceFailed;
+    if (options_.until == ProduceStage::PathList) return kProduceDone;
+    if (!options_.worlds.empty() && !Stage("world", [this](std::string* result) { return World(result); }))
+      return kProduceFailed;
+    if (!Stage("movies", [this](std::string* result) { return Movies(result); })) return kProduceFailed;
+    return kProduceDone;
+  }
+
+ private:
+  // One stage: its line on the progress stream with the result and the time taken. An error box shown
+  // during the stage fails it whatever the stage itself found.
+  bool Stage(const char* name, const std::function<bool(std::string*)>& body) {
+    Clock::time_point start = Clock::now();
+    op_.TakeErrorShown();
+    std::string result;
+    bool ok = body(&result);
+    const bool errorShown = op_.TakeErrorShown();
+    if (errorShown) ok = false;
+    if (!options_.quiet) {
+      err_ << "produce: " << name << ": " << (ok ? (result.empty() ? "done" : result) : "failed")
+           << " (" << Seconds(Clock::now() - start) << ")\n"
+           << std::flush;
+    }
+    // The system's own box says what failed; otherwise the program says it, last.
+    if (!ok && !errorShown && !result.empty()) out_ << "skelvane: " << result << "\n" << std::flush;
+    return ok;
+  }
+
+  bool Press(const char* panel, int button, std::string* result) {
+    std::string why;
+    if (!PressPanelButton(host_, panel, button, &why)) {
+      *result = why;
+      return false;
+    }
+    return true;
+  }
+
+  bool Settings(std::string* result) {
+    std::vector<DialogAction> actions{PressAction(kSettingsFolderButton)};
+    for (const SettingAssignment& set : options_.settings) {
+      std::string why;
+      std::optional<DialogAction> action = SettingsDialogAction(set.field, set.value, &why);
+      // Checked before anything ran: see RunProduce.
+      if (!action) {
+        *result = why;
+        return false;
+      }
+      actions.push_back(*action);
+    }
+    op_.AddFolder(options_.project);
+    op_.AddDialogActions(kSettingsDialog, std::move(actions));
+    if (!Press(kModelingPanelName, kSettingsButton, result)) return false;
+    std::optional<intptr_t> closed = op_.LastDialogResult(kSettingsDialog);
+    if (!closed || *closed != IDOK) {
+      *result = "the settings dialog did not take the settings";
+      return false;
+    }
+    *result = "project " + options_.project;
+    return true;
+  }
+
+  bool PathList(std::string* result) {
+    if (!Press(kRenderingPanelName, kPathListButton, result)) return false;
+    std::vector<PathMovie> movies;
+    if (!ReadMovies(&movies, result)) return false;
+    int frames = 0;
+    for (const PathMovie& movie : movies) frames += movie.frames > 0 ? movie.frames + 1 : 0;
+    *result = std::to_string(movies.size()) + " movies, " + std::to_string(frames) + " frames";
+    out_ << "path list: " << PathListPath() << "\n" << std::flush;
+    return true;
+  }
+
+  bool World(std::string* result) {
+    size_t meshes = 0;
+    for (const std::string& model : options_.worlds) {
+      std::vector<SceneNode*> nodes;
+      std::string error;
+      if (!ImportModel(host_, model, ModelUpAxis::Auto, &nodes, &error)) {
+        *result = "cannot import the world \"" + model + "\": " + error;
+        return false;
+      }
+      meshes += nodes.size();
+    }
+    *result = std::to_string(meshes) + " meshes";
+    return true;
+  }
+
+  bool Movies(std::string* result) {
+    std::vector<PathMovie> movies;
+    if (!ReadMovies(&movies, result)) return false;
+    toRender_ = 0;
+    for (const PathMovie& movie : movies) toRender_ += movie.frames > 0 ? 1 : 0;
+
+    const fs::path images = fs::path(options_.project) / kImageFolder;
+    RenderSettings& render = host_.GetRenderSettings();
+    render.output.SetName((images / (std::string(kRendererOutputName) + "." + options_.movieType)).c_str());
+    op_.AddDialogActions(kImageRenderingDialog, {CheckAction(kSkipExistingBox, options_.skipExisting),
+                                                 CheckAction(kHideRailsBox, options_.hideRails),
+                                                 PressAction(kImageRenderingRender)});
+    host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
+    bool pressed = Press(kRenderingPanelName, kRenderButton, result);
+    host_.Status().SetPushListener(nullptr);
+    if (!pressed) return false;
+
+    std::optional<RenderSummary> summary = ReadRenderSummary(op_.LastBox());
+    if (!summary) {
+      *result = "the rendering ended without its summary";
+      return false;
+    }
+    out_ << "movies: " << images.string() << ": " << summary->ready << " of " << toRender_ << " ready ("
+         << summary->rendered << " rendered, " << summary->skipped << " skipped)\n"
+         << std::flush;
+    *result = std::to_string(summary->rendered) + " rendered, " + std::to_string(summary->skipped) + " skipped";
+    return summary->errors == 0 && summary->ready == toRender_;
+  }
+
+  // The plug-in names the movie it starts on the status line; the frames come from the range it set.
+  void MovieStarted(const std::string& prompt) {
+    if (options_.quiet || !prompt.starts_with(kRenderingPrompt)) return;
+    int number = 0;
+    char id[64] = {};
+    if (std::sscanf(prompt.c_str() + sizeof kRenderingPrompt - 1, "%d <%63[^>]>", &number, id) != 2) return;
+    Interval range = host_.GetAnimRange();
+    int frames = (range.End() - range.Start()) / GetTicksPerFrame() + 1;
+    err_ << "[" << number << "/" << toRender_ << "] " << id << " " << frames << " frames\n" << std::flush;
+  }
+
+  std::string PathListPath() const { return (fs::path(options_.project) / kPathListFile).string(); }
+
+  bool ReadMovies(std::vector<PathMovie>* movies, std::string* result) {
+    std::ifstream file(PathListPath(), std::ios::binary);
+    if (!file) {
+      *result = "no path list \"" + PathListPath() + "\"";
+      return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    *movies = ReadPathList(text.str()).movies;
+    return true;
+  }
+
+  const ProduceOptions& options_;
+  Host& host_;
+  ProductionOperator& op_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int toRender_ = 0;
+};
+
+// What can be known wrong before the host starts: a command line that cannot be run.
+bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
+  std::error_code error;
+  if (!fs::is_regular_file(options.network, error)) {
+    err << "skelvane: cannot read the network \"" << options.network << "\": "
+        << (fs::exists(options.network, error) ? "not a file" : "no such file") << "\n";
+    return false;
+  }
+  for (const std::string& world : options.worlds) {
+    if (!fs::is_regular_file(world, error)) {
+      err << "skelvane: cannot read the world \"" << world << "\": no such file\n";
+      return false;
+    }
+  }
+  for (const SettingAssignment& set : options.settings) {
+    std::string why;
+    if (!SettingsDialogAction(set.field, set.value, &why)) {
+      err << "skelvane: --set " << set.field << ": " << why << "\n";
+      return false;
+    }
+  }
+  // The dialogs hand the plug-in full paths, as a person's choice would.
+  options.network = fs::absolute(options.network, error).lexically_normal().string();
+  fs::path project = fs::absolute(options.project, error).lexically_normal();
+  if (project.has_filename() == false) project = project.parent_path();
+  fs::create_directories(project, error);
+  if (!fs::is_directory(project, error)) {
+    err << "skelvane: cannot make the project folder \"" << project.string() << "\"\n";
+    return false;
+  }
+  if (access(project.c_str(), W_OK) != 0) {
+    err << "skelvane: the project folder \"" << project.string() << "\" cannot be written\n";
+    return false;
+  }
+  options.project = project.string();
+  if (options.pluginFolder.empty()) options.pluginFolder = ProgramFolder();
+  if (!fs::is_directory(options.pluginFolder, error)) {
+    err << "skelvane: no plug-in folder \"" << options.pluginFolder << "\"\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      out << kProduceUsage;
+      return kProduceDone;
+    }
+  }
+  std::optional<ProduceOptions> options = ParseProduceOptions(args, err);
+  if (!options || !CheckBeforeStart(*options, err)) return kProduceCannotRun;
+
+  std::unique_ptr<ProgramHost> program = ProgramHost::Start(options->pluginFolder, err);
+  if (!program) return kProduceCannotRun;
+  ProductionOperator op(out);
+  ScopedOperator scoped(op);
+  op.AddFile(options->network);
+  return Production(*options, program->GetHost(), op, out, err).Run();
+}
+
+}  // namespace host::app

@@ -1,0 +1,20 @@
+// `skelvane produce`: the main job. Plays an author at the host with the automatic operator, pressing the
+// plug-in's own panel buttons in the order an author would: the settings dialog, the scene text file,
+// every camera, Check All, the path list with its camera path files, the movies.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace host::app {
+
+constexpr int kProduceDone = 0;
+constexpr int kProduceFailed = 1;      // the system reported a failure
+constexpr int kProduceCannotRun = 2;   // the command line cannot be run
+
+// args without the program's name, starting with "produce". Message boxes and results go to out,
+// progress and the program's own diagnostics to err.
+int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace host::app

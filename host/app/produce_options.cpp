@@ -1,0 +1,101 @@
+#include "host/app/produce_options.h"
+
+#include <charconv>
+
+namespace host::app {
+
+const char* const kProduceUsage =
+    "usage: skelvane produce NETWORK.txt --project DIR [options]\n"
+    "  Loads the network, makes every camera, checks the scene, writes DIR/PathList.TXT with the camera\n"
+    "  path files and renders every movie into DIR/Img, pressing the plug-in's panel buttons as an author\n"
+    "  would. Message boxes are printed on standard output as they are shown, progress on standard error.\n"
+    "  --project DIR          the project folder (made when missing)\n"
+    "  --world MODEL          a world model imported before rendering (OBJ, glTF, 3DS...); may repeat\n"
+    "  --range-end N          the animation range is 0 to N frames (default 100000)\n"
+    "  --set FIELD=VALUE      a field of the settings dialog by its `dump settings` name\n"
+    "                         (bitmapWidth=640, framesPerSecond=25, ...); may repeat\n"
+    "  --movie flc|fli|avi    the movie type (default flc)\n"
+    "  --skip-existing        keep movies already in DIR/Img (default: render them again)\n"
+    "  --hide-rails           the Rails' tubes are left out of the movies\n"
+    "  --until cameras|pathlist|movies\n"
+    "                         the last stage to run (default movies)\n"
+    "  --plugins DIR          the folder of the plug-in module (default: the program's folder)\n"
+    "  --quiet                no progress on standard error\n"
+    "  Exit status: 0 when every stage asked for succeeded, 1 when the system reported a failure (its\n"
+    "  message is the last thing printed), 2 for a command line that cannot be run.\n";
+
+namespace {
+
+std::optional<int> ParseCount(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>& args, std::ostream& err) {
+  ProduceOptions options;
+  auto fail = [&err](const std::string& what) {
+    err << "skelvane: " << what << "\n" << kProduceUsage;
+    return std::nullopt;
+  };
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--project") {
+      if (!value(&options.project)) return fail("--project needs a folder");
+    } else if (arg == "--world") {
+      if (!value(&text)) return fail("--world needs a model file");
+      options.worlds.push_back(text);
+    } else if (arg == "--range-end") {
+      if (!value(&text)) return fail("--range-end needs a number of frames");
+      std::optional<int> frames = ParseCount(text);
+      if (!frames || *frames < 1) return fail("--range-end takes a whole number of frames from 1, not \"" + text + "\"");
+      options.rangeEnd = *frames;
+    } else if (arg == "--set") {
+      if (!value(&text)) return fail("--set needs FIELD=VALUE");
+      size_t equals = text.find('=');
+      if (equals == std::string::npos || equals == 0)
+        return fail("--set takes FIELD=VALUE, not \"" + text + "\"");
+      options.settings.push_back({text.substr(0, equals), text.substr(equals + 1)});
+    } else if (arg == "--movie") {
+      if (!value(&text)) return fail("--movie needs flc, fli or avi");
+      if (text != "flc" && text != "fli" && text != "avi")
+        return fail("--movie takes flc, fli or avi, not \"" + text + "\"");
+      options.movieType = text;
+    } else if (arg == "--skip-existing") {
+      options.skipExisting = true;
+    } else if (arg == "--hide-rails") {
+      options.hideRails = true;
+    } else if (arg == "--until") {
+      if (!value(&text)) return fail("--until needs cameras, pathlist or movies");
+      if (text == "cameras") options.until = ProduceStage::Cameras;
+      else if (text == "pathlist") options.until = ProduceStage::PathList;
+      else if (text == "movies") options.until = ProduceStage::Movies;
+      else return fail("--until takes cameras, pathlist or movies, not \"" + text + "\"");
+    } else if (arg == "--plugins") {
+      if (!value(&options.pluginFolder)) return fail("--plugins needs a folder");
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg.starts_with("-") && arg != "-") {
+      return fail("unknown option \"" + arg + "\"");
+    } else if (options.network.empty()) {
+      options.network = arg;
+    } else {
+      return fail("unexpected argument \"" + arg + "\"");
+    }
+  }
+  if (options.network.empty()) return fail("produce needs a network text file");
+  if (options.project.empty()) return fail("produce needs --project DIR");
+  return options;
+}
+
+}  // namespace host::app

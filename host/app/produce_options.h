@@ -1,0 +1,38 @@
+// The command line of `skelvane produce`: what to produce, from which network, into which project.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace host::app {
+
+enum class ProduceStage { Cameras, PathList, Movies };
+
+struct SettingAssignment {
+  std::string field;  // as `dump settings` names it
+  std::string value;
+};
+
+struct ProduceOptions {
+  std::string network;  // the scene text file
+  std::string project;  // the project folder
+  std::vector<std::string> worlds;
+  int rangeEnd = 100000;
+  std::vector<SettingAssignment> settings;
+  std::string movieType = "flc";
+  bool skipExisting = false;
+  bool hideRails = false;
+  ProduceStage until = ProduceStage::Movies;
+  std::string pluginFolder;  // empty: the program's folder
+  bool quiet = false;
+};
+
+extern const char* const kProduceUsage;
+
+// args without the program's name, starting with "produce". Nothing, after a "skelvane: ..." line on
+// err, for a command line that cannot be run.
+std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>& args, std::ostream& err);
+
+}  // namespace host::app

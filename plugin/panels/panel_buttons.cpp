@@ -1,0 +1,91 @@
+#include "plugin/panels/panel_buttons.h"
+
+#include "host/sdk/interface.h"
+#include "host/sdk/window.h"
+#include "plugin/common/about_box.h"
+#include "plugin/common/load_text.h"
+#include "plugin/modeling/gate_pass_edit.h"
+#include "plugin/modeling/rail_tools.h"
+#include "plugin/modeling/speed_by_gravitation.h"
+#include "plugin/modeling/vista_tools.h"
+#include "plugin/production/camera_generation.h"
+#include "plugin/production/movie_rendering.h"
+#include "plugin/production/path_list.h"
+#include "plugin/production/scene_check.h"
+#include "plugin/resources/text_ids.h"
+#include "plugin/settings/settings_dialog.h"
+#include "plugin/settings/settings_file.h"
+#include "plugin/textfile/scene_text_reader.h"
+#include "plugin/textfile/scene_text_writer.h"
+
+namespace skelvane {
+
+namespace {
+
+bool About(IObjParam*) {
+  HostInterface* host = GetCOREInterface();
+  ShowAboutBox(host ? host->GetMainWindow() : nullptr);
+  return true;
+}
+
+// The commands as the buttons call them; most need nothing of the panel.
+template <bool (*command)()>
+bool Plain(IObjParam*) {
+  return command();
+}
+bool RefreshSelected(IObjParam*) { return RefreshRails(false); }
+bool CheckAllWithOk(IObjParam*) { return CheckAll(MB_OK); }
+bool CreateSelectedCameras(IObjParam*) { return CreateCameras(true); }
+
+// The framing columns: animate mode off, undo step, settings saved.
+constexpr bool A = true, U = true, S = true, no = false;
+
+// Buttons that are not here do nothing.
+constexpr PanelButton kButtons[] = {
+    {Panel::Modeling, 1000, Plain<NewGatePass>, A, no, S},
+    {Panel::Modeling, 1002, Plain<AssignTaggedFields>, A, no, S},
+    {Panel::Modeling, 1008, Plain<SelectLinkedGatesPasses>, A, U, no},
+    {Panel::Modeling, 1010, SetSpeedByGravitation, A, no, S},
+    {Panel::Modeling, 1003, Plain<CreateRail>, A, no, S},
+    {Panel::Modeling, 1004, Plain<EditSelectedRails>, A, no, S},
+    {Panel::Modeling, 1011, Plain<CreateVistaPoint>, A, no, S},
+    {Panel::Modeling, 1009, Plain<SelectLinkedRails>, A, U, no},
+    {Panel::Modeling, 1007, RefreshSelected, A, no, no},
+    {Panel::Modeling, 1005, CreateSelectedCameras, A, no, S},
+    {Panel::Modeling, 1041, Plain<RefreshAndCreateAllCameras>, A, no, S},
+    {Panel::Modeling, 1042, CheckAllWithOk, A, no, no},
+    {Panel::Modeling, 1037, Plain<SaveSceneText>, A, no, no},
+    {Panel::Modeling, 1038, Plain<LoadSceneText>, A, no, no},
+    {Panel::Modeling, 1090, About, no, no, no},
+    // The settings dialog saves the settings itself, on OK.
+    {Panel::Modeling, 1228, Plain<EditSettings>, no, no, no},
+    {Panel::Rendering, 1223, Plain<EditSettings>, no, no, no},
+    {Panel::Rendering, 1109, About, no, no, no},
+    {Panel::Rendering, 1111, Plain<WritePathList>, A, no, S},
+    {Panel::Rendering, 1113, Plain<RenderMovies>, A, no, S},
+};
+
+}  // namespace
+
+const PanelButton* FindPanelButton(Panel panel, int id) {
+  for (const PanelButton& button : kButtons)
+    if (button.panel == panel && button.id == id) return &button;
+  return nullptr;
+}
+
+bool RunFramed(const PanelButton& button, IObjParam* ip) {
+  HostInterface* host = GetCOREInterface();
+  if (button.animateOff && host) host->SetAnimateMode(false);
+  if (button.undoStep) theHold.Begin();
+  bool result = button.command(ip);
+  if (button.undoStep) theHold.Accept(LoadText(kTextSelectUndo));
+  // Before the start-up there is no folder to save into.
+  if (button.saveSettings && !pluginFolder.empty()) SaveSettings(pluginFolder.c_str());
+  return result;
+}
+
+void PressPanelButton(Panel panel, int id, IObjParam* ip) {
+  if (const PanelButton* button = FindPanelButton(panel, id)) RunFramed(*button, ip);
+}
+
+}  // namespace skelvane

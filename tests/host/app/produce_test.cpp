@@ -1,0 +1,177 @@
+#include "host/app/produce_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/app/path_list.h"
+#include "tests/support/movie_reader.h"
+#include "tests/support/plugin_module.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::app::RunProduce;
+
+const fs::path kExample = fs::path(SKELVANE_SOURCE_DIR) / "examples" / "production";
+
+constexpr char kTextHeader[] = "GATE_X 1 0\nGATE_Y 1 0\nGATE_Z 1 0\n";
+constexpr char kTwoGates[] =
+    "GATE Gate01 0 0 0 0 0 0 100 1 1 0 10 255 255 0\n"
+    "GATE Gate02 100 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
+constexpr char kRail[] =
+    "RAIL Rail001to002 Gate01 1 0 1 Gate02 0 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
+
+class Produce : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::CopyPluginModule(dir / "plugins"); }
+
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    args.insert(args.begin(), "produce");
+    args.insert(args.end(), {"--plugins", (dir / "plugins").string()});
+    return RunProduce(args, out, err);
+  }
+  // The example at a small size, so that it renders quickly.
+  int RunExample(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{(kExample / "network.txt").string(), "--project", project.string(),
+                                  "--world", (kExample / "city.obj").string(), "--set", "bitmapWidth=80",
+                                  "--set", "bitmapHeight=60", "--hide-rails"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  }
+  std::string Network(const std::string& name, const std::string& records) {
+    std::string path = (dir / name).string();
+    std::ofstream(path) << kTextHeader << records;
+    return path;
+  }
+  std::vector<host::PathMovie> PathMovies() const {
+    return host::ReadPathList(ReadWholeFile((project / "PathList.TXT").string())).movies;
+  }
+  // The last line of what the run printed on standard output.
+  std::string LastLines(int count) const {
+    std::string text = out.str();
+    size_t at = text.size();
+    for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i) at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+  }
+
+  TempDir temp_;
+  fs::path dir = temp_.path();
+  fs::path project = dir / "production";
+  std::ostringstream out, err;
+};
+
+TEST_F(Produce, TheExampleBecomesAPathListCameraPathFilesAndAMoviePerRoute) {
+  ASSERT_EQ(RunExample(), host::app::kProduceDone) << out.str() << err.str();
+  const std::vector<host::PathMovie> movies = PathMovies();
+  ASSERT_EQ(movies.size(), 36u);  // a camera each way on 14 Rails, eight turns at the Vista Point
+  const bool haveProbe = testing_support::HaveProgram("ffprobe");
+  int turning = 0;
+  for (const host::PathMovie& movie : movies) {
+    SCOPED_TRACE(movie.id);
+    EXPECT_TRUE(movie.problems.empty());
+    EXPECT_TRUE(fs::is_regular_file(project / "Cam" / (movie.id + ".Cam")));
+    EXPECT_TRUE(fs::is_regular_file(project / "C18" / (movie.id + ".C18")));
+    const std::string file = (project / "Img" / (movie.id + ".flc")).string();
+    testing_support::FlicMovie flic;
+    std::string error;
+    ASSERT_TRUE(testing_support::ReadFlic(file, &flic, &error)) << error;
+    EXPECT_EQ(flic.header.frames, static_cast<unsigned>(movie.frames + 1));
+    EXPECT_EQ(flic.header.width, 80u);
+    if (haveProbe) {
+      EXPECT_EQ(testing_support::ProbedFrames(file), movie.frames + 2);  // the ring frame too
+    }
+    // The camera moves: the first and the last picture differ.
+    ASSERT_GE(flic.frames.size(), 2u);
+    EXPECT_NE(flic.frames.front().colours, flic.frames[flic.frames.size() - 2].colours);
+    turning += movie.id[3] == 'v';
+  }
+  EXPECT_EQ(turning, 8);
+  EXPECT_NE(out.str().find("movies: " + (project / "Img").string() + ": 36 of 36 ready (36 rendered, 0 skipped)"),
+            std::string::npos);
+  // Progress on standard error: a line per stage and per movie.
+  for (const char* line : {"produce: settings: ", "produce: network: ", "produce: cameras: ", "produce: check: ",
+                           "produce: path list: 36 movies", "produce: world: 9 meshes", "produce: movies: 36 rendered",
+                           "[36/36] "})
+    EXPECT_NE(err.str().find(line), std::string::npos) << line;
+  EXPECT_EQ(out.str().find("produce:"), std::string::npos);
+
+  // Run again: every movie is there and nothing is rendered.
+  std::map<std::string, fs::file_time_type> written;
+  for (const host::PathMovie& movie : movies)
+    written[movie.id] = fs::last_write_time(project / "Img" / (movie.id + ".flc"));
+  ASSERT_EQ(RunExample({"--skip-existing", "--quiet"}), host::app::kProduceDone) << out.str();
+  EXPECT_NE(out.str().find("36 of 36 ready (0 rendered, 36 skipped)"), std::string::npos);
+  EXPECT_EQ(err.str(), "");
+  for (const host::PathMovie& movie : movies)
+    EXPECT_EQ(fs::last_write_time(project / "Img" / (movie.id + ".flc")), written[movie.id]) << movie.id;
+}
+
+TEST_F(Produce, StopsAfterTheStageAskedFor) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "cameras"}), 0) << out.str();
+  EXPECT_FALSE(fs::exists(project / "PathList.TXT"));
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist", "--movie", "avi"}), 0) << out.str();
+  EXPECT_EQ(PathMovies().size(), 2u);
+  EXPECT_TRUE(fs::is_empty(project / "Img"));
+  ASSERT_EQ(Run({network, "--project", project.string(), "--movie", "avi", "--set", "bitmapWidth=40", "--set",
+                 "bitmapHeight=30"}),
+            0)
+      << out.str();
+  testing_support::AviMovie avi;
+  std::string error;
+  ASSERT_TRUE(testing_support::ReadAvi((project / "Img" / "001r002.avi").string(), &avi, &error)) << error;
+  EXPECT_EQ(avi.width, 40);
+  EXPECT_EQ(static_cast<int>(avi.frames.size()), PathMovies()[0].frames + 1);
+}
+
+TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
+  struct Case {
+    const char* what;
+    std::string network;
+    std::vector<std::string> options;
+    int status;
+    std::string lastWords;  // on standard output, or on standard error for status 2
+  };
+  const std::vector<Case> cases = {
+      {"a broken text file", Network("broken.txt", "GATE Gate01 0 0\n"), {}, 1, "EOF:   Not reached"},
+      {"a Rail too fast to be filmed",
+       Network("fast.txt", "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
+                           "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
+                               std::string(kRail) + "END\n"),
+       {},
+       1,
+       "try to create Camera(s) again"},
+      {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
+      {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
+       {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
+      {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
+       "skelvane: --set colour: \"colour\" is not a field of the settings dialog"},
+      {"a missing network", (dir / "none.txt").string(), {}, 2,
+       "skelvane: cannot read the network \"" + (dir / "none.txt").string() + "\": no such file"},
+      {"an unknown option", (dir / "ok.txt").string(), {"--fast"}, 2, "skelvane: unknown option \"--fast\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{c.network, "--project", project.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(Run(args), c.status) << out.str() << err.str();
+    if (c.status == 2)
+      EXPECT_EQ(err.str().rfind(c.lastWords, 0), 0u) << err.str();
+    else
+      EXPECT_NE(LastLines(3).find(c.lastWords), std::string::npos) << out.str();
+  }
+  // A project folder that cannot be made: its place is taken by a file.
+  std::ofstream(dir / "taken") << "x";
+  EXPECT_EQ(Run({(dir / "ok.txt").string(), "--project", (dir / "taken" / "p").string()}), 2);
+  EXPECT_EQ(err.str(), "skelvane: cannot make the project folder \"" + (dir / "taken" / "p").string() + "\"\n");
+}
+
+}  // namespace
