@@ -97,21 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (start >= split->code.size()) __builtin_trap();
   }
 
-  // Each input starts from an empty folder, so that it runs the same alone as in a run.
+  // Each input starts from an empty folder and the plug-in's default settings, so that it runs the same
+  // alone as in a run.
   const fs::path& folder = ScratchFolder();
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored)) fs::remove_all(entry, ignored);
+  fs::remove(fuzzing::PluginFolder() / "Skelvane.SVS", ignored);
 
   int status = 0;
   std::ostringstream errors;
   {
-    fuzzing::ProgramHost program(folder.string());
+    fuzzing::ProgramHost program;
     program.host.GetRenderSettings().width = 32;
     program.host.GetRenderSettings().height = 24;
     program.host.SetAnimRange(Interval(0, 4 * program.host.TicksPerFrame()));
     host::ScriptedOperator op;
     host::ScopedOperator scoped(op);
     host::app::ScriptContext context(program.host, op);
+    context.SetPlugin(&fuzzing::Plugin());
     std::istringstream script(KeptInTheFolder(text));
     status = host::app::RunScript(Language(), script, context, errors);
   }

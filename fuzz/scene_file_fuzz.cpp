@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
   {
-    fuzzing::ProgramHost first("/nonexistent");
+    fuzzing::ProgramHost first;
     host::SceneLoadResult loaded = host::LoadSceneBytes(first.host, data, size);
     if (!loaded.ok) {
       if (loaded.error.empty()) __builtin_trap();
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first.host.RedrawViews(first.host.GetTime());
     std::string error;
     if (!host::SaveSceneBytes(first.host, &bytes, &error)) __builtin_trap();
-    fuzzing::ProgramHost second("/nonexistent");
+    fuzzing::ProgramHost second;
     host::SceneLoadResult again = host::LoadSceneBytes(second.host, bytes.data(), bytes.size());
     if (!again.ok || !again.warnings.empty()) __builtin_trap();
     second.host.RedrawViews(second.host.GetTime());
