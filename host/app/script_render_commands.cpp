@@ -1,5 +1,7 @@
 // The rendering and world lines: render settings, the render itself, imported models, a look at movies.
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "host/app/standard_language.h"
 #include "host/render/host_renderer.h"
@@ -35,8 +37,18 @@ bool RenderSize(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
+// With "full" the path is made absolute, as the host's own file dialog gives it (the plug-in compares the
+// output folder with its project folder, which its folder browser gives in full).
 bool RenderOutput(ScriptContext& context, const ScriptLine& line) {
-  context.GetHost().GetRenderSettings().output.SetName(line.words[2].c_str());
+  std::string path = line.words[2];
+  if (line.Count() == 4) {
+    if (line.words[3] != "full") return context.Fail("the output path is taken as written or made \"full\"");
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error) return context.Fail("cannot make the output path full: " + path);
+    path = full.lexically_normal().string();
+  }
+  context.GetHost().GetRenderSettings().output.SetName(path.c_str());
   return true;
 }
 
@@ -145,7 +157,7 @@ bool DumpMovie(ScriptContext& context, const ScriptLine& line) {
 void AddRenderLines(ScriptLanguage& language) {
   language.Add("render", {"render", 1, 1}, Render);
   language.Add("render size", {"render size WIDTH HEIGHT [ASPECT]", 4, 5}, RenderSize);
-  language.Add("render output", {"render output PATH", 3, 3}, RenderOutput);
+  language.Add("render output", {"render output PATH [full]", 3, 4}, RenderOutput);
   language.Add("render background", {"render background R G B", 5, 5}, RenderBackground);
   language.Add("render retry-pause", {"render retry-pause MILLISECONDS", 3, 3}, RenderRetryPause);
   language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);
