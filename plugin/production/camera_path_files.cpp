@@ -1,5 +1,6 @@
 #include "plugin/production/camera_path_files.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -64,9 +65,11 @@ void PutPoint(uint8_t* out, const Point3& p) {
 
 Point3 GetPoint(const uint8_t* in) { return Point3(GetFloat(in), GetFloat(in + 4), GetFloat(in + 8)); }
 
-// A direction component scaled to a signed byte, cut toward zero.
+// A direction component scaled to a signed byte, cut toward zero. A component is at most 1 in size; one
+// read from a damaged file may be anything, and is kept to that range (not a number: 0).
 uint8_t DirectionByte(float component) {
-  return static_cast<uint8_t>(static_cast<int8_t>(static_cast<int>(component * kDirectionByteScale)));
+  const float kept = component >= -1.0f ? std::min(component, 1.0f) : component < -1.0f ? -1.0f : 0.0f;
+  return static_cast<uint8_t>(static_cast<int8_t>(static_cast<int>(kept * kDirectionByteScale)));
 }
 
 // Negative zero is not negative.

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -213,6 +214,22 @@ TEST(CameraPathRecordsTest, DecodedRecordsEncodeToTheSameBytesAndOnlyTheExactLen
     EXPECT_EQ(transforms.size(), 3u);  // left as it was
   }
   EXPECT_FALSE(DecodeCameraPathFile(data, bytes.size() - 1, 2, &transforms));
+}
+
+TEST(CameraPathRecordsTest, DirectionsReadFromADamagedFileEncodeWithinTheByteRange) {
+  uint8_t full[kFullCameraRecordSize], compact[kCompactCameraRecordSize];
+  EncodeCameraRecords(CameraLooking({1, 0, 0}, {0, 0, 1}, {0, 0, 0}), full, compact);
+  // The forward direction's x and y, beyond any direction's size and not a number.
+  const float forward[][2] = {{3e29f, -3e29f}, {NAN, -2.0f}};
+  for (const auto& xy : forward) {
+    std::memcpy(full + 18, &xy[0], 4);
+    std::memcpy(full + 22, &xy[1], 4);
+    std::vector<Matrix3> transforms;
+    ASSERT_TRUE(DecodeCameraPathFile(full, sizeof full, 0, &transforms));
+    uint8_t again[kFullCameraRecordSize], encoded[kCompactCameraRecordSize];
+    EncodeCameraRecords(transforms[0], again, encoded);
+    for (int at : {12, 13, 15, 16}) EXPECT_LE(std::abs(static_cast<int8_t>(encoded[at])), 125) << at;
+  }
 }
 
 TEST_F(CameraPathFilesTest, AFileThatCannotBeMadeIsReported) {
