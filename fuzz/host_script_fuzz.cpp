@@ -87,6 +87,12 @@ const fs::path& ScratchFolder() {
 
 }  // namespace
 
+// The module is loaded before the first input, so that the fuzzer counts its coverage from the start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::Plugin();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   host::app::ParseInt(text);

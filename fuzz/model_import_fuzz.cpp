@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                                  static_cast<std::streamsize>(size - 1));
 
   host::ModelImportLimits limits;
-  limits.child.memoryBytes = size_t{512} << 20;
-  limits.child.seconds = 5;
+  // A file of the corpus's size reads in milliseconds: what takes longer is looping, and costs the run.
+  limits.child.memoryBytes = size_t{256} << 20;
+  limits.child.seconds = 1;
   limits.meshes = 1000;
   limits.triangles = 200000;
   limits.nodes = 20000;

@@ -9,6 +9,12 @@
 #include "host/core/scene_dump.h"
 #include "host/core/scene_file.h"
 
+// The module is loaded before the first input, so that the fuzzer counts its coverage from the start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::Plugin();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
   {
