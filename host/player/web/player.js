@@ -196,7 +196,8 @@ function go(target, at) {
     say(`${target} is not defined by any line of PathList.TXT`);
     return undefined;
   }
-  player.history.push(player.current.key);
+  // A movie that could not be played is no place to go back to: Backspace would only pass through it again.
+  if (player.current.movie) player.history.push(player.current.key);
   return play(target, at);
 }
 
