@@ -207,6 +207,35 @@ test('frames decoded in the page equal FFmpeg\'s', async () => {
     else for (const t of flicChunkTypes(bytes)) kinds.add(`${decoded.type}:${t}`);
     if (decoded.width % 2) kinds.add('odd width');
   }
+  // Bytes cut short, grown or damaged are refused with a reason, never thrown at the player.
+  const damaged = await page.evaluate(async (names) => {
+    const { openMovie } = await import('/player/movie_decoder.js');
+    const wrong = [];
+    let seed = 7;
+    const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0);
+    for (const name of names) {
+      const bytes = new Uint8Array(await (await fetch(`/project/${name}`)).arrayBuffer());
+      const grown = new Uint8Array(bytes.length + 1);
+      grown.set(bytes);
+      for (const [what, b] of [['cut by a byte', bytes.slice(0, -1)], ['cut to its header', bytes.slice(0, 128)],
+        ['cut in half', bytes.slice(0, bytes.length >> 1)], ['grown by a byte', grown]])
+        if (!openMovie(b.buffer).error) wrong.push(`${name} ${what} is taken for a movie`);
+      for (let k = 0; k < 150; k++) {
+        const b = bytes.slice();
+        for (let n = 0; n < 1 + (k % 4); n++) b[next() % b.length] = next() & 255;
+        try {
+          const opened = openMovie(b.buffer);
+          if (opened.movie) for (let i = 0; i < opened.movie.frames; i++) opened.movie.frame(i);
+          else if (typeof opened.error !== 'string') wrong.push(`${name} damaged: no reason`);
+        } catch (e) {
+          wrong.push(`${name} damaged: ${e}`);
+        }
+      }
+    }
+    return wrong;
+  }, files);
+  assert.deepEqual(damaged, []);
+
   // What the comparison covered: both palettes, byte runs, both line deltas, black and copied frames, both
   // AVI depths, odd widths.
   for (const kind of ['flc:4', 'fli:11', 'flc:15', 'fli:15', 'flc:7', 'fli:12', 'flc:13', 'flc:16', 'avi8', 'avi24',
