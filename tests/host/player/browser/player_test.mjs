@@ -377,6 +377,42 @@ test('a missing movie and a movie no line defines are named in the page, and the
   await broken.close();
 });
 
+test('the page reads a faulty path list as check-paths does', async () => {
+  const text = [
+    '11 ; the count, never read',
+    '1 001r002 4 +* +Exit N Exit Exit Exit 1 100 Exit',
+    '2 001r003 4 +x +Exit N Exit Exit Exit 1 100 Exit',
+    '3 001r004 4 +* +Exit Q Exit Exit Exit 1 100 Exit',
+    '4 001R005 4 +* +Exit N Exit 12 Exit 1 100 Exit',
+    '5 001r006 x4 +* +Exit N Exit Exit Exit 1 100 Exit',
+    '6 001r007 4 +* +Exit N Exit Exit Exit 2 100 Exit',
+    '7 001r008 4 +* +Exit N Exit Exit Exit 1 90 Exit',
+    '8 001r009 4 +* +Exit N Exit',
+    '9 001r010 4',
+    '10 001r011 4 +* +Exit N Exit Exit Exit 1 100 Exit /* not a comment here',
+    '11 001r012 4 +* +Exit N Exit Exit Exit 0',
+    '/* never closed',
+    '12 001r013 4 +* +Exit N Exit Exit Exit 1 100 Exit',
+  ].join('\n');
+  const folder = path.join(workDir, 'faulty');
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'PathList.TXT'), text);
+  const check = spawnSync(skelvane, ['check-paths', folder], { encoding: 'utf8' });
+  assert.equal(check.status, 1, check.stderr);
+  const byChecker = check.stdout.split('\n').map((l) => l.match(/:(\d+): fault: (.*)$/)).filter(Boolean)
+    .map((m) => `${m[1]}: ${m[2]}`).filter((f) => !f.includes('no movie file'));
+
+  const page = await browser.newPage();
+  await page.route('**/project/PathList.TXT', (route) => route.fulfill({ status: 200, body: text }));
+  await page.goto(`${url}?wait=50`);
+  await page.waitForFunction(() => window.skelvanePlayer?.state === 'ended');
+  const byPage = (await player(page)).messages.map((m) => m.match(/^Line (\d+): (.*)$/)).filter(Boolean)
+    .map((m) => `${m[1]}: ${m[2]}`);
+  assert.equal(byPage.length, 10, byPage.join('\n'));
+  assert.deepEqual(byPage.sort(), byChecker.sort());
+  await page.close();
+});
+
 test('the next movie starts within one frame interval of the last frame of the one before', async () => {
   // 001r002 -> (forward, chosen while it plays) 002r004 -> (its only way) 004r901, over a slow network: only
   // a movie fetched while the one before plays can start on time.
