@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "host/render/host_renderer.h"
@@ -109,6 +110,20 @@ std::string Probe(const std::string& path) {
                                "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
                               &out);
   return out;
+}
+
+// A file nobody may delete, even the superuser: the immutable flag where the file system has one.
+bool MakeImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
 }
 
 TEST_F(MovieRenderingTest, EveryListedMovieIsRenderedIntoImgAndDecodes) {
@@ -301,6 +316,49 @@ TEST_F(MovieRenderingTest, AMissingOrBrokenPathListEndsTheRun) {
   EXPECT_EQ(renderer.RenderCount(), 0);
 }
 
+TEST_F(MovieRenderingTest, TheDialogShowsTheSettingsAndKeepsItsBoxesForTheNextRun) {
+  Network();
+  theSettings.aspectRatio = 1.5f;
+  // Boxes changed and then cancelled are not taken.
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1127, false));
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1128, true));
+  person.QueueDialogAction(kDialogImageRendering, host::PressAction(1126));
+  EXPECT_FALSE(RenderMovies());
+  EXPECT_TRUE(theRenderOptions.skipExistingMovies);
+  EXPECT_FALSE(theRenderOptions.hideRails);
+  std::map<int, std::string>& shown = person.shownTexts[kDialogImageRendering];
+  EXPECT_EQ(shown[kRenderingProjectFolder], project.path().string());
+  EXPECT_EQ(shown[kRenderingWidth], "32");
+  EXPECT_EQ(shown[kRenderingHeight], "24");
+  EXPECT_EQ(shown[kRenderingAspectRatio], "1.5");
+
+  // Taken with Render: the Rails go with the Vista Points and the other cameras.
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1127, false));
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1128, true));
+  EXPECT_TRUE(RenderMovies());
+  EXPECT_FALSE(theRenderOptions.skipExistingMovies);
+  EXPECT_TRUE(theRenderOptions.hideRails);
+  EXPECT_EQ(host.GetNodeByName("Rail001to002"), nullptr);
+  EXPECT_EQ(host.GetNodeByName("Rail002to003"), nullptr);
+  EXPECT_NE(host.GetNodeByName("Gate01"), nullptr);
+  EXPECT_NE(host.GetNodeByName(kTemporaryCameraName), nullptr);
+}
+
+TEST_F(MovieRenderingTest, AMovieFileThatCannotBeReplacedEndsTheRun) {
+  Network();
+  fs::create_directories(ProjectFile("Img"));
+  const std::string held = Movie("002r001.flc");
+  WriteWholeFile(held, "an old movie");
+  if (!MakeImmutable(held, true)) GTEST_SKIP() << "no way to hold a file fast here";
+  theRenderOptions.skipExistingMovies = false;
+  EXPECT_FALSE(Render());
+  MakeImmutable(held, false);
+  const std::vector<std::string> shown = Messages();
+  EXPECT_EQ(shown[shown.size() - 2], "Can't delete file|" + held);
+  EXPECT_EQ(shown.back(), Summary(1, 0, 1, 1));
+  EXPECT_EQ(ReadWholeFile(held), "an old movie");
+}
+
 class PrepareSceneTest : public testing_support::MovieNetworkTest {
  protected:
   void TearDown() override {
@@ -401,20 +459,6 @@ TEST_F(MovieFileCheckTest, AFlicMustTellItsSizeTypeAndFramesAndAnyMovieMustHaveB
   EXPECT_FALSE(ValidateMovieFile(path.c_str(), 5));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_FALSE(ValidateMovieFile(path.c_str(), 5));
-}
-
-// A file nobody may delete, even the superuser: the immutable flag where the file system has one.
-bool MakeImmutable(const std::string& path, bool on) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (done) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  close(fd);
-  return done;
 }
 
 TEST_F(MovieFileCheckTest, AFileHeldFastIsTriedAgainUntilItGoesOrTheTriesRunOut) {
