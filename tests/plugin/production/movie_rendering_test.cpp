@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "host/render/host_renderer.h"
 #include "host/ui/dialog_actions.h"
@@ -278,6 +279,22 @@ TEST_F(MovieRenderingTest, AMovieWithTheWrongFrameCountIsOfferedForDeletion) {
                                          "\\n\\r\\n\\rDue to error or user interrupt\\n\\r\\n\\rDelete invalid file now?");
   EXPECT_EQ(shown.back(), Summary(0, 0, 0, 1));
   EXPECT_FALSE(fs::exists(Movie("001r002.flc")));
+}
+
+TEST_F(MovieRenderingTest, ARenderThatLeavesNoFileIsAnInterrupt) {
+  Network();
+  // The dialog closed without rendering: the worker gives up when the flag is set.
+  host.Commands().SetHandler(host::kCommandRenderScene, [](int) {});
+  EXPECT_FALSE(Render());
+  const std::vector<std::string> shown = Messages();
+  EXPECT_EQ(shown[shown.size() - 2],
+            "Rendering Failure on User Interrupt|Movie " + ProjectFile("Img/render.flc") + " is invalid or not found");
+  EXPECT_EQ(shown.back(), Summary(0, 0, 0, 1));
+  EXPECT_NE(host.GetNodeByName(kTemporaryCameraName), nullptr) << "renamed back after the render";
+  const std::vector<int>& commands = host.Commands().Log();
+  EXPECT_EQ(std::vector<int>(commands.end() - 4, commands.end()),
+            (std::vector<int>{host::kCommandRecordOnly, host::kCommandViewThroughCamera, host::kCommandRenderScene,
+                              host::kCommandRecordOnly}));
 }
 
 TEST_F(MovieRenderingTest, AFrameCountBeyondAnyAnimationIsRefused) {
