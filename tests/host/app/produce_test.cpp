@@ -152,6 +152,8 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
       {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
       {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
        {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
+      {"an animation range too short for the Rail", (dir / "ok.txt").string(), {"--range-end", "10"}, 1,
+       "try to create Camera(s) again"},
       {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
        "skelvane: --set colour: \"colour\" is not a field of the settings dialog"},
       {"a missing network", (dir / "none.txt").string(), {}, 2,
