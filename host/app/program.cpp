@@ -9,6 +9,7 @@
 
 #include "host/app/produce_command.h"
 #include "host/app/program_host.h"
+#include "host/app/progress_line.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
@@ -37,13 +38,22 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins", "--port", "--project", "--world", "--range-end", "--set",
-                                            "--movie", "--until"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port", "--project", "--world",
+                                             "--range-end", "--set",  "--movie",   "--until"};
+
+// The options of every command that take none.
+constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
     if (option == name) return true;
   return false;
+}
+
+bool IsKnownOption(const std::string& option) {
+  for (const char* name : kFlags)
+    if (option == name) return true;
+  return TakesValue(option);
 }
 
 struct RunOptions {
@@ -102,7 +112,7 @@ std::string UnreadableBecause(const std::string& path, std::ifstream& script) {
   }
 }
 
-int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err, bool showProgress) {
   std::ifstream file;
   if (options.script != "-") {
     const std::string why = UnreadableBecause(options.script, file);
@@ -112,9 +122,11 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     }
   }
   std::istream& script = options.script == "-" ? in : file;
+  ProgressLine progress(err);
   std::unique_ptr<ProgramHost> program = ProgramHost::Start(options.pluginFolder, err);
   if (!program) return kScriptLineFailed;
   Host& host = program->GetHost();
+  if (showProgress) program->Renderer().Options().progress = &progress;
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
@@ -137,8 +149,10 @@ std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
   return moved;
 }
 
-int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+               bool showProgress) {
+  // Options without a command after them: what is missing is the command.
+  if (args.empty() || IsKnownOption(args[0])) {
     err << "skelvane: a command is needed: produce, run, play or check-paths\n" << kUsage;
     return kUsageError;
   }
@@ -158,13 +172,14 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       }
     }
     std::optional<RunOptions> options = ParseRun(args, err);
-    return options ? Run(*options, in, out, err) : kUsageError;
+    return options ? Run(*options, in, out, err, showProgress) : kUsageError;
   }
   if (args[0] == "produce") return RunProduce(args, out, err);
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
   else
-    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n" << kUsage;
+    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n"
+        << kUsage;
   return kUsageError;
 }
 

@@ -14,6 +14,16 @@
 
 namespace host {
 
+// Told how a render goes, on the thread that renders: Begin before the first frame, FrameDone as each
+// frame is written, in order, and End once the render has stopped, whether it succeeded or not.
+class RenderProgress {
+ public:
+  virtual ~RenderProgress() = default;
+  virtual void Begin(const std::string& output, uint64_t frames) = 0;
+  virtual void FrameDone(uint64_t done) = 0;
+  virtual void End() = 0;
+};
+
 struct SceneRenderJob {
   RenderSettings settings;
   SceneNode* root = nullptr;
@@ -26,6 +36,7 @@ struct SceneRenderJob {
   int aviBitsPerPixel = 24;
   // Meshes prepared by earlier renders, kept for this one; null: prepared for this render alone.
   SceneCapture* capture = nullptr;
+  RenderProgress* progress = nullptr;  // none: nobody is told
 };
 
 // How many frames the settings ask for: one for the current time alone, or the range frame by frame
