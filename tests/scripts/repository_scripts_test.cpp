@@ -29,7 +29,7 @@ class RepositoryScripts : public ::testing::Test {
 };
 
 TEST_F(RepositoryScripts, HelpIsAskedForAndWhatIsNotKnownIsRefusedBeforeAnyWork) {
-  for (const char* name : {"demo", "test", "build"}) {
+  for (const char* name : {"demo", "test", "build", "fuzz"}) {
     const std::string usage = std::string("usage: scripts/") + name;
     EXPECT_EQ(Run(Script(name) + " --help"), 0) << name;
     EXPECT_TRUE(out.starts_with(usage)) << out;
