@@ -1,32 +1,56 @@
-// Our rasterizer side by side with Mesa's off-screen software renderer, on views exported by
-// `render_bench --export DIR` or by the host script line `render export BASE`: frames per second of both,
-// and how far their images differ.
+// Our renderer side by side with Mesa's off-screen software renderer, on views exported by
+// `render_bench --export DIR` or by the host script line `render export BASE`.
 //
-//   osmesa_bench --scene BASE [--mesa-threads N] [benchmark flags]
-//       times both renderers over every frame of BASE.obj / BASE_camera.txt (ours on one core and on all;
-//       Mesa with N rasterizer threads, default 0: all its work on the calling thread)
+//   osmesa_bench --scene BASE [--mesa-threads N] [--no-all-cores] [--wall-time] [benchmark flags]
+//       one run, four figures over every frame of BASE.obj / BASE_camera.txt, the first three in frames
+//       per second of the process's processor time (of the clock with --wall-time):
+//         BM_Rasterizer          ours, one core: the view, clearing, culling and drawing of each frame
+//         BM_MovieFrame          ours, one core: the host's whole path to a movie, from a scene of the
+//                                model with a keyed camera: capture, rasterizer, run-length frames, palette
+//                                and FLIC encoding into a file
+//         BM_Mesa/lit, /unlit    Mesa with N rasterizer threads (default 0: all its work on the calling
+//                                thread), lit as ours is, and with no lighting at all
+//         all cores              ours with a frame per core against as many single-threaded Mesa
+//                                processes at once (lit), frames per second in total
 //   osmesa_bench --scene BASE --compare OUTDIR
-//       renders every frame with both, prints per frame how many pixels differ (and how many of those lie
-//       away from any edge of our image), and writes frame 0 of each and their difference as PPM files
+//       renders every frame with both, prints per frame how many pixels differ, how many of those lie
+//       away from any edge of our image and how many of those differ by more than one colour step, and
+//       writes frame 0 of each and their difference as PPM files into OUTDIR (made when missing)
 //
-// Mesa gets the same triangles, each in the colour our flat shading gives it, the same projection (the
-// horizontal field of view, the pixel aspect, pixel centres at +0.5), a 24-bit depth buffer and the exported
-// far plane. Its near plane is moved out to 90% of the nearest vertex in front of the camera (never nearer
-// than the exported one), since a 24-bit depth buffer cannot hold the range our reciprocal depth does.
+// Both sides get the same data: each mesh's vertices once and its faces as indices (Mesa through vertex
+// and index buffers and glDrawElements), one colour per mesh, the same projection (the horizontal field
+// of view, the pixel aspect, pixel centres at +0.5) and the same near and far planes. Mesa lights each
+// fragment with its face's normal from the derivatives of its position, the light and the formula ours
+// uses per face, and both sides of a face alike. The near plane of both is 90% of the nearest that any
+// face comes inside any frame's view (never nearer than the exported one), since Mesa's 24-bit depth
+// buffer cannot hold the range our reciprocal depth does. Mesa's shaders are compiled and its buffers filled before timing.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "host/core/camera_object.h"
+#include "host/core/host_interface.h"
 #include "host/render/frame_renderer.h"
 #include "host/render/model_import.h"
+#include "host/render/scene_import.h"
+#include "host/render/scene_render.h"
+#include "host/render/view_clipping.h"
 
 namespace {
 
@@ -35,10 +59,13 @@ using namespace host;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Views {
+  std::string base;
   int width = 0, height = 0;
   float pixelAspect = 1;
   PixelColor background = 0;
-  std::vector<FrameScene> frames;  // our renderer's input, manual clip at the exported planes
+  float fov = 0;
+  float nearClip = 0, farClip = 0;  // shared by every frame and both renderers
+  std::vector<FrameScene> frames;   // our renderer's input, clipped manually at those planes
 };
 
 // The camera file of an export; false with the reason.
@@ -83,19 +110,15 @@ bool ReadCameras(const std::string& path, Views* views, std::string* error) {
     *error = "no size or no frames in " + path;
     return false;
   }
+  for (const FrameScene& frame : views->frames)
+    if (frame.fov != views->frames[0].fov) {
+      *error = "the frames of " + path + " differ in their field of view";
+      return false;
+    }
   return true;
 }
 
-bool LoadViews(const std::string& base, Views* views, std::string* error) {
-  if (!ReadCameras(base + "_camera.txt", views, error)) return false;
-  std::vector<ImportedMesh> meshes;
-  if (!ReadModelFile(base + ".obj", ModelUpAxis::AsStored, &meshes, error)) return false;
-  std::vector<RenderItem> items;
-  for (ImportedMesh& m : meshes)
-    items.push_back(MakeRenderItem(std::make_shared<const Mesh>(std::move(m.mesh)), Matrix3(), m.colour, m.name));
-  for (FrameScene& frame : views->frames) frame.items = items;
-  return true;
-}
+Point3 Unit(const Point3& p) { return p * (1.0f / Length(p)); }
 
 RenderOptions OptionsOf(const Views& views, int threads) {
   RenderOptions options;
@@ -107,7 +130,48 @@ RenderOptions OptionsOf(const Views& views, int threads) {
   return options;
 }
 
-// Mesa's side: one display list of coloured triangles, drawn once per frame.
+bool LoadViews(const std::string& base, Views* views, std::string* error) {
+  views->base = base;
+  if (!ReadCameras(base + "_camera.txt", views, error)) return false;
+  std::vector<ImportedMesh> meshes;
+  if (!ReadModelFile(base + ".obj", ModelUpAxis::AsStored, &meshes, error)) return false;
+  std::vector<RenderItem> items;
+  for (ImportedMesh& m : meshes)
+    items.push_back(MakeRenderItem(std::make_shared<const Mesh>(std::move(m.mesh)), Matrix3(), m.colour, m.name));
+
+  // The nearest any face comes inside any frame's view.
+  float exportedNear = views->frames[0].nearClip, far = 0;
+  double nearest = INFINITY;
+  for (const FrameScene& frame : views->frames) {
+    exportedNear = std::min(exportedNear, frame.nearClip);
+    far = std::max(far, frame.farClip);
+    ViewSetup view;
+    if (!MakeFrameView(frame, OptionsOf(*views, 1), &view, error)) return false;
+    for (const RenderItem& item : items)
+      for (const Face& f : item.mesh->faces) {
+        if (f.v[0] >= item.mesh->verts.size() || f.v[1] >= item.mesh->verts.size() ||
+            f.v[2] >= item.mesh->verts.size())
+          continue;
+        Point3 polygon[kMaxClippedVertices], scratch[kMaxClippedVertices];
+        for (int k = 0; k < 3; ++k) polygon[k] = view.worldToCamera.PointTransform(item.mesh->verts[f.v[k]]);
+        const int count = ClipPolygon(view, kClipAllPlanes, polygon, 3, scratch);
+        for (int k = 0; k < count; ++k) nearest = std::min<double>(nearest, -polygon[k].z);
+      }
+  }
+  views->fov = views->frames[0].fov;
+  views->nearClip = std::isfinite(nearest) ? std::max<float>(exportedNear, static_cast<float>(0.9 * nearest))
+                                           : exportedNear;
+  views->farClip = far;
+  for (FrameScene& frame : views->frames) {
+    frame.nearClip = views->nearClip;
+    frame.farClip = views->farClip;
+    frame.items = items;
+  }
+  return true;
+}
+
+
+// Mesa's side: per mesh a vertex buffer of its points and an index buffer of its faces.
 class MesaRenderer {
  public:
   explicit MesaRenderer(const Views& views) : views_(views) {
@@ -118,42 +182,38 @@ class MesaRenderer {
     glViewport(0, 0, views.width, views.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
-    glShadeModel(GL_FLAT);
     glClearColor(RedOf(views.background) / 255.0f, GreenOf(views.background) / 255.0f,
                  BlueOf(views.background) / 255.0f, 1.0f);
-    list_ = glGenLists(1);
-    glNewList(list_, GL_COMPILE);
-    glBegin(GL_TRIANGLES);
+    lit_ = Program(kLitFragment);
+    unlit_ = Program(kUnlitFragment);
+    if (!lit_ || !unlit_) return;
     for (const RenderItem& item : views.frames[0].items) {
       const Mesh& mesh = *item.mesh;
-      for (const Face& f : mesh.faces) {
-        const Point3 a = mesh.verts[f.v[0]], b = mesh.verts[f.v[1]], c = mesh.verts[f.v[2]];
-        const Point3 normal = CrossProd(b - a, c - a);
-        const float length = Length(normal);
-        if (!(length > 0)) continue;
-        const PixelColor shade = ShadeFlat(item.colour, DotProd(normal, kWorldLightDirection) / length);
-        glColor3ub(RedOf(shade), GreenOf(shade), BlueOf(shade));
-        glVertex3f(a.x, a.y, a.z);
-        glVertex3f(b.x, b.y, b.z);
-        glVertex3f(c.x, c.y, c.z);
-      }
+      std::vector<GLuint> indices;
+      indices.reserve(mesh.faces.size() * 3);
+      for (const Face& f : mesh.faces)
+        if (f.v[0] < mesh.verts.size() && f.v[1] < mesh.verts.size() && f.v[2] < mesh.verts.size())
+          indices.insert(indices.end(), {f.v[0], f.v[1], f.v[2]});
+      Buffers b;
+      b.colour = item.colour;
+      b.count = static_cast<GLsizei>(indices.size());
+      glGenBuffers(1, &b.vertices);
+      glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.verts.size() * sizeof(Point3)), mesh.verts.data(),
+                   GL_STATIC_DRAW);
+      glGenBuffers(1, &b.indices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                   GL_STATIC_DRAW);
+      meshes_.push_back(b);
     }
-    glEnd();
-    glEndList();
+    glEnableClientState(GL_VERTEX_ARRAY);
     renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    for (const FrameScene& frame : views.frames) {
-      const Point3 z = Unit(frame.cameraTM.GetRow(2)), eye = frame.cameraTM.GetRow(3);
-      double nearest = frame.farClip;
-      for (const RenderItem& item : frame.items)
-        for (const Point3& v : item.mesh->verts) {
-          const double depth = -DotProd(v - eye, z);
-          if (depth > frame.nearClip) nearest = std::min(nearest, depth);
-        }
-      nearClips_.push_back(std::max<double>(frame.nearClip, 0.9 * nearest));
-    }
-    ready_ = true;
+    // The shaders are compiled for their first draw: done here, not in the timed loop.
+    Render(0, true);
+    Render(0, false);
+    ready_ = glGetError() == GL_NO_ERROR;
   }
   ~MesaRenderer() {
     if (context_) OSMesaDestroyContext(context_);
@@ -162,22 +222,35 @@ class MesaRenderer {
   const std::string& Name() const { return renderer_; }
 
   // Frame `index` of the views into the buffer.
-  void Render(size_t index) {
+  void Render(size_t index, bool lit) {
     const FrameScene& frame = views_.frames[index];
     const Point3 x = Unit(frame.cameraTM.GetRow(0)), y = Unit(frame.cameraTM.GetRow(1)),
                  z = Unit(frame.cameraTM.GetRow(2)), eye = frame.cameraTM.GetRow(3);
-    const double nearClip = nearClips_[index];
-    const double right = nearClip * std::tan(frame.fov / 2);
+    const double nearClip = views_.nearClip;
+    const double right = nearClip * std::tan(views_.fov / 2);
     const double top = right * views_.height / (views_.width * views_.pixelAspect);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glFrustum(-right, right, -top, top, nearClip, frame.farClip);
+    glFrustum(-right, right, -top, top, nearClip, views_.farClip);
     const GLfloat view[16] = {
         x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -DotProd(eye, x), -DotProd(eye, y), -DotProd(eye, z), 1};
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glCallList(list_);
+    const GLuint program = lit ? lit_ : unlit_;
+    glUseProgram(program);
+    const GLint colour = glGetUniformLocation(program, "colour");
+    if (lit)
+      glUniform3f(glGetUniformLocation(program, "light"), kWorldLightDirection.x, kWorldLightDirection.y,
+                  kWorldLightDirection.z);
+    for (const Buffers& b : meshes_) {
+      glUniform3f(colour, static_cast<float>(RedOf(b.colour)), static_cast<float>(GreenOf(b.colour)),
+                  static_cast<float>(BlueOf(b.colour)));
+      glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+      glVertexPointer(3, GL_FLOAT, 0, nullptr);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
     glFinish();
   }
   // Our packing from the RGBA bytes.
@@ -188,38 +261,233 @@ class MesaRenderer {
   }
 
  private:
-  static Point3 Unit(const Point3& p) { return p * (1.0f / Length(p)); }
+  static constexpr const char* kVertex =
+      "#version 120\n"
+      "varying vec3 place;\n"
+      "void main() { place = gl_Vertex.xyz; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
+  // ShadeFlat's formula: ambient 0.3, the rest by the cosine of the face's normal to the light.
+  static constexpr const char* kLitFragment =
+      "#version 120\n"
+      "uniform vec3 colour;\n"
+      "uniform vec3 light;\n"
+      "varying vec3 place;\n"
+      "void main() {\n"
+      "  vec3 n = cross(dFdx(place), dFdy(place));\n"
+      "  float len = length(n);\n"
+      "  float c = len > 0.0 ? min(1.0, abs(dot(n, light)) / len) : 1.0;\n"
+      "  gl_FragColor = vec4(min(vec3(255.0), colour * (0.3 + 0.7 * c)) / 255.0, 1.0);\n"
+      "}\n";
+  static constexpr const char* kUnlitFragment =
+      "#version 120\n"
+      "uniform vec3 colour;\n"
+      "varying vec3 place;\n"
+      "void main() { gl_FragColor = vec4(colour / 255.0, 1.0); }\n";
+
+  static GLuint Shader(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "osmesa_bench: a shader does not compile: %s\n", log);
+    return 0;
+  }
+  static GLuint Program(const char* fragment) {
+    const GLuint vs = Shader(GL_VERTEX_SHADER, kVertex), fs = Shader(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    return ok ? program : 0;
+  }
+
+  struct Buffers {
+    GLuint vertices = 0, indices = 0;
+    GLsizei count = 0;
+    WireColor colour = 0;
+  };
 
   const Views& views_;
   std::vector<uint32_t> pixels_;  // RGBA bytes: red first, as PixelColor packs it on little-endian machines
   OSMesaContext context_ = nullptr;
-  GLuint list_ = 0;
-  std::vector<double> nearClips_;  // per frame
+  GLuint lit_ = 0, unlit_ = 0;
+  std::vector<Buffers> meshes_;
   std::string renderer_;
+  bool ready_ = false;
+};
+
+// The host's scene of the views: the model imported, a camera keyed at every frame, clipping at the
+// shared planes, and render settings that save a FLIC movie.
+class MovieScene {
+ public:
+  explicit MovieScene(const Views& views) : output_(std::filesystem::temp_directory_path() /
+                                                   ("osmesa_bench_" + std::to_string(getpid()) + ".flc")) {
+    std::vector<SceneNode*> nodes;
+    if (!ImportModel(host_, views.base + ".obj", ModelUpAxis::AsStored, &nodes, &error_)) return;
+    auto* camera = new HostCameraObject();
+    camera->SetFOV(0, views.fov);
+    camera->SetManualClip(1);
+    camera->SetClipDist(0, 0, views.nearClip);
+    camera->SetClipDist(0, 1, views.farClip);
+    job_.camera = host_.CreateObjectNode(camera);
+    const int ticks = host_.TicksPerFrame();
+    host_.SetAnimateMode(true);
+    for (size_t f = 0; f < views.frames.size(); ++f)
+      job_.camera->SetNodeTM(static_cast<TimeValue>(f * ticks), views.frames[f].cameraTM);
+    host_.SetAnimateMode(false);
+    job_.root = host_.GetRootNode();
+    job_.settings.timeType = REND_TIMESEGMENT;
+    job_.settings.width = views.width;
+    job_.settings.height = views.height;
+    job_.settings.pixelAspect = views.pixelAspect;
+    job_.settings.saveFile = true;
+    job_.settings.output.SetName(output_.string().c_str());
+    job_.range = Interval(0, static_cast<TimeValue>((views.frames.size() - 1) * ticks));
+    job_.ticksPerFrame = ticks;
+    job_.background = views.background;
+    job_.threads = 1;
+    ready_ = true;
+  }
+  ~MovieScene() {
+    std::error_code ignored;
+    std::filesystem::remove(output_, ignored);
+  }
+  bool Ready() const { return ready_; }
+  const std::string& Error() const { return error_; }
+  bool Render(std::string* error) { return RenderScene(job_, error); }
+
+ private:
+  Host host_;
+  SceneRenderJob job_;
+  std::filesystem::path output_;
+  std::string error_;
   bool ready_ = false;
 };
 
 std::unique_ptr<Views> theViews;
 std::unique_ptr<MesaRenderer> theMesa;
+std::unique_ptr<MovieScene> theMovie;
 
-void BM_Ours(benchmark::State& state, int threads) {
-  const RenderOptions options = OptionsOf(*theViews, threads);
-  std::vector<RunLengthFrame> images;
-  std::string error;
-  for (auto _ : state) {
-    if (!RenderFrames(theViews->frames, options, &images, &error)) state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(images.data());
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(theViews->frames.size()) * state.iterations(),
+void FramesPerSecond(benchmark::State& state, size_t framesPerIteration) {
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(framesPerIteration) * state.iterations(),
                                              benchmark::Counter::kIsRate);
 }
 
-void BM_Mesa(benchmark::State& state) {
+void BM_Rasterizer(benchmark::State& state) {
+  const RenderOptions options = OptionsOf(*theViews, 1);
+  Rasterizer rasterizer;
+  FrameImage image;
+  std::string error;
   for (auto _ : state)
-    for (size_t f = 0; f < theViews->frames.size(); ++f) theMesa->Render(f);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(theViews->frames.size()) * state.iterations(),
-                                             benchmark::Counter::kIsRate);
+    for (const FrameScene& frame : theViews->frames) {
+      if (!RenderFrame(frame, options, &rasterizer, &image, &error)) state.SkipWithError(error.c_str());
+      benchmark::DoNotOptimize(image.colour.data());
+    }
+  FramesPerSecond(state, theViews->frames.size());
+}
+
+void BM_MovieFrame(benchmark::State& state) {
+  std::string error;
+  for (auto _ : state)
+    if (!theMovie->Render(&error)) state.SkipWithError(error.c_str());
+  FramesPerSecond(state, theViews->frames.size());
+}
+
+void BM_Mesa(benchmark::State& state, bool lit) {
+  for (auto _ : state)
+    for (size_t f = 0; f < theViews->frames.size(); ++f) theMesa->Render(f, lit);
+  FramesPerSecond(state, theViews->frames.size());
   state.SetLabel(theMesa->Name());
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A worker process of the all-cores comparison: every frame `passes` times with Mesa (lit) after one
+// pass not timed; prints the frames and the seconds.
+int MesaWorker(int passes) {
+  theMesa->Render(0, true);
+  const auto start = std::chrono::steady_clock::now();
+  size_t frames = 0;
+  for (int p = 0; p < passes; ++p)
+    for (size_t f = 0; f < theViews->frames.size(); ++f, ++frames) theMesa->Render(f, true);
+  std::printf("%zu %.6f\n", frames, Seconds(start));
+  return 0;
+}
+
+// Mesa's frames per second in total over `processes` single-threaded processes started at once.
+double MesaProcesses(const char* self, const std::string& base, int processes, int passes) {
+  struct Child {
+    pid_t pid;
+    int out;
+  };
+  std::vector<Child> children;
+  const std::string passText = std::to_string(passes);
+  for (int i = 0; i < processes; ++i) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      execl("/proc/self/exe", self, "--scene", base.c_str(), "--mesa-worker", passText.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      break;
+    }
+    children.push_back({pid, fds[0]});
+  }
+  double total = 0;
+  for (const Child& child : children) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(child.out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    size_t frames = 0;
+    double seconds = 0;
+    if (std::sscanf(text.c_str(), "%zu %lf", &frames, &seconds) == 2 && seconds > 0) total += frames / seconds;
+  }
+  return children.size() == static_cast<size_t>(processes) ? total : 0;
+}
+
+// Ours with a frame per core against as many Mesa processes, each figure the median of `runs`.
+void AllCores(const char* self, int runs) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Enough frames that every core has several.
+  std::vector<FrameScene> frames;
+  while (frames.size() < static_cast<size_t>(cores) * 8)
+    frames.insert(frames.end(), theViews->frames.begin(), theViews->frames.end());
+  const int passes = std::max(1, static_cast<int>(frames.size() / theViews->frames.size()));
+  std::vector<double> ours, mesa;
+  std::vector<RunLengthFrame> images;
+  std::string error;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!RenderFrames(frames, OptionsOf(*theViews, cores), &images, &error)) {
+      std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
+      return;
+    }
+    ours.push_back(static_cast<double>(frames.size()) / Seconds(start));
+    mesa.push_back(MesaProcesses(self, theViews->base, cores, passes));
+  }
+  std::sort(ours.begin(), ours.end());
+  std::sort(mesa.begin(), mesa.end());
+  const double o = ours[ours.size() / 2], m = mesa[mesa.size() / 2];
+  std::printf("all cores (%d): ours %.1f fps, Mesa in %d single-threaded processes %.1f fps, ours / Mesa %.2f\n",
+              cores, o, cores, m, m > 0 ? o / m : 0.0);
 }
 
 bool WritePpm(const std::string& path, int width, int height, const std::vector<PixelColor>& pixels) {
@@ -234,7 +502,19 @@ bool WritePpm(const std::string& path, int width, int height, const std::vector<
   return std::fclose(file) == 0;
 }
 
+int ChannelStep(PixelColor a, PixelColor b) {
+  return std::max({std::abs(static_cast<int>(RedOf(a)) - static_cast<int>(RedOf(b))),
+                   std::abs(static_cast<int>(GreenOf(a)) - static_cast<int>(GreenOf(b))),
+                   std::abs(static_cast<int>(BlueOf(a)) - static_cast<int>(BlueOf(b)))});
+}
+
 int Compare(const std::string& outDir) {
+  std::error_code code;
+  std::filesystem::create_directories(outDir, code);
+  if (code) {
+    std::fprintf(stderr, "osmesa_bench: can't make %s: %s\n", outDir.c_str(), code.message().c_str());
+    return 1;
+  }
   const RenderOptions options = OptionsOf(*theViews, 0);
   std::vector<RunLengthFrame> ours;
   std::string error;
@@ -243,14 +523,15 @@ int Compare(const std::string& outDir) {
     return 1;
   }
   const int w = theViews->width, h = theViews->height;
-  size_t totalDiffering = 0, totalInside = 0;
-  std::printf("renderer: %s\nframe differing away_from_edges (of %d pixels)\n", theMesa->Name().c_str(), w * h);
+  size_t totalDiffering = 0, totalInside = 0, totalFar = 0;
+  std::printf("renderer: %s\nframe differing away_from_edges more_than_one_step (of %d pixels)\n",
+              theMesa->Name().c_str(), w * h);
   for (size_t f = 0; f < theViews->frames.size(); ++f) {
     std::vector<PixelColor> mine;
     ExpandFrame(ours[f], &mine);
-    theMesa->Render(f);
+    theMesa->Render(f, true);
     const std::vector<PixelColor> mesa = theMesa->Image();
-    size_t differing = 0, inside = 0;
+    size_t differing = 0, inside = 0, far = 0;
     std::vector<PixelColor> diff(mine.size(), 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -265,20 +546,27 @@ int Compare(const std::string& outDir) {
               edge = true;
           }
         diff[i] = edge ? RGBColor(255, 255, 0) : RGBColor(255, 0, 0);
-        if (!edge) ++inside;
+        if (!edge) {
+          ++inside;
+          if (ChannelStep(mine[i], mesa[i]) > 1) ++far;
+        }
       }
-    std::printf("%zu %zu %zu\n", f, differing, inside);
+    std::printf("%zu %zu %zu %zu\n", f, differing, inside, far);
     totalDiffering += differing;
     totalInside += inside;
-    if (f == 0 && !outDir.empty()) {
-      WritePpm(outDir + "/ours_0.ppm", w, h, mine);
-      WritePpm(outDir + "/mesa_0.ppm", w, h, mesa);
-      WritePpm(outDir + "/difference_0.ppm", w, h, diff);
+    totalFar += far;
+    if (f == 0) {
+      const std::string dir = outDir + "/";
+      if (!WritePpm(dir + "ours_0.ppm", w, h, mine) || !WritePpm(dir + "mesa_0.ppm", w, h, mesa) ||
+          !WritePpm(dir + "difference_0.ppm", w, h, diff)) {
+        std::fprintf(stderr, "osmesa_bench: can't write the images into %s\n", outDir.c_str());
+        return 1;
+      }
     }
   }
   const double pixels = static_cast<double>(w) * h * theViews->frames.size();
-  std::printf("all %zu %zu (%.3f%% and %.3f%% of the pixels)\n", totalDiffering, totalInside,
-              100.0 * totalDiffering / pixels, 100.0 * totalInside / pixels);
+  std::printf("all %zu %zu %zu (%.3f%%, %.3f%% and %.4f%% of the pixels)\n", totalDiffering, totalInside, totalFar,
+              100.0 * totalDiffering / pixels, 100.0 * totalInside / pixels, 100.0 * totalFar / pixels);
   return 0;
 }
 
@@ -286,7 +574,8 @@ int Compare(const std::string& outDir) {
 
 int main(int argc, char** argv) {
   std::string scene, compareDir, mesaThreads = "0";
-  bool compare = false;
+  bool compare = false, allCores = true, wallTime = false;
+  int workerPasses = 0;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -296,17 +585,24 @@ int main(int argc, char** argv) {
       compare = true, compareDir = argv[++i];
     else if (arg == "--mesa-threads" && i + 1 < argc)
       mesaThreads = argv[++i];
+    else if (arg == "--mesa-worker" && i + 1 < argc)
+      workerPasses = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--no-all-cores")
+      allCores = false;
+    else if (arg == "--wall-time")
+      wallTime = true;
     else
       rest.push_back(argv[i]);
   }
   if (scene.empty()) {
     std::fprintf(stderr,
-                 "usage: osmesa_bench --scene BASE [--mesa-threads N] [--compare OUTDIR] [benchmark flags]\n"
+                 "usage: osmesa_bench --scene BASE [--mesa-threads N] [--no-all-cores] [--wall-time] [--compare OUTDIR] "
+                 "[benchmark flags]\n"
                  "  BASE: an export, e.g. DIR/world after render_bench --export DIR\n");
     return 2;
   }
   // Mesa's software rasterizer takes its thread count from the environment when its first context is made.
-  setenv("LP_NUM_THREADS", mesaThreads.c_str(), 1);
+  setenv("LP_NUM_THREADS", workerPasses > 0 ? "0" : mesaThreads.c_str(), 1);
   theViews = std::make_unique<Views>();
   std::string error;
   if (!LoadViews(scene, theViews.get(), &error)) {
@@ -315,20 +611,36 @@ int main(int argc, char** argv) {
   }
   theMesa = std::make_unique<MesaRenderer>(*theViews);
   if (!theMesa->Ready()) {
-    std::fprintf(stderr, "osmesa_bench: can't make an off-screen Mesa context\n");
+    std::fprintf(stderr, "osmesa_bench: can't make an off-screen Mesa context with its shaders\n");
     return 1;
   }
+  if (workerPasses > 0) return MesaWorker(workerPasses);
   if (compare) return Compare(compareDir);
+  theMovie = std::make_unique<MovieScene>(*theViews);
+  if (!theMovie->Ready()) {
+    std::fprintf(stderr, "osmesa_bench: %s\n", theMovie->Error().c_str());
+    return 1;
+  }
 
-  benchmark::RegisterBenchmark("BM_Ours/one_core", BM_Ours, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark("BM_Ours/all_cores", BM_Ours, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark(("BM_Mesa/lp_threads:" + mesaThreads).c_str(), BM_Mesa)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  // Timed by the process's processor time, so that a figure stays what it is on a machine that others
+  // share; `--wall-time` times by the clock instead.
+  auto timed = [wallTime](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond);
+    if (wallTime)
+      b->UseRealTime();
+    else
+      b->MeasureProcessCPUTime();
+  };
+  timed(benchmark::RegisterBenchmark("BM_Rasterizer/one_core", BM_Rasterizer));
+  timed(benchmark::RegisterBenchmark("BM_MovieFrame/one_core", BM_MovieFrame));
+  const std::string mesaName = "BM_Mesa/lp_threads:" + mesaThreads;
+  timed(benchmark::RegisterBenchmark((mesaName + "/lit").c_str(), BM_Mesa, true));
+  timed(benchmark::RegisterBenchmark((mesaName + "/unlit").c_str(), BM_Mesa, false));
   int count = static_cast<int>(rest.size());
   benchmark::Initialize(&count, rest.data());
   if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (allCores) AllCores(argv[0], 3);
   return 0;
 }

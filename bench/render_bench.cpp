@@ -1,6 +1,11 @@
-// Frames per second of the host's renderer at 320 x 240 for a world of about 100 000 triangles and for
-// the markers and tubes of a route network, on one core and on all; and the movie encoder's bytes per
-// frame for a camera flying straight across the world.
+// The host's renderer at 320 x 240 on a terrain of about 100 000 triangles, a city of about as many and
+// the markers and tubes of a route network, and the movie encoder's bytes per frame for a camera flying
+// straight across the terrain. The figures are named as osmesa_bench names them:
+//
+//   BM_Rasterizer/SCENE/one_core     the view, clearing, culling and drawing of each frame, one core
+//   BM_Frames/SCENE/all_cores        RenderFrames on every core: the rasterizer and the run-length frame,
+//                                    a frame per core at a time
+//   BM_EncodeStraightFlight/TYPE     the palette and the encoding of finished frames into a movie file
 //
 //   render_bench [benchmark flags]   runs the benchmarks
 //   render_bench --export DIR        writes the scenes and their cameras (OBJ + MTL + camera text files)
@@ -87,6 +92,59 @@ BenchScene World() {
   for (int f = 0; f < kFrames; ++f) {
     const Point3 eye(-400.0f + 800.0f * f / kFrames, -250.0f, 40.0f);
     scene.cameras.push_back(LookAt(eye, eye + Point3(100, 30, -20)));
+  }
+  return scene;
+}
+
+// A city of 20 x 20 blocks, one building each, of 4 to 12 storeys, the facades divided into window bays
+// (about 100 000 triangles) on a ground, seen from a camera flying down a street between them.
+BenchScene City() {
+  BenchScene scene;
+  const WireColor facades[] = {RGBColor(170, 80, 60), RGBColor(190, 185, 170), RGBColor(90, 130, 180),
+                               RGBColor(200, 160, 80)};
+  for (int c = 0; c < 4; ++c)
+    scene.parts.push_back({"Facade" + std::to_string(c), facades[c], std::make_shared<Mesh>(), Matrix3()});
+  scene.parts.push_back({"Ground", RGBColor(70, 75, 70), std::make_shared<Mesh>(), Matrix3()});
+  auto quad = [](Mesh* mesh, const Point3& corner, const Point3& u, const Point3& v) {
+    const uint32_t base = static_cast<uint32_t>(mesh->verts.size());
+    mesh->verts.insert(mesh->verts.end(), {corner, corner + u, corner + u + v, corner + v});
+    Face a, b;
+    a.setVerts(base, base + 1, base + 2);
+    b.setVerts(base, base + 2, base + 3);
+    mesh->faces.push_back(a);
+    mesh->faces.push_back(b);
+  };
+  const int blocks = 20;
+  const float pitch = 40.0f, width = 26.0f, storey = 3.5f;
+  const int bays = 4;
+  for (int j = 0; j < blocks; ++j)
+    for (int i = 0; i < blocks; ++i) {
+      const int storeys = 4 + (i * 7 + j * 13) % 9;
+      Mesh& mesh = *scene.parts[(i + 3 * j) % 4].mesh;
+      const Point3 o(-400.0f + pitch * i, -400.0f + pitch * j, 0);
+      const float h = storeys * storey, bay = width / bays;
+      // The four sides, each bays x storeys quads, and the roof.
+      const Point3 corners[4] = {o, o + Point3(width, 0, 0), o + Point3(width, width, 0), o + Point3(0, width, 0)};
+      for (int side = 0; side < 4; ++side) {
+        const Point3 along = (corners[(side + 1) % 4] - corners[side]) * (1.0f / bays);
+        for (int s = 0; s < storeys; ++s)
+          for (int b = 0; b < bays; ++b)
+            quad(&mesh, corners[side] + along * static_cast<float>(b) + Point3(0, 0, s * storey), along,
+                 Point3(0, 0, storey));
+      }
+      for (int b = 0; b < bays; ++b)
+        for (int c = 0; c < bays; ++c)
+          quad(&mesh, o + Point3(b * bay, c * bay, h), Point3(bay, 0, 0), Point3(0, bay, 0));
+    }
+  Mesh& ground = *scene.parts[4].mesh;
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i)
+      quad(&ground, Point3(-420.0f + 52.5f * i, -420.0f + 52.5f * j, 0), Point3(52.5f, 0, 0), Point3(0, 52.5f, 0));
+  // Down the street between the 9th and 10th rows of blocks, at the height of the third storey, looking
+  // ahead and a little across.
+  for (int f = 0; f < kFrames; ++f) {
+    const Point3 eye(-420.0f + 760.0f * f / kFrames, -400.0f + pitch * 9 + width + 7, 10.0f);
+    scene.cameras.push_back(LookAt(eye, eye + Point3(100, 10, -6)));
   }
   return scene;
 }
@@ -190,37 +248,65 @@ size_t Triangles(const BenchScene& scene) {
   return n;
 }
 
-void RenderFramesPerSecond(benchmark::State& state, const BenchScene& scene) {
-  const std::vector<FrameScene> frames = Frames(scene);
+void FramesPerSecond(benchmark::State& state, const BenchScene& scene, size_t frames) {
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(frames) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = static_cast<double>(Triangles(scene));
+}
+
+RenderOptions Options(int threads) {
   RenderOptions options;
   options.width = kWidth;
   options.height = kHeight;
-  options.threads = static_cast<int>(state.range(0));
+  options.threads = threads;
+  return options;
+}
+
+void BM_Rasterizer(benchmark::State& state, const BenchScene* scene) {
+  const std::vector<FrameScene> frames = Frames(*scene);
+  const RenderOptions options = Options(1);
+  Rasterizer rasterizer;
+  FrameImage image;
+  std::string error;
+  for (auto _ : state)
+    for (const FrameScene& frame : frames) {
+      if (!RenderFrame(frame, options, &rasterizer, &image, &error)) state.SkipWithError(error.c_str());
+      benchmark::DoNotOptimize(image.colour.data());
+    }
+  FramesPerSecond(state, *scene, frames.size());
+}
+
+void BM_Frames(benchmark::State& state, const BenchScene* scene) {
+  const std::vector<FrameScene> frames = Frames(*scene);
+  const RenderOptions options = Options(0);
   std::vector<RunLengthFrame> images;
   std::string error;
   for (auto _ : state) {
     if (!RenderFrames(frames, options, &images, &error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(images.data());
   }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(frames.size()) * state.iterations(), benchmark::Counter::kIsRate);
-  state.counters["triangles"] = static_cast<double>(Triangles(scene));
-  state.counters["threads"] = options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
+  FramesPerSecond(state, *scene, frames.size());
+  state.counters["threads"] = std::thread::hardware_concurrency();
 }
 
-void BM_RenderWorld(benchmark::State& state) {
-  static const BenchScene scene = World();
-  RenderFramesPerSecond(state, scene);
+// The scenes are made once, when the benchmarks are registered.
+const BenchScene& SceneNamed(const std::string& name) {
+  static const BenchScene world = World(), city = City(), network = Network();
+  return name == "world" ? world : name == "city" ? city : network;
 }
 
-void BM_RenderNetwork(benchmark::State& state) {
-  static const BenchScene scene = Network();
-  RenderFramesPerSecond(state, scene);
+void RegisterRenderBenchmarks() {
+  for (const char* name : {"world", "city", "network"}) {
+    const BenchScene* scene = &SceneNamed(name);
+    // One core is timed by processor time, so that the figure holds on a machine that others share.
+    benchmark::RegisterBenchmark((std::string("BM_Rasterizer/") + name + "/one_core").c_str(), BM_Rasterizer, scene)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark((std::string("BM_Frames/") + name + "/all_cores").c_str(), BM_Frames, scene)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
 }
-
-// 1: one core; 0: every core.
-BENCHMARK(BM_RenderWorld)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderNetwork)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeStraightFlight(benchmark::State& state, const char* extension, int aviBits) {
   static const std::vector<RunLengthFrame> images = [] {
@@ -270,14 +356,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[2];
     std::error_code code;
     std::filesystem::create_directories(dir, code);
-    if (!Export(World(), dir, "world") || !Export(Network(), dir, "network")) {
+    if (!Export(World(), dir, "world") || !Export(City(), dir, "city") || !Export(Network(), dir, "network")) {
       std::fprintf(stderr, "render_bench: can't write the scenes into %s\n", argv[2]);
       return 1;
     }
-    std::printf("wrote world.obj, world.mtl, world_camera.txt, network.obj, network.mtl, network_camera.txt to %s\n",
-                argv[2]);
+    std::printf("wrote world, city and network (.obj, .mtl and _camera.txt) to %s\n", argv[2]);
     return 0;
   }
+  RegisterRenderBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,30 +1,33 @@
-// The host's scene file loader on arbitrary bytes: it must refuse or load without fault, and what it
-// loads must save and load again to the same scene.
+// The program's scene file loader on arbitrary bytes, with every class the program has: it must refuse or
+// load without fault, what it loads must draw, and it must save and load again to the same scene.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host/core/host_interface.h"
+#include "fuzz/program_host.h"
 #include "host/core/scene_dump.h"
 #include "host/core/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  host::Host first;
-  host::ScopedHost installed(&first);
-  host::SceneLoadResult loaded = host::LoadSceneBytes(first, data, size);
-  if (!loaded.ok) {
-    if (loaded.error.empty()) __builtin_trap();
-    return 0;
-  }
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!host::SaveSceneBytes(first, &bytes, &error)) __builtin_trap();
-  host::Host second;
-  host::SceneLoadResult again = host::LoadSceneBytes(second, bytes.data(), bytes.size());
-  if (!again.ok || !again.warnings.empty()) __builtin_trap();
-  if (host::DumpScene(first) != host::DumpScene(second)) __builtin_trap();
-  std::vector<uint8_t> twice;
-  if (!host::SaveSceneBytes(second, &twice, &error) || twice != bytes) __builtin_trap();
+  {
+    fuzzing::ProgramHost first;
+    host::SceneLoadResult loaded = host::LoadSceneBytes(first.host, data, size);
+    if (!loaded.ok) {
+      if (loaded.error.empty()) __builtin_trap();
+      return 0;
+    }
+    first.host.RedrawViews(first.host.GetTime());
+    std::string error;
+    if (!host::SaveSceneBytes(first.host, &bytes, &error)) __builtin_trap();
+    fuzzing::ProgramHost second;
+    host::SceneLoadResult again = host::LoadSceneBytes(second.host, bytes.data(), bytes.size());
+    if (!again.ok || !again.warnings.empty()) __builtin_trap();
+    second.host.RedrawViews(second.host.GetTime());
+    if (host::DumpScene(first.host) != host::DumpScene(second.host)) __builtin_trap();
+    std::vector<uint8_t> twice;
+    if (!host::SaveSceneBytes(second.host, &twice, &error) || twice != bytes) __builtin_trap();
+  }
   return 0;
 }

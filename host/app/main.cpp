@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,5 +15,5 @@ int main(int argc, char** argv) {
   // The player's commands sit above the program's own layer; only the program's entry sees both.
   if (!args.empty() && args[0] == "play") return host::RunPlayCommand(args, std::cout, std::cerr);
   if (!args.empty() && args[0] == "check-paths") return host::RunCheckPathsCommand(args, std::cout, std::cerr);
-  return host::app::RunProgram(args, std::cin, std::cout, std::cerr);
+  return host::app::RunProgram(args, std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

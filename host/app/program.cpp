@@ -7,8 +7,11 @@
 #include <iostream>
 #include <optional>
 
+#include "host/app/farm_command.h"
 #include "host/app/produce_command.h"
+#include "host/app/render_movie_command.h"
 #include "host/app/program_host.h"
+#include "host/app/progress_line.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
@@ -30,6 +33,9 @@ const char* const kUsage =
     "       skelvane produce NETWORK.txt --project DIR [options]\n"
     "  produce         makes the whole production of a network: cameras, path list, movies\n"
     "                  (skelvane produce --help lists its options)\n"
+    "       skelvane render-movie DIR ID | farm DIR --engine local|parallel|slurm [options]\n"
+    "  render-movie    renders one movie of a production prepared with produce --until pathlist\n"
+    "  farm            renders the movies still missing as jobs (skelvane farm --help)\n"
     "       skelvane play DIR [--port N] [--open]\n"
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"
@@ -37,13 +43,24 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins", "--port", "--project", "--world", "--range-end", "--set",
-                                            "--movie", "--until"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port",   "--project", "--world",     "--range-end",
+                                             "--set",       "--movie",  "--until",   "--engine",    "--jobs",
+                                             "--partition", "--time",   "--sshloginfile"};
+
+// The options of every command that take none.
+constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet",
+                                  "--force", "--print", "--wait"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
     if (option == name) return true;
   return false;
+}
+
+bool IsKnownOption(const std::string& option) {
+  for (const char* name : kFlags)
+    if (option == name) return true;
+  return TakesValue(option);
 }
 
 struct RunOptions {
@@ -102,7 +119,7 @@ std::string UnreadableBecause(const std::string& path, std::ifstream& script) {
   }
 }
 
-int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err, bool showProgress) {
   std::ifstream file;
   if (options.script != "-") {
     const std::string why = UnreadableBecause(options.script, file);
@@ -112,9 +129,11 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     }
   }
   std::istream& script = options.script == "-" ? in : file;
+  ProgressLine progress(err);
   std::unique_ptr<ProgramHost> program = ProgramHost::Start(options.pluginFolder, err);
   if (!program) return kScriptLineFailed;
   Host& host = program->GetHost();
+  if (showProgress) program->Renderer().Options().progress = &progress;
 
   ScriptedOperator op([&out](const std::string& line) { out << line << "\n" << std::flush; });
   ScopedOperator scoped(op);
@@ -137,8 +156,10 @@ std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
   return moved;
 }
 
-int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+               bool showProgress) {
+  // Options without a command after them: what is missing is the command.
+  if (args.empty() || IsKnownOption(args[0])) {
     err << "skelvane: a command is needed: produce, run, play or check-paths\n" << kUsage;
     return kUsageError;
   }
@@ -158,13 +179,16 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
       }
     }
     std::optional<RunOptions> options = ParseRun(args, err);
-    return options ? Run(*options, in, out, err) : kUsageError;
+    return options ? Run(*options, in, out, err, showProgress) : kUsageError;
   }
   if (args[0] == "produce") return RunProduce(args, out, err);
+  if (args[0] == "render-movie") return RunRenderMovie(args, out, err);
+  if (args[0] == "farm") return RunFarm(args, out, err);
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
   else
-    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n" << kUsage;
+    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n"
+        << kUsage;
   return kUsageError;
 }
 

@@ -12,8 +12,10 @@ namespace host::app {
 constexpr const char* kPluginModuleFileName = "skelvane_plugin.so";
 
 // args without the program's name, the command first (see CommandFirst). `in` is the script of
-// `run -`. Returns the exit status.
-int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+// `run -`. With showProgress (standard error is a terminal), renders show their progress on err.
+// Returns the exit status.
+int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+               bool showProgress = false);
 
 // The command line with the options written before the command moved behind it, so that
 // `--plugins DIR run X` reads as `run X --plugins DIR`; args as they are when no command follows.

@@ -16,7 +16,9 @@ bool AnswerMessage(ScriptContext& context, const ScriptLine& line) {
                                                      {"no", IDNO},        {"retry", IDRETRY},   {"abort", IDABORT},
                                                      {"ignore", IDIGNORE}};
   auto it = buttons.find(line.words[2]);
-  if (it == buttons.end()) return context.Fail("not a message box button: \"" + line.words[2] + "\"");
+  if (it == buttons.end())
+    return context.Fail("not a message box button: \"" + line.words[2] +
+                        "\": the buttons are ok, cancel, yes, no, retry, abort and ignore");
   context.Operator().QueueMessageAnswer(it->second, line.number);
   return true;
 }
@@ -40,7 +42,7 @@ bool AnswerDialog(ScriptContext& context, const ScriptLine& line) {
     if (!wordsFor(6)) return false;
     std::optional<int> control = context.Int(4);
     if (!control) return false;
-    if (line.words[5] != "0" && line.words[5] != "1") return context.Fail("a check is 0 or 1: " + line.code);
+    if (line.words[5] != "0" && line.words[5] != "1") return context.Fail(CheckNotUnderstood(line.words[5]));
     action = CheckAction(*control, line.words[5] == "1");
   } else if (verb == "press") {
     if (!wordsFor(5)) return false;

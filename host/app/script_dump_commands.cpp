@@ -1,4 +1,6 @@
 // The dump lines: what the scene holds, printed where the line stands in the transcript.
+#include <fstream>
+
 #include "host/app/dump_format.h"
 #include "host/app/plugin_module.h"
 #include "host/app/standard_language.h"
@@ -76,6 +78,15 @@ bool DumpSelection(ScriptContext& context, const ScriptLine&) {
   return true;
 }
 
+// A text file the system wrote, line by line, so that a transcript shows it where it was written.
+bool DumpFile(ScriptContext& context, const ScriptLine& line) {
+  std::ifstream file(line.words[2], std::ios::binary);
+  if (!file) return context.Fail("cannot read the file " + line.words[2]);
+  std::string text;
+  while (std::getline(file, text)) context.Print(text);
+  return true;
+}
+
 }  // namespace
 
 void AddDumpLines(ScriptLanguage& language) {
@@ -84,6 +95,7 @@ void AddDumpLines(ScriptLanguage& language) {
   language.Add("dump keys", {"dump keys NAME", 3, 3}, DumpKeys);
   language.Add("dump transform", {"dump transform NAME FRAME", 4, 4}, DumpTransform);
   language.Add("dump selection", {"dump selection", 2, 2}, DumpSelection);
+  language.Add("dump file", {"dump file PATH", 3, 3}, DumpFile);
   language.Add("dump settings", {"dump settings", 2, 2}, [](ScriptContext& context, const ScriptLine&) {
     const PluginModule* plugin = context.Plugin();
     if (!plugin || !plugin->DumpSettings([&context](const std::string& line) { context.Print(line); }))

@@ -66,10 +66,25 @@ std::optional<TimeValue> ScriptContext::Frame(size_t wordIndex) {
   if (!frame) return std::nullopt;
   long long ticks = static_cast<long long>(*frame) * host_.TicksPerFrame();
   if (ticks < TIME_NegInfinity + 1 || ticks > TIME_PosInfinity - 1) {
-    Fail("frame out of range: " + line_->words[wordIndex]);
+    const long long first = -(static_cast<long long>(TIME_PosInfinity) / host_.TicksPerFrame());
+    const long long last = (static_cast<long long>(TIME_PosInfinity) - 1) / host_.TicksPerFrame();
+    Fail("the frame " + line_->words[wordIndex] + " is out of range: at this frame rate frames are " +
+         std::to_string(first) + " to " + std::to_string(last));
     return std::nullopt;
   }
   return static_cast<TimeValue>(ticks);
+}
+
+std::string NameTooLong(const std::string& name) {
+  return "the node name has " + std::to_string(name.size()) + " characters: a name has at most 255";
+}
+
+std::string ColourOutOfRange(const std::string& word) {
+  return "the colour component " + word + " is out of range: each is 0 to 255";
+}
+
+std::string CheckNotUnderstood(const std::string& word) {
+  return "the check \"" + word + "\" is not understood: it is 0 (clear) or 1 (ticked)";
 }
 
 void ScriptLanguage::Add(const std::string& keyword, LineSyntax syntax, LineHandler handler) {

@@ -101,4 +101,9 @@ class ScriptLanguage {
   std::vector<NodeDumpExtension> nodeDumps_;
 };
 
+// Messages that several lines give.
+std::string NameTooLong(const std::string& name);
+std::string ColourOutOfRange(const std::string& word);
+std::string CheckNotUnderstood(const std::string& word);
+
 }  // namespace host::app

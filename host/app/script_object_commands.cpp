@@ -29,7 +29,7 @@ std::optional<Class_ID> NetworkClass(Host& host, const std::string& word) {
 
 bool CreateNetworkNode(ScriptContext& context, const std::string& kind, const std::string& name,
                        const Matrix3& transform) {
-  if (name.size() > kMaxNodeName) return context.Fail("a node name has at most 255 characters");
+  if (name.size() > kMaxNodeName) return context.Fail(NameTooLong(name));
   Host& host = context.GetHost();
   std::optional<Class_ID> id = NetworkClass(host, kind);
   Object* object = id ? host.CreateInstance(GEOMOBJECT_CLASS_ID, *id) : nullptr;
@@ -111,7 +111,7 @@ bool Rollup(ScriptContext& context, const ScriptLine& line) {
   if (verb == "set" && line.Count() == 4) {
     action = SetTextAction(*control, line.words[3]);
   } else if (verb == "check" && line.Count() == 4) {
-    if (line.words[3] != "0" && line.words[3] != "1") return context.Fail("a check is 0 or 1: " + line.code);
+    if (line.words[3] != "0" && line.words[3] != "1") return context.Fail(CheckNotUnderstood(line.words[3]));
     action = CheckAction(*control, line.words[3] == "1");
   } else if (verb == "press" && line.Count() == 3) {
     action = PressAction(*control);
@@ -128,7 +128,8 @@ bool Viewport(ScriptContext& context, const ScriptLine& line) {
     if (line.Count() != 3) return context.Fail("not understood: " + line.code);
     std::optional<double> k = context.Number(2);
     if (!k) return false;
-    if (!(*k > 0)) return context.Fail("the viewport scale is above 0");
+    if (!(*k > 0))
+      return context.Fail("the viewport scale " + line.words[2] + " is not allowed: it is above 0 world units a pixel");
     ActiveViewport().SetUnitsPerPixel(static_cast<float>(*k));
     return true;
   }
@@ -160,10 +161,11 @@ bool Keys(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
-bool SnapAngle(ScriptContext& context, const ScriptLine&) {
+bool SnapAngle(ScriptContext& context, const ScriptLine& line) {
   std::optional<double> degrees = context.Number(2);
   if (!degrees) return false;
-  if (*degrees < 0) return context.Fail("the angle snap is 0 (off) or more");
+  if (*degrees < 0)
+    return context.Fail("the angle snap " + line.words[2] + " is below 0: it is 0 (off) or more degrees");
   Panels().SetAngleSnap(static_cast<float>(*degrees * std::numbers::pi / 180));
   return true;
 }

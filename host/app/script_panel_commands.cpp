@@ -8,7 +8,8 @@ namespace {
 
 bool Press(ScriptContext& context, const ScriptLine& line) {
   const std::string& panel = line.words[1];
-  if (panel != "modeling" && panel != "rendering") return context.Fail("the panels are modeling and rendering");
+  if (panel != "modeling" && panel != "rendering")
+    return context.Fail("unknown panel \"" + panel + "\": the panels are modeling and rendering");
   std::optional<int> button = context.Int(2);
   if (!button) return false;
   const std::string name = panel == "modeling" ? kModelingPanelName : kRenderingPanelName;

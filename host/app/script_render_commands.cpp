@@ -1,5 +1,7 @@
 // The rendering and world lines: render settings, the render itself, imported models, a look at movies.
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "host/app/standard_language.h"
 #include "host/render/host_renderer.h"
@@ -20,12 +22,16 @@ bool RenderSize(ScriptContext& context, const ScriptLine& line) {
   std::optional<int> width = context.Int(2), height;
   if (width) height = context.Int(3);
   if (!height) return false;
-  if (*width < 1 || *height < 1) return context.Fail("the output size is at least 1 x 1");
+  if (*width < 1 || *height < 1)
+    return context.Fail("the output size " + line.words[2] + " x " + line.words[3] +
+                        " is too small: width and height are 1 or more pixels");
   double aspect = 1.0;
   if (line.Count() == 5) {
     std::optional<double> a = context.Number(4);
     if (!a) return false;
-    if (!(*a > 0) || !std::isfinite(*a)) return context.Fail("the pixel aspect is above 0");
+    if (!(*a > 0) || !std::isfinite(*a))
+      return context.Fail("the pixel aspect " + line.words[4] +
+                          " is not allowed: it is above 0 (a pixel's width over its height)");
     aspect = *a;
   }
   RenderSettings& settings = context.GetHost().GetRenderSettings();
@@ -35,40 +41,53 @@ bool RenderSize(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
+// With "full" the path is made absolute, as the host's own file dialog gives it (the plug-in compares the
+// output folder with its project folder, which its folder browser gives in full).
 bool RenderOutput(ScriptContext& context, const ScriptLine& line) {
-  context.GetHost().GetRenderSettings().output.SetName(line.words[2].c_str());
+  std::string path = line.words[2];
+  if (line.Count() == 4) {
+    if (line.words[3] != "full") return context.Fail("the output path is taken as written or made \"full\"");
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error) return context.Fail("cannot make the output path full: " + path);
+    path = full.lexically_normal().string();
+  }
+  context.GetHost().GetRenderSettings().output.SetName(path.c_str());
   return true;
 }
 
 // The plug-in pauses a second between its tries to delete a file another program holds; a script need not.
-bool RenderRetryPause(ScriptContext& context, const ScriptLine&) {
+bool RenderRetryPause(ScriptContext& context, const ScriptLine& line) {
   std::optional<int> milliseconds = context.Int(2);
   if (!milliseconds) return false;
-  if (*milliseconds < -1) return context.Fail("the pause is 0 or more milliseconds, or -1 for no limit");
+  if (*milliseconds < -1)
+    return context.Fail("the pause " + line.words[2] +
+                        " is not allowed: it is 0 or more milliseconds, or -1 for no limit");
   SetLongestSleep(std::chrono::milliseconds(*milliseconds));
   return true;
 }
 
-bool RenderBackground(ScriptContext& context, const ScriptLine&) {
+bool RenderBackground(ScriptContext& context, const ScriptLine& line) {
   HostRenderer* renderer = Renderer(context);
   if (!renderer) return false;
   unsigned rgb[3];
   for (int i = 0; i < 3; ++i) {
     std::optional<int> v = context.Int(2 + i);
     if (!v) return false;
-    if (*v < 0 || *v > 255) return context.Fail("a colour component is 0 to 255");
+    if (*v < 0 || *v > 255) return context.Fail(ColourOutOfRange(line.words[2 + i]));
     rgb[i] = static_cast<unsigned>(*v);
   }
   renderer->Options().background = RGBColor(rgb[0], rgb[1], rgb[2]);
   return true;
 }
 
-bool RenderAviDepth(ScriptContext& context, const ScriptLine&) {
+bool RenderAviDepth(ScriptContext& context, const ScriptLine& line) {
   HostRenderer* renderer = Renderer(context);
   if (!renderer) return false;
   std::optional<int> bits = context.Int(2);
   if (!bits) return false;
-  if (*bits != 8 && *bits != 24) return context.Fail("an AVI movie has 8 or 24 bits per pixel");
+  if (*bits != 8 && *bits != 24)
+    return context.Fail("an AVI movie cannot have " + line.words[2] + " bits per pixel: it has 8 or 24");
   renderer->Options().aviBitsPerPixel = *bits;
   return true;
 }
@@ -112,7 +131,7 @@ bool Import(ScriptContext& context, const ScriptLine& line) {
     else if (axis == "as-stored")
       up = ModelUpAxis::AsStored;
     else if (axis != "auto")
-      return context.Fail("the up axis is auto, y-up or as-stored");
+      return context.Fail("unknown up axis \"" + axis + "\": it is auto, y-up or as-stored");
   }
   std::vector<SceneNode*> nodes;
   std::string error;
@@ -145,7 +164,7 @@ bool DumpMovie(ScriptContext& context, const ScriptLine& line) {
 void AddRenderLines(ScriptLanguage& language) {
   language.Add("render", {"render", 1, 1}, Render);
   language.Add("render size", {"render size WIDTH HEIGHT [ASPECT]", 4, 5}, RenderSize);
-  language.Add("render output", {"render output PATH", 3, 3}, RenderOutput);
+  language.Add("render output", {"render output PATH [full]", 3, 4}, RenderOutput);
   language.Add("render background", {"render background R G B", 5, 5}, RenderBackground);
   language.Add("render retry-pause", {"render retry-pause MILLISECONDS", 3, 3}, RenderRetryPause);
   language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);

@@ -37,7 +37,7 @@ std::optional<Matrix3> PlacementAt(ScriptContext& context, size_t from) {
 bool AddNode(ScriptContext& context, Object* object, const std::string& name, const Matrix3& transform) {
   if (name.size() > 255) {
     object->DeleteThis();
-    return context.Fail("a node name has at most 255 characters");
+    return context.Fail(NameTooLong(name));
   }
   Host& host = context.GetHost();
   Node* node = host.GetScene().Own(host.CreateObjectNode(object));
@@ -51,7 +51,9 @@ bool Range(ScriptContext& context, const ScriptLine&) {
   std::optional<TimeValue> first = context.Frame(1), last;
   if (first) last = context.Frame(2);
   if (!last) return false;
-  if (*last < *first) return context.Fail("the range ends before it starts");
+  if (*last < *first)
+    return context.Fail("the range " + context.Line().words[1] + " to " + context.Line().words[2] +
+                        " ends before it starts: the last frame is the first or a later one");
   context.GetHost().SetAnimRange(Interval(*first, *last));
   return true;
 }
@@ -60,7 +62,8 @@ bool FrameRate(ScriptContext& context, const ScriptLine&) {
   std::optional<int> rate = context.Int(1);
   if (!rate) return false;
   if (!context.GetHost().SetFrameRate(*rate))
-    return context.Fail("a frame rate lies between 1 and 4800 frames per second");
+    return context.Fail("the frame rate " + context.Line().words[1] +
+                        " is out of range: it is 1 to 4800 frames per second");
   return true;
 }
 
@@ -72,7 +75,8 @@ bool Time(ScriptContext& context, const ScriptLine&) {
 }
 
 bool Animate(ScriptContext& context, const ScriptLine& line) {
-  if (line.words[1] != "on" && line.words[1] != "off") return context.Fail("animate is on or off");
+  if (line.words[1] != "on" && line.words[1] != "off")
+    return context.Fail("animate \"" + line.words[1] + "\" is not understood: it is on or off");
   context.GetHost().SetAnimateMode(line.words[1] == "on");
   return true;
 }
@@ -100,7 +104,7 @@ bool CreateBox(ScriptContext& context, const ScriptLine& line) {
   if (line.Count() == 10) {
     std::optional<double> given = context.Number(9);
     if (!given) return false;
-    if (*given <= 0) return context.Fail("a box's size must be above 0");
+    if (*given <= 0) return context.Fail("the box size " + line.words[9] + " is too small: it is above 0");
     size = *given;
   }
   return AddNode(context, new BoxObject(static_cast<float>(size)), line.words[2], *placement);
@@ -114,7 +118,9 @@ bool CreateCamera(ScriptContext& context, const ScriptLine& line) {
   if (line.Count() == 10) {
     std::optional<double> given = context.Number(9);
     if (!given) return false;
-    if (*given <= 0 || *given >= 180) return context.Fail("a field of view lies between 0 and 180 degrees");
+    if (*given <= 0 || *given >= 180)
+      return context.Fail("the field of view " + line.words[9] +
+                          " is out of range: it is above 0 and below 180 degrees");
     fov = *given;
   }
   Matrix3 transform;
@@ -135,7 +141,7 @@ bool Delete(ScriptContext& context, const ScriptLine& line) {
 bool Rename(ScriptContext& context, const ScriptLine& line) {
   Node* node = context.NodeNamed(line.words[1]);
   if (!node) return false;
-  if (line.words[2].size() > 255) return context.Fail("a node name has at most 255 characters");
+  if (line.words[2].size() > 255) return context.Fail(NameTooLong(line.words[2]));
   node->SetName(line.words[2].c_str());
   return true;
 }
@@ -147,7 +153,7 @@ bool Colour(ScriptContext& context, const ScriptLine& line) {
   for (int i = 0; i < 3; ++i) {
     std::optional<int> value = context.Int(2 + i);
     if (!value) return false;
-    if (*value < 0 || *value > 255) return context.Fail("a colour component lies between 0 and 255");
+    if (*value < 0 || *value > 255) return context.Fail(ColourOutOfRange(line.words[2 + i]));
     rgb[i] = *value;
   }
   node->SetWireColor(RGBColor(rgb[0], rgb[1], rgb[2]));

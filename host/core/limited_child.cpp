@@ -41,9 +41,9 @@ void LowerLimit(int resource, rlim_t value) {
 
 [[noreturn]] void BeTheChild(const ChildLimits& limits, const std::function<int(int fd)>& work, int fd,
                              pid_t parent) {
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
+  // The caller's handlers are not the child's: its interruption, and its crash, end it plainly, so that the
+  // caller sees the signal (a sanitizer's or fuzzer's handler would report the crash as the caller's own).
+  for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(s, SIG_DFL);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
   LowerLimit(RLIMIT_CORE, 0);

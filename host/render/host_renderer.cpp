@@ -70,6 +70,7 @@ SceneRenderJob HostRenderer::Job() const {
   job.background = options_.background;
   job.threads = options_.threads;
   job.aviBitsPerPixel = options_.aviBitsPerPixel;
+  job.progress = options_.progress;
   return job;
 }
 

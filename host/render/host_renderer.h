@@ -26,6 +26,8 @@ struct RendererOptions {
   // How long the dialog opened by command 49 waits for another thread to press Render before the Operator
   // acts (the plug-in's own worker presses it at once).
   std::chrono::milliseconds waitForOtherThreads{2000};
+  // Told how each render goes; not owned.
+  RenderProgress* progress = nullptr;
 };
 
 class HostRenderer {

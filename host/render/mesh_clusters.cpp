@@ -36,7 +36,6 @@ ClusteredMesh ClusterMesh(const Mesh& mesh) {
   const size_t vertexCount = mesh.verts.size();
 
   struct Kept {
-    uint32_t code;
     uint32_t face;
     Point3 normal;
   };
@@ -53,13 +52,21 @@ ClusteredMesh ClusterMesh(const Mesh& mesh) {
     const Point3 normal = CrossProd(b - a, c - a);
     const float length = Length(normal);
     if (!(length > 0) || !std::isfinite(length)) continue;
-    kept.push_back({0, i, normal * (1.0f / length)});
+    kept.push_back({i, normal * (1.0f / length)});
     const Point3 centre = (a + b + c) * (1.0f / 3.0f);
     centreOf.push_back(centre);
     centres += centre;
   }
-  for (size_t k = 0; k < kept.size(); ++k) kept[k].code = MortonCode(centreOf[k], centres);
-  std::stable_sort(kept.begin(), kept.end(), [](const Kept& l, const Kept& r) { return l.code < r.code; });
+  // Faces in the order of their codes, and of their place in the mesh among equal codes.
+  std::vector<uint64_t> order(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k)
+    order[k] = (static_cast<uint64_t>(MortonCode(centreOf[k], centres)) << 32) | k;
+  std::sort(order.begin(), order.end());
+  {
+    std::vector<Kept> sorted(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k) sorted[k] = kept[order[k] & 0xffffffffu];
+    kept.swap(sorted);
+  }
 
   out.corners.reserve(kept.size() * 3);
   out.normals.reserve(kept.size());

@@ -66,6 +66,65 @@ bool IsIdentityLinear(const Matrix3& m) {
   return m.GetRow(0) == Point3(1, 0, 0) && m.GetRow(1) == Point3(0, 1, 0) && m.GetRow(2) == Point3(0, 0, 1);
 }
 
+// What the vertex stage needs of the view: the mesh-to-camera transform (rows of three) and the
+// projection onto the subpixel grid, clamped to the guard band.
+struct VertexStage {
+  float m[12];
+  float halfW, halfH, focalX, focalY;
+  float highX, highY;  // the low bounds are the guard band's negative
+};
+
+// Camera-space and screen positions of a cluster's vertices. Written so that the compiler runs it on
+// vectors: no branches, no calls.
+void TransformVertices(const VertexStage& stage, size_t n, const float* __restrict px, const float* __restrict py,
+                       const float* __restrict pz, float* __restrict cx, float* __restrict cy, float* __restrict cz,
+                       int32_t* __restrict sx, int32_t* __restrict sy, float* __restrict iw) {
+  const float m0 = stage.m[0], m1 = stage.m[1], m2 = stage.m[2], m3 = stage.m[3], m4 = stage.m[4],
+              m5 = stage.m[5], m6 = stage.m[6], m7 = stage.m[7], m8 = stage.m[8], m9 = stage.m[9],
+              m10 = stage.m[10], m11 = stage.m[11];
+  const float halfW = stage.halfW, halfH = stage.halfH, focalX = stage.focalX, focalY = stage.focalY;
+  const float low = -kGuardBand * kSubpixelScale, highX = stage.highX, highY = stage.highY;
+  for (size_t i = 0; i < n; ++i) {
+    const float x = px[i] * m0 + py[i] * m3 + pz[i] * m6 + m9;
+    const float y = px[i] * m1 + py[i] * m4 + pz[i] * m7 + m10;
+    const float z = px[i] * m2 + py[i] * m5 + pz[i] * m8 + m11;
+    cx[i] = x;
+    cy[i] = y;
+    cz[i] = z;
+    const float inverse = -1.0f / z;
+    float X = (halfW + focalX * x * inverse) * kSubpixelScale;
+    float Y = (halfH - focalY * y * inverse) * kSubpixelScale;
+    // Points behind the eye give anything here, even NaN; they are clipped before they are used.
+    X = X > low ? X : low;
+    X = X < highX ? X : highX;
+    Y = Y > low ? Y : low;
+    Y = Y < highY ? Y : highY;
+    sx[i] = RoundToInt(X);
+    sy[i] = RoundToInt(Y);
+    iw[i] = inverse;
+  }
+}
+
+// The planes of the view volume and of the guard band each camera-space point lies outside of, as
+// ClipCode gives them.
+void ClipCodes(const VertexStage& stage, float nearClip, float farClip, size_t n, const float* __restrict cx,
+               const float* __restrict cy, const float* __restrict cz, uint32_t* __restrict codes) {
+  const float halfW = stage.halfW, halfH = stage.halfH, focalX = stage.focalX, focalY = stage.focalY;
+  const float guardW = halfW + kGuardBand, guardH = halfH + kGuardBand;
+  for (size_t i = 0; i < n; ++i) {
+    const float x = cx[i], y = cy[i], depth = -cz[i];
+    const bool valid = (std::fabs(x) < kPointLimit) & (std::fabs(y) < kPointLimit) & (std::fabs(depth) < kPointLimit);
+    codes[i] = (valid ? 0u : kClipInvalid) | (depth - nearClip < 0 ? kClipNear : 0u) |
+               (farClip - depth < 0 ? kClipFar : 0u) | (focalX * x + halfW * depth < 0 ? kClipLeft : 0u) |
+               (halfW * depth - focalX * x < 0 ? kClipRight : 0u) | (halfH * depth - focalY * y < 0 ? kClipTop : 0u) |
+               (focalY * y + halfH * depth < 0 ? kClipBottom : 0u) |
+               (focalX * x + guardW * depth < 0 ? kClipGuardLeft : 0u) |
+               (guardW * depth - focalX * x < 0 ? kClipGuardRight : 0u) |
+               (guardH * depth - focalY * y < 0 ? kClipGuardTop : 0u) |
+               (focalY * y + guardH * depth < 0 ? kClipGuardBottom : 0u);
+  }
+}
+
 }  // namespace
 
 const Point3 kWorldLightDirection = Normalized(Point3(0.35f, 0.45f, 0.82f));
@@ -218,58 +277,27 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
     codes_.resize(n);
   }
 
-  // The vertex stage, written so that the compiler runs it on vectors: no branches, no calls.
-  const float* __restrict px = mesh.x.data() + cluster.firstVertex;
-  const float* __restrict py = mesh.y.data() + cluster.firstVertex;
-  const float* __restrict pz = mesh.z.data() + cluster.firstVertex;
   const Matrix3& m = placed.toCamera;
-  const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
-  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  const float focalX = view_.focalX, focalY = view_.focalY;
-  const float lowX = -kGuardBand * kSubpixelScale, highX = (view_.width + kGuardBand) * kSubpixelScale;
-  const float lowY = -kGuardBand * kSubpixelScale, highY = (view_.height + kGuardBand) * kSubpixelScale;
-  float* __restrict cx = cameraX_.data();
-  float* __restrict cy = cameraY_.data();
-  float* __restrict cz = cameraZ_.data();
-  int32_t* __restrict sx = screenX_.data();
-  int32_t* __restrict sy = screenY_.data();
-  float* __restrict iw = inverseDepth_.data();
-  for (size_t i = 0; i < n; ++i) {
-    const float x = px[i] * r0.x + py[i] * r1.x + pz[i] * r2.x + r3.x;
-    const float y = px[i] * r0.y + py[i] * r1.y + pz[i] * r2.y + r3.y;
-    const float z = px[i] * r0.z + py[i] * r1.z + pz[i] * r2.z + r3.z;
-    cx[i] = x;
-    cy[i] = y;
-    cz[i] = z;
-    const float inverse = -1.0f / z;
-    float X = (halfW + focalX * x * inverse) * kSubpixelScale;
-    float Y = (halfH - focalY * y * inverse) * kSubpixelScale;
-    // Points behind the eye give anything here, even NaN; they are clipped before they are used.
-    X = X > lowX ? X : lowX;
-    X = X < highX ? X : highX;
-    Y = Y > lowY ? Y : lowY;
-    Y = Y < highY ? Y : highY;
-    sx[i] = RoundToInt(X);
-    sy[i] = RoundToInt(Y);
-    iw[i] = inverse;
-  }
-  uint32_t* __restrict codes = codes_.data();
-  if (visible.needsCodes) {
-    const float nearClip = view_.nearClip, farClip = view_.farClip;
-    const float guardW = halfW + kGuardBand, guardH = halfH + kGuardBand;
-    for (size_t i = 0; i < n; ++i) {
-      const float x = cx[i], y = cy[i], depth = -cz[i];
-      const bool valid = std::fabs(x) < kPointLimit && std::fabs(y) < kPointLimit && std::fabs(depth) < kPointLimit;
-      codes[i] = (valid ? 0u : kClipInvalid) | (depth - nearClip < 0 ? kClipNear : 0u) |
-                 (farClip - depth < 0 ? kClipFar : 0u) | (focalX * x + halfW * depth < 0 ? kClipLeft : 0u) |
-                 (halfW * depth - focalX * x < 0 ? kClipRight : 0u) | (halfH * depth - focalY * y < 0 ? kClipTop : 0u) |
-                 (focalY * y + halfH * depth < 0 ? kClipBottom : 0u) |
-                 (focalX * x + guardW * depth < 0 ? kClipGuardLeft : 0u) |
-                 (guardW * depth - focalX * x < 0 ? kClipGuardRight : 0u) |
-                 (guardH * depth - focalY * y < 0 ? kClipGuardTop : 0u) |
-                 (focalY * y + guardH * depth < 0 ? kClipGuardBottom : 0u);
-    }
-  }
+  VertexStage stage;
+  for (int row = 0; row < 4; ++row)
+    for (int axis = 0; axis < 3; ++axis) stage.m[3 * row + axis] = m.GetRow(row)[axis];
+  stage.halfW = 0.5f * static_cast<float>(view_.width);
+  stage.halfH = 0.5f * static_cast<float>(view_.height);
+  stage.focalX = view_.focalX;
+  stage.focalY = view_.focalY;
+  stage.highX = (view_.width + kGuardBand) * kSubpixelScale;
+  stage.highY = (view_.height + kGuardBand) * kSubpixelScale;
+  float* cx = cameraX_.data();
+  float* cy = cameraY_.data();
+  float* cz = cameraZ_.data();
+  const int32_t* sx = screenX_.data();
+  const int32_t* sy = screenY_.data();
+  const float* iw = inverseDepth_.data();
+  TransformVertices(stage, n, mesh.x.data() + cluster.firstVertex, mesh.y.data() + cluster.firstVertex,
+                    mesh.z.data() + cluster.firstVertex, cx, cy, cz, screenX_.data(), screenY_.data(),
+                    inverseDepth_.data());
+  const uint32_t* codes = codes_.data();
+  if (visible.needsCodes) ClipCodes(stage, view_.nearClip, view_.farClip, n, cx, cy, cz, codes_.data());
 
   const uint16_t* corners = mesh.corners.data() + static_cast<size_t>(cluster.firstFace) * 3;
   const Point3* normals = mesh.normals.data() + cluster.firstFace;

@@ -1,13 +1,24 @@
 #include "host/render/scene_capture.h"
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
 bool SameMesh(const Mesh& a, const Mesh& b) {
   if (a.verts != b.verts || a.faces.size() != b.faces.size()) return false;
-  for (size_t i = 0; i < a.faces.size(); ++i)
-    for (int k = 0; k < 3; ++k)
-      if (a.faces[i].v[k] != b.faces[i].v[k]) return false;
+  // Every frame compares every face: without a branch per face, in runs, so that a difference still ends
+  // the comparison early.
+  const size_t count = a.faces.size();
+  constexpr size_t kRun = 512;
+  for (size_t first = 0; first < count; first += kRun) {
+    uint32_t differs = 0;
+    for (size_t i = first, end = std::min(count, first + kRun); i < end; ++i) {
+      const Face &fa = a.faces[i], &fb = b.faces[i];
+      differs |= (fa.v[0] ^ fb.v[0]) | (fa.v[1] ^ fb.v[1]) | (fa.v[2] ^ fb.v[2]);
+    }
+    if (differs) return false;
+  }
   return true;
 }
 

@@ -162,10 +162,30 @@ class FramePipeline {
   FrameImage image_;
 };
 
+// Tells the job's progress that the render has begun, and that it has ended when it goes.
+class ProgressScope {
+ public:
+  ProgressScope(const SceneRenderJob& job, uint64_t frames) : progress_(job.progress) {
+    if (progress_) progress_->Begin(job.settings.saveFile ? job.settings.output.fileName : std::string(), frames);
+  }
+  ~ProgressScope() {
+    if (progress_) progress_->End();
+  }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+  void FrameDone(uint64_t done) {
+    if (progress_) progress_->FrameDone(done);
+  }
+
+ private:
+  RenderProgress* progress_;
+};
+
 bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* error) {
   RenderOptions options;
   if (!CheckOptions(job, &options, error)) return false;
   const uint64_t count = FrameCount(job);
+  ProgressScope progress(job, count);
   const uint64_t pixels = static_cast<uint64_t>(options.width) * options.height;
   int threads = job.threads > 0 ? job.threads : static_cast<int>(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, 256);
@@ -185,6 +205,7 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
     }
     if (!pipeline.Take(next, &image, error)) return false;
     if (movie && !movie->AddFrame(image, error)) return false;
+    progress.FrameDone(next + 1);
   }
   return !movie || movie->Finish(error);
 }

@@ -13,6 +13,16 @@
 
 namespace host {
 
+// Told how a render goes, on the thread that renders: Begin before the first frame, FrameDone as each
+// frame is written, in order, and End once the render has stopped, whether it succeeded or not.
+class RenderProgress {
+ public:
+  virtual ~RenderProgress() = default;
+  virtual void Begin(const std::string& output, uint64_t frames) = 0;
+  virtual void FrameDone(uint64_t done) = 0;
+  virtual void End() = 0;
+};
+
 struct SceneRenderJob {
   RenderSettings settings;
   SceneNode* root = nullptr;
@@ -23,6 +33,7 @@ struct SceneRenderJob {
   PixelColor background = 0;
   int threads = 0;  // 0: every core
   int aviBitsPerPixel = 24;
+  RenderProgress* progress = nullptr;  // none: nobody is told
 };
 
 // How many frames the settings ask for: one for the current time alone, or the range frame by frame

@@ -58,10 +58,10 @@ int ClipPolygon(const ViewSetup& view, unsigned planeMask, Point3* polygon, int 
       // A convex polygon gains at most one vertex per plane; the bound only matters for polygons that
       // rounding has made slightly non-convex.
       if (va >= 0 && written < kMaxClippedVertices) out[written++] = a;
-      if ((va >= 0) != (vb >= 0) && written < kMaxClippedVertices) {
-        const float t = va / (va - vb);
-        out[written++] = a + (b - a) * t;
-      }
+      // The crossing is found from the inside end, so that the two triangles sharing the edge, which run
+      // it in opposite directions, get the very same point and no crack opens between them.
+      if ((va >= 0) != (vb >= 0) && written < kMaxClippedVertices)
+        out[written++] = va >= 0 ? a + (b - a) * (va / (va - vb)) : b + (a - b) * (vb / (vb - va));
     }
     count = written;
     std::swap(in, out);

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "host/sdk/interface.h"
+#include "plugin/common/busy_cursor.h"
 #include "plugin/common/dialog_items.h"
 #include "plugin/common/leading_number.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
-#include "plugin/modeling/busy_cursor.h"
 #include "plugin/modeling/link_creation.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"

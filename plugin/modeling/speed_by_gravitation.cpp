@@ -4,10 +4,10 @@
 
 #include "host/sdk/interface.h"
 #include "host/sdk/viewport.h"
+#include "plugin/common/busy_cursor.h"
 #include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
-#include "plugin/modeling/busy_cursor.h"
 #include "plugin/objects/link_pick.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"

@@ -1,9 +1,9 @@
 #include "plugin/modeling/vista_tools.h"
 
 #include "host/sdk/interface.h"
+#include "plugin/common/busy_cursor.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
-#include "plugin/modeling/busy_cursor.h"
 #include "plugin/modeling/link_creation.h"
 #include "plugin/objects/rail_object.h"
 #include "plugin/objects/vista_point_object.h"

@@ -27,6 +27,13 @@ const ParamUIDesc kKeyboardControls[] = {
     ParamUIDesc(1, EDITTYPE_UNIVERSE, 1009, 1010, 0.0f, 1e8f, SPIN_AUTOSCALE, stdWorldDim),
 };
 
+}  // namespace
+
+std::span<const ParamUIDesc> GatePassParameterControls() { return kParameterControls; }
+std::span<const ParamUIDesc> GatePassKeyboardControls() { return kKeyboardControls; }
+
+namespace {
+
 class ParameterRollupProc : public ParamMapUserDlgProc {
  public:
   explicit ParameterRollupProc(GatePassObject& object) : object_(object) {}

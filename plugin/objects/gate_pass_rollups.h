@@ -2,6 +2,8 @@
 // over the class's keyboard values, with their dialog procedures.
 #pragma once
 
+#include <span>
+
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
 
@@ -13,6 +15,10 @@ constexpr int kGatePassParameterDialog = 102;
 constexpr int kGatePassKeyboardDialog = 103;
 constexpr int kGatePassAboutButton = 1091;
 constexpr int kGatePassCreateButton = 1020;
+
+// The controls of each rollup with the parameter (or keyboard value) they show.
+std::span<const ParamUIDesc> GatePassParameterControls();
+std::span<const ParamUIDesc> GatePassKeyboardControls();
 
 IParamMap* CreateParameterRollup(GatePassObject& object, IObjParam* ip);
 IParamMap* CreateKeyboardRollup(GatePassObject& object, IObjParam* ip);

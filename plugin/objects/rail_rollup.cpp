@@ -116,6 +116,8 @@ class RailRollupProc : public ParamMapUserDlgProc {
 
 }  // namespace
 
+std::span<const ParamUIDesc> RailRollupControls() { return RailControls(); }
+
 IParamMap* CreateRailRollup(RailObject& rail, IObjParam* ip) {
   return CreateCPParamMap(RailControls().data(), static_cast<int>(RailControls().size()), rail.pblock, ip,
                           moduleInstance, kRailDialog, "Rail Parameters", 0);

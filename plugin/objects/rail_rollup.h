@@ -2,6 +2,8 @@
 // refresh and read-only attributes.
 #pragma once
 
+#include <span>
+
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
 
@@ -17,6 +19,9 @@ constexpr int kRailPickButtons[8] = {1062, 1063, 1064, 1065, 1066, 1067, 1068, 1
 constexpr int kRailRefreshButton = 1059;
 constexpr int kRailAttributesButton = 1089;
 constexpr int kRailAboutButton = 1092;
+
+// The rollup's controls with the parameter each shows.
+std::span<const ParamUIDesc> RailRollupControls();
 
 IParamMap* CreateRailRollup(RailObject& rail, IObjParam* ip);
 ParamMapUserDlgProc* NewRailRollupProc(RailObject& rail);

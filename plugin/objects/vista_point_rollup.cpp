@@ -87,6 +87,8 @@ class VistaPointRollupProc : public ParamMapUserDlgProc {
 
 }  // namespace
 
+std::span<const ParamUIDesc> VistaPointRollupControls() { return kVistaControls; }
+
 IParamMap* CreateVistaPointRollup(VistaPointObject& vista, IObjParam* ip) {
   return CreateCPParamMap(kVistaControls, static_cast<int>(std::size(kVistaControls)), vista.pblock, ip, moduleInstance,
                           kVistaPointDialog, "Vista Point Parameters", 0);

@@ -2,6 +2,8 @@
 // read-only attributes.
 #pragma once
 
+#include <span>
+
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
 
@@ -15,6 +17,9 @@ constexpr int kVistaPickButtons[2] = {1103, 1107};
 constexpr int kVistaRefreshButton = 1095;
 constexpr int kVistaAttributesButton = 1101;
 constexpr int kVistaAboutButton = 1102;
+
+// The rollup's controls with the parameter each shows.
+std::span<const ParamUIDesc> VistaPointRollupControls();
 
 IParamMap* CreateVistaPointRollup(VistaPointObject& vista, IObjParam* ip);
 ParamMapUserDlgProc* NewVistaPointRollupProc(VistaPointObject& vista);

@@ -42,30 +42,41 @@ constexpr bool A = true, U = true, S = true, no = false;
 
 // Buttons that are not here do nothing.
 constexpr PanelButton kButtons[] = {
-    {Panel::Modeling, 1000, Plain<NewGatePass>, A, no, S},
-    {Panel::Modeling, 1002, Plain<AssignTaggedFields>, A, no, S},
-    {Panel::Modeling, 1008, Plain<SelectLinkedGatesPasses>, A, U, no},
-    {Panel::Modeling, 1010, SetSpeedByGravitation, A, no, S},
-    {Panel::Modeling, 1003, Plain<CreateRail>, A, no, S},
-    {Panel::Modeling, 1004, Plain<EditSelectedRails>, A, no, S},
-    {Panel::Modeling, 1011, Plain<CreateVistaPoint>, A, no, S},
-    {Panel::Modeling, 1009, Plain<SelectLinkedRails>, A, U, no},
-    {Panel::Modeling, 1007, RefreshSelected, A, no, no},
-    {Panel::Modeling, 1005, CreateSelectedCameras, A, no, S},
-    {Panel::Modeling, 1041, Plain<RefreshAndCreateAllCameras>, A, no, S},
-    {Panel::Modeling, 1042, CheckAllWithOk, A, no, no},
-    {Panel::Modeling, 1037, Plain<SaveSceneText>, A, no, no},
-    {Panel::Modeling, 1038, Plain<LoadSceneText>, A, no, no},
-    {Panel::Modeling, 1090, About, no, no, no},
+    {Panel::Modeling, 1000, Plain<NewGatePass>, A, no, S, "a new Gate or Pass from its values (dialog 111)"},
+    {Panel::Modeling, 1002, Plain<AssignTaggedFields>, A, no, S,
+     "the tagged fields into the selected Gates and Passes (dialog 111)"},
+    {Panel::Modeling, 1008, Plain<SelectLinkedGatesPasses>, A, U, no,
+     "adds the Gates and Passes the selected Rails and Vista Points name to the selection"},
+    {Panel::Modeling, 1010, SetSpeedByGravitation, A, no, S,
+     "speeds by gravitation: pick the base among the selected Gates and Passes (dialog 112)"},
+    {Panel::Modeling, 1003, Plain<CreateRail>, A, no, S,
+     "a Rail from the selection: the first node its start gate, the last its end gate, between them its Passes"},
+    {Panel::Modeling, 1004, Plain<EditSelectedRails>, A, no, S,
+     "chosen parameters into every selected Rail (dialog 113)"},
+    {Panel::Modeling, 1011, Plain<CreateVistaPoint>, A, no, S, "a Vista Point from the first two selected vista gates"},
+    {Panel::Modeling, 1009, Plain<SelectLinkedRails>, A, U, no,
+     "adds the Rails and Vista Points that name a selected node to the selection"},
+    {Panel::Modeling, 1007, RefreshSelected, A, no, no, "refreshes the selected Rails and Vista Points"},
+    {Panel::Modeling, 1005, CreateSelectedCameras, A, no, S,
+     "creates the cameras of the selected Rails and Vista Points"},
+    {Panel::Modeling, 1041, Plain<RefreshAndCreateAllCameras>, A, no, S,
+     "refreshes every Rail and Vista Point and, when any was refreshed, creates every camera"},
+    {Panel::Modeling, 1042, CheckAllWithOk, A, no, no, "Check All: the scene's log in a box with an OK button"},
+    {Panel::Modeling, 1037, Plain<SaveSceneText>, A, no, no,
+     "saves the scene text file (dialog 114, then a file dialog)"},
+    {Panel::Modeling, 1038, Plain<LoadSceneText>, A, no, no, "loads a scene text file (a file dialog)"},
+    {Panel::Modeling, 1090, About, no, no, no, "the About box (dialog 109)"},
     // The settings dialog saves the settings itself, on OK.
-    {Panel::Modeling, 1228, Plain<EditSettings>, no, no, no},
-    {Panel::Rendering, 1223, Plain<EditSettings>, no, no, no},
-    {Panel::Rendering, 1109, About, no, no, no},
-    {Panel::Rendering, 1111, Plain<WritePathList>, A, no, S},
-    {Panel::Rendering, 1113, Plain<RenderMovies>, A, no, S},
+    {Panel::Modeling, 1228, Plain<EditSettings>, no, no, no, "the settings dialog (122)"},
+    {Panel::Rendering, 1223, Plain<EditSettings>, no, no, no, "the settings dialog (122)"},
+    {Panel::Rendering, 1109, About, no, no, no, "the About box (dialog 109)"},
+    {Panel::Rendering, 1111, Plain<WritePathList>, A, no, S, "writes the path list (dialog 115)"},
+    {Panel::Rendering, 1113, Plain<RenderMovies>, A, no, S, "renders the movies (dialog 116)"},
 };
 
 }  // namespace
+
+std::span<const PanelButton> PanelButtons() { return kButtons; }
 
 const PanelButton* FindPanelButton(Panel panel, int id) {
   for (const PanelButton& button : kButtons)

@@ -2,6 +2,8 @@
 // it: animate mode off first, one undo step around it, the settings saved afterwards.
 #pragma once
 
+#include <span>
+
 class IObjParam;
 
 namespace skelvane {
@@ -16,7 +18,11 @@ struct PanelButton {
   bool animateOff;
   bool undoStep;  // selection changes of the command become one step named "Select"
   bool saveSettings;
+  const char* what;  // what the command does, for the script reference
 };
+
+// Every button with a command, modeling panel first.
+std::span<const PanelButton> PanelButtons();
 
 // The button of that panel with a command, or null.
 const PanelButton* FindPanelButton(Panel panel, int id);

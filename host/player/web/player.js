@@ -196,7 +196,8 @@ function go(target, at) {
     say(`${target} is not defined by any line of PathList.TXT`);
     return undefined;
   }
-  player.history.push(player.current.key);
+  // A movie that could not be played is no place to go back to: Backspace would only pass through it again.
+  if (player.current.movie) player.history.push(player.current.key);
   return play(target, at);
 }
 
@@ -339,7 +340,7 @@ async function start() {
     graph.order.push(m.key);
   }
   if (reading.unclosedCommentLine)
-    say(`Line ${reading.unclosedCommentLine}: the comment opened here never closes; nothing after it is read`);
+    say(`Line ${reading.unclosedCommentLine}: the comment opened here never closes: nothing after it is read`);
   for (const m of reading.movies) {
     for (const problem of m.problems) say(`Line ${m.line}: ${problem}`);
     for (const t of [...SIDES.map((s) => m[s]), ...m.branches.map((b) => b.target)])

@@ -65,6 +65,8 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
       {{}, "skelvane: a command is needed: produce, run, play or check-paths"},
       {{"fly"}, "skelvane: unknown command \"fly\": the commands are produce, run, play and check-paths"},
       {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
+      {{"--plugins", "D"}, "skelvane: a command is needed: produce, run, play or check-paths"},
+      {{"--quiet"}, "skelvane: a command is needed: produce, run, play or check-paths"},
       {{"run"}, "skelvane: run needs a script"},
       {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},
       {{"run", "a", "--plugins"}, "skelvane: --plugins needs a folder"},

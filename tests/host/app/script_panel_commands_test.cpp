@@ -165,7 +165,7 @@ TEST_F(PanelLines, WhatCannotBePressedStopsTheScript) {
       {"press modeling 1001\n", "line 1: press modeling 1001: disabled\n"},
       {"press modeling 1999\n", "line 1: press modeling 1999: no open rollup has control 1999\n"},
       {"press rendering 1000\n", "line 1: the host lists no utility \"Skelvane Rendering\"\n"},
-      {"press drawing 1000\n", "line 1: the panels are modeling and rendering\n"},
+      {"press drawing 1000\n", "line 1: unknown panel \"drawing\": the panels are modeling and rendering\n"},
       {"press modeling OK\n", "line 1: not a whole number: \"OK\"\n"},
   };
   for (const Case& c : cases) {

@@ -53,6 +53,21 @@ TEST_F(RenderLines, RenderPressesAtOnceWithoutWaitingForOtherThreads) {
   EXPECT_EQ(header.frames, 3u);
 }
 
+TEST_F(RenderLines, ARefusedSettingSaysWhatIsWrongAndWhatIsAllowed) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"render avi-depth 16\n", "line 1: an AVI movie cannot have 16 bits per pixel: it has 8 or 24\n"},
+      {"render background 0 300 0\n", "line 1: the colour component 300 is out of range: each is 0 to 255\n"},
+      {"render retry-pause -2\n",
+       "line 1: the pause -2 is not allowed: it is 0 or more milliseconds, or -1 for no limit\n"},
+  };
+  for (const auto& [script, message] : cases) {
+    errors.str("");
+    EXPECT_EQ(Run(script), kScriptLineFailed);
+    EXPECT_EQ(errors.str(), message);
+  }
+  EXPECT_EQ(renderer.Options().aviBitsPerPixel, 24);
+}
+
 }  // namespace
 
 namespace {

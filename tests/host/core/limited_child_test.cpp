@@ -72,8 +72,6 @@ TEST(LimitedChild, EveryWayOfFailingIsTheChildsAloneAndSaysWhich) {
   for (const Case& c : cases) {
     const ChildResult result = RunInLimitedChild(limits, c.work);
     const std::string said = DescribeChildEnd(result, limits);
-    // A sanitizer ends a child's fault with a status of its own.
-    if (c.end == ChildEnd::Crashed && result.end == ChildEnd::Failed) continue;
     EXPECT_EQ(result.end, c.end) << c.what << ": " << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
     EXPECT_TRUE(result.reply.empty()) << c.what;

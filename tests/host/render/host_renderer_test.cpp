@@ -356,6 +356,47 @@ TEST_F(HostRendererTest, LimitsAndLateFailuresLeaveTheOldMovieAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "nothing left beside them";
 }
 
+// What a render tells its progress, as one line per call.
+class RecordedProgress : public RenderProgress {
+ public:
+  std::vector<std::string> calls;
+  void Begin(const std::string& output, uint64_t frames) override {
+    calls.push_back("begin " + fs::path(output).filename().string() + " " + std::to_string(frames));
+  }
+  void FrameDone(uint64_t done) override { calls.push_back("done " + std::to_string(done)); }
+  void End() override { calls.push_back("end"); }
+};
+
+TEST_F(HostRendererTest, TheProgressHearsOfEveryFrameInOrderAndOfTheEndEvenAfterAFailure) {
+  AddBox("Box", Point3(), RGBColor(220, 120, 40));
+  SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());
+  RecordedProgress progress;
+  renderer.Options().progress = &progress;
+  std::string error;
+  ASSERT_TRUE(renderer.Render(&error)) << error;
+  EXPECT_EQ(progress.calls,
+            (std::vector<std::string>{"begin movie.flc 4", "done 1", "done 2", "done 3", "done 4", "end"}));
+
+  // The camera cannot be rendered from frame 2 on: the render stops, and says so.
+  progress.calls.clear();
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(2 * host.TicksPerFrame(), Matrix3(Point3(), Point3(), Point3(), Point3()));
+  host.SetAnimateMode(false);
+  EXPECT_FALSE(renderer.Render(&error));
+  ASSERT_GE(progress.calls.size(), 2u);
+  EXPECT_EQ(progress.calls.front(), "begin movie.flc 4");
+  EXPECT_EQ(progress.calls.back(), "end");
+  for (size_t i = 1; i + 1 < progress.calls.size(); ++i) EXPECT_EQ(progress.calls[i], "done " + std::to_string(i));
+  EXPECT_LT(progress.calls.size(), 5u) << "no frame past the failure is done";
+
+  // Views exported are no render.
+  progress.calls.clear();
+  host.DeleteNode(camera);
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  EXPECT_TRUE(renderer.ExportViews(Output("views"), &error)) << error;
+  EXPECT_TRUE(progress.calls.empty());
+}
+
 TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllItsFrames) {
   for (int i = 0; i < 4; ++i) AddBox("Box", Point3(3.0f * i - 5, 2.0f * i, 0), RGBColor(60 * i, 200, 255 - 50 * i));
   SceneNode* camera = AddCamera("Cam", Point3(0, -25, 4), Point3());

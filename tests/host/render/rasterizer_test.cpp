@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/render/view_clipping.h"
 #include "tests/support/test_meshes.h"
 
 namespace host {
@@ -266,6 +267,31 @@ TEST(Rasterizer, FlatShadingFollowsTheLight) {
   EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), 1.0f), RGBColor(200, 100, 50));
   EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), -1.0f), RGBColor(200, 100, 50));
   EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), 0.0f), RGBColor(60, 30, 15));
+}
+
+TEST(ViewClipping, TrianglesSharingAnEdgeCrossThePlanesAtTheSamePoints) {
+  // Neighbours run their shared edge in opposite directions; a crossing found from either end alike would
+  // differ in its last bits and open a crack along the edge.
+  ViewSetup view;
+  ASSERT_TRUE(MakeViewSetup(Matrix3(), kFov, 80, 60, 1, &view));
+  view.nearClip = 0.1f;
+  view.farClip = 1000.0f;
+  int shared = 0;  // edges whose two crossings are the same point
+  for (int i = 0; i < 200; ++i) {
+    const float s = 0.137f * static_cast<float>(i);
+    const Point3 behind(std::sin(s) * 3.7f, std::cos(s * 1.3f) * 2.9f, 0.3f + 0.91f * std::fabs(std::sin(s * 0.7f)));
+    const Point3 ahead(std::cos(s) * 5.3f, std::sin(s * 1.7f) * 4.1f, -3.1f - 7.3f * std::fabs(std::cos(s * 0.3f)));
+    Point3 one[kMaxClippedVertices] = {behind, ahead, Point3(2.1f, 1.3f, -5.7f)};
+    Point3 two[kMaxClippedVertices] = {ahead, behind, Point3(-2.9f, -1.1f, -6.1f)};
+    Point3 scratch[kMaxClippedVertices];
+    const int n1 = ClipPolygon(view, kClipNear, one, 3, scratch);
+    const int n2 = ClipPolygon(view, kClipNear, two, 3, scratch);
+    ASSERT_EQ(n1, 4);
+    ASSERT_EQ(n2, 4);
+    // The crossing of the shared edge comes first in the one and second in the other.
+    shared += one[0] == two[1];
+  }
+  EXPECT_EQ(shared, 200);
 }
 
 TEST(ViewSetup, DegenerateCamerasAreRefused) {

@@ -116,7 +116,7 @@ TEST_F(PanelButtonsTest, TheFramingRunsInItsOrderWhateverTheCommandGives) {
     host.SetAnimateMode(true);
     seen = Seen();
     commandResult = c.result;
-    PanelButton button{Panel::Modeling, 1, WatchingCommand, c.animateOff, c.undoStep, c.saveSettings};
+    PanelButton button{Panel::Modeling, 1, WatchingCommand, c.animateOff, c.undoStep, c.saveSettings, "watched"};
     EXPECT_EQ(RunFramed(button, nullptr), c.result);
     EXPECT_TRUE(seen.ran);
     EXPECT_EQ(seen.animate, !c.animateOff);
@@ -134,7 +134,7 @@ TEST_F(PanelButtonsTest, ALongPluginFolderIsSavedIntoWholeOrNotAtAll) {
   while (deep.string().size() <= 1100) deep /= std::string(100, 'd');
   fs::create_directories(deep);
   pluginFolder = deep.string() + "/";
-  PanelButton button{Panel::Modeling, 1, [](IObjParam*) { return true; }, false, false, true};
+  PanelButton button{Panel::Modeling, 1, [](IObjParam*) { return true; }, false, false, true, "saves"};
   RunFramed(button, nullptr);
   for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
     EXPECT_NE(entry.path().filename(), kSettingsFileName) << entry.path();

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "host/render/host_renderer.h"
 #include "host/ui/dialog_actions.h"
@@ -109,6 +111,20 @@ std::string Probe(const std::string& path) {
                                "stream=width,height,nb_read_frames", "-of", "csv=p=0", path},
                               &out);
   return out;
+}
+
+// A file nobody may delete, even the superuser: the immutable flag where the file system has one.
+bool MakeImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
 }
 
 TEST_F(MovieRenderingTest, EveryListedMovieIsRenderedIntoImgAndDecodes) {
@@ -265,6 +281,22 @@ TEST_F(MovieRenderingTest, AMovieWithTheWrongFrameCountIsOfferedForDeletion) {
   EXPECT_FALSE(fs::exists(Movie("001r002.flc")));
 }
 
+TEST_F(MovieRenderingTest, ARenderThatLeavesNoFileIsAnInterrupt) {
+  Network();
+  // The dialog closed without rendering: the worker gives up when the flag is set.
+  host.Commands().SetHandler(host::kCommandRenderScene, [](int) {});
+  EXPECT_FALSE(Render());
+  const std::vector<std::string> shown = Messages();
+  EXPECT_EQ(shown[shown.size() - 2],
+            "Rendering Failure on User Interrupt|Movie " + ProjectFile("Img/render.flc") + " is invalid or not found");
+  EXPECT_EQ(shown.back(), Summary(0, 0, 0, 1));
+  EXPECT_NE(host.GetNodeByName(kTemporaryCameraName), nullptr) << "renamed back after the render";
+  const std::vector<int>& commands = host.Commands().Log();
+  EXPECT_EQ(std::vector<int>(commands.end() - 4, commands.end()),
+            (std::vector<int>{host::kCommandRecordOnly, host::kCommandViewThroughCamera, host::kCommandRenderScene,
+                              host::kCommandRecordOnly}));
+}
+
 TEST_F(MovieRenderingTest, AFrameCountBeyondAnyAnimationIsRefused) {
   Network();
   WriteWholeFile(ProjectFile("PathList.TXT"), "1\n   1 001R002 2147483647\n");
@@ -299,6 +331,49 @@ TEST_F(MovieRenderingTest, AMissingOrBrokenPathListEndsTheRun) {
     EXPECT_EQ(host.GetNodeByName("CamR002to003") != nullptr, c.sceneKept);
   }
   EXPECT_EQ(renderer.RenderCount(), 0);
+}
+
+TEST_F(MovieRenderingTest, TheDialogShowsTheSettingsAndKeepsItsBoxesForTheNextRun) {
+  Network();
+  theSettings.aspectRatio = 1.5f;
+  // Boxes changed and then cancelled are not taken.
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1127, false));
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1128, true));
+  person.QueueDialogAction(kDialogImageRendering, host::PressAction(1126));
+  EXPECT_FALSE(RenderMovies());
+  EXPECT_TRUE(theRenderOptions.skipExistingMovies);
+  EXPECT_FALSE(theRenderOptions.hideRails);
+  std::map<int, std::string>& shown = person.shownTexts[kDialogImageRendering];
+  EXPECT_EQ(shown[kRenderingProjectFolder], project.path().string());
+  EXPECT_EQ(shown[kRenderingWidth], "32");
+  EXPECT_EQ(shown[kRenderingHeight], "24");
+  EXPECT_EQ(shown[kRenderingAspectRatio], "1.5");
+
+  // Taken with Render: the Rails go with the Vista Points and the other cameras.
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1127, false));
+  person.QueueDialogAction(kDialogImageRendering, host::CheckAction(1128, true));
+  EXPECT_TRUE(RenderMovies());
+  EXPECT_FALSE(theRenderOptions.skipExistingMovies);
+  EXPECT_TRUE(theRenderOptions.hideRails);
+  EXPECT_EQ(host.GetNodeByName("Rail001to002"), nullptr);
+  EXPECT_EQ(host.GetNodeByName("Rail002to003"), nullptr);
+  EXPECT_NE(host.GetNodeByName("Gate01"), nullptr);
+  EXPECT_NE(host.GetNodeByName(kTemporaryCameraName), nullptr);
+}
+
+TEST_F(MovieRenderingTest, AMovieFileThatCannotBeReplacedEndsTheRun) {
+  Network();
+  fs::create_directories(ProjectFile("Img"));
+  const std::string held = Movie("002r001.flc");
+  WriteWholeFile(held, "an old movie");
+  if (!MakeImmutable(held, true)) GTEST_SKIP() << "no way to hold a file fast here";
+  theRenderOptions.skipExistingMovies = false;
+  EXPECT_FALSE(Render());
+  MakeImmutable(held, false);
+  const std::vector<std::string> shown = Messages();
+  EXPECT_EQ(shown[shown.size() - 2], "Can't delete file|" + held);
+  EXPECT_EQ(shown.back(), Summary(1, 0, 1, 1));
+  EXPECT_EQ(ReadWholeFile(held), "an old movie");
 }
 
 class PrepareSceneTest : public testing_support::MovieNetworkTest {
@@ -401,20 +476,6 @@ TEST_F(MovieFileCheckTest, AFlicMustTellItsSizeTypeAndFramesAndAnyMovieMustHaveB
   EXPECT_FALSE(ValidateMovieFile(path.c_str(), 5));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_FALSE(ValidateMovieFile(path.c_str(), 5));
-}
-
-// A file nobody may delete, even the superuser: the immutable flag where the file system has one.
-bool MakeImmutable(const std::string& path, bool on) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (done) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  close(fd);
-  return done;
 }
 
 TEST_F(MovieFileCheckTest, AFileHeldFastIsTriedAgainUntilItGoesOrTheTriesRunOut) {

@@ -5,6 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -206,6 +207,35 @@ test('frames decoded in the page equal FFmpeg\'s', async () => {
     else for (const t of flicChunkTypes(bytes)) kinds.add(`${decoded.type}:${t}`);
     if (decoded.width % 2) kinds.add('odd width');
   }
+  // Bytes cut short, grown or damaged are refused with a reason, never thrown at the player.
+  const damaged = await page.evaluate(async (names) => {
+    const { openMovie } = await import('/player/movie_decoder.js');
+    const wrong = [];
+    let seed = 7;
+    const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0);
+    for (const name of names) {
+      const bytes = new Uint8Array(await (await fetch(`/project/${name}`)).arrayBuffer());
+      const grown = new Uint8Array(bytes.length + 1);
+      grown.set(bytes);
+      for (const [what, b] of [['cut by a byte', bytes.slice(0, -1)], ['cut to its header', bytes.slice(0, 128)],
+        ['cut in half', bytes.slice(0, bytes.length >> 1)], ['grown by a byte', grown]])
+        if (!openMovie(b.buffer).error) wrong.push(`${name} ${what} is taken for a movie`);
+      for (let k = 0; k < 150; k++) {
+        const b = bytes.slice();
+        for (let n = 0; n < 1 + (k % 4); n++) b[next() % b.length] = next() & 255;
+        try {
+          const opened = openMovie(b.buffer);
+          if (opened.movie) for (let i = 0; i < opened.movie.frames; i++) opened.movie.frame(i);
+          else if (typeof opened.error !== 'string') wrong.push(`${name} damaged: no reason`);
+        } catch (e) {
+          wrong.push(`${name} damaged: ${e}`);
+        }
+      }
+    }
+    return wrong;
+  }, files);
+  assert.deepEqual(damaged, []);
+
   // What the comparison covered: both palettes, byte runs, both line deltas, black and copied frames, both
   // AVI depths, odd widths.
   for (const kind of ['flc:4', 'fli:11', 'flc:15', 'fli:15', 'flc:7', 'fli:12', 'flc:13', 'flc:16', 'avi8', 'avi24',
@@ -218,9 +248,16 @@ test('arrow keys follow the branch table, Backspace goes back, the map marks the
   const page = await openPlayer('seed=1&wait=100000');
   const current = () => page.evaluate(() => [...document.querySelectorAll('#map .node.current')].map((n) => n.dataset.id));
 
+  // The list to start from holds every movie line, none of those commented out, in the file's order.
+  const starts = await page.evaluate(() => [...document.querySelectorAll('#start-movie option')].map((o) => o.value));
+  assert.deepEqual(starts, ['001r002', '002r003', '002r004', '002r005', '005r001', '005r006', '004r901', '901v902',
+    '902v901', '901r002']);
   // A choice made while the movie plays is taken at its end.
   await playing(page, '001r002');
   assert.deepEqual(await current(), ['001r002']);
+  await until(page, 'a later frame of 001r002', (p) => p.current === '001r002' && p.frame >= 2);
+  assert.equal(await page.textContent('#movie-id'), '001r002');
+  assert.match(await page.textContent('#frame'), /^([3-9]|1[0-2]) \/ 12$/);
   await page.keyboard.press('ArrowUp');
   await playing(page, '002r004');
   // One way on only: no choice to make.
@@ -228,6 +265,12 @@ test('arrow keys follow the branch table, Backspace goes back, the map marks the
   // An approach's "1 0": the viewer must choose, however long it takes.
   await choosingAt(page, '004r901');
   await page.screenshot({ path: path.join(screenshots, 'branch-choice.png') });
+  // Its pixels are 1.25 times as wide as high: the picture on the screen is as much wider than its pixels.
+  const shown = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return r.width / r.height;
+  });
+  assert.ok(Math.abs(shown / ((65 * 1.25) / 49) - 1) < 0.03, `the picture is ${shown} times as wide as high`);
   await new Promise((r) => setTimeout(r, 300));
   assert.equal((await player(page)).state, 'choosing');
   assert.deepEqual(await current(), ['004r901']);
@@ -254,7 +297,7 @@ test('arrow keys follow the branch table, Backspace goes back, the map marks the
   await page.click('#start-again');
   await playing(page, '001r002');
   assert.ok(!(await page.isVisible('#end-screen')));
-  await page.keyboard.press('ArrowRight');
+  await page.click('#branch-right');
   await playing(page, '002r005');
 
   // Space pauses the movie where it is.
@@ -264,6 +307,12 @@ test('arrow keys follow the branch table, Backspace goes back, the map marks the
   assert.equal((await player(page)).frame, paused.frame);
   await page.keyboard.press(' ');
   await until(page, 'playing again', (p) => p.state !== 'paused');
+
+  // Another start movie, picked from the list, plays from there.
+  await page.selectOption('#start-movie', '901v902');
+  const picked = await playing(page, '901v902');
+  assert.deepEqual(picked.history, []);
+  assert.deepEqual(await current(), ['901v902']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -311,6 +360,56 @@ test('a missing movie and a movie no line defines are named in the page, and the
   assert.deepEqual(now.log.map((e) => e.id), ['002r003']);
   assert.equal(now.log[0].frames, 8);
   assert.ok(await page.evaluate(() => document.querySelector('#map .node[data-id="005r006"]').classList.contains('missing')));
+  // A movie that was never played is no place to go back to.
+  assert.deepEqual(now.history, []);
+  await page.close();
+
+  // A movie file that cannot be decoded is named with the reason, and the route goes on without it.
+  const broken = await browser.newPage();
+  await broken.route('**/project/Img/002r003.fli', (route) => route.fulfill({ status: 200, body: 'not a movie at all' }));
+  await broken.goto(`${url}?start=002r003&wait=50`);
+  await broken.waitForFunction(() => window.skelvanePlayer !== undefined);
+  const after = await until(broken, 'the route to end', (p) => p.state === 'ended');
+  assert.ok(after.messages.some((m) => m.includes('Img/002r003.fli cannot be decoded: neither a FLIC nor an AVI')),
+    after.messages.join('\n'));
+  assert.deepEqual(after.log, []);
+  assert.ok(await broken.isVisible('#end-screen'));
+  await broken.close();
+});
+
+test('the page reads a faulty path list as check-paths does', async () => {
+  const text = [
+    '11 ; the count, never read',
+    '1 001r002 4 +* +Exit N Exit Exit Exit 1 100 Exit',
+    '2 001r003 4 +x +Exit N Exit Exit Exit 1 100 Exit',
+    '3 001r004 4 +* +Exit Q Exit Exit Exit 1 100 Exit',
+    '4 001R005 4 +* +Exit N Exit 12 Exit 1 100 Exit',
+    '5 001r006 x4 +* +Exit N Exit Exit Exit 1 100 Exit',
+    '6 001r007 4 +* +Exit N Exit Exit Exit 2 100 Exit',
+    '7 001r008 4 +* +Exit N Exit Exit Exit 1 90 Exit',
+    '8 001r009 4 +* +Exit N Exit',
+    '9 001r010 4',
+    '10 001r011 4 +* +Exit N Exit Exit Exit 1 100 Exit /* not a comment here',
+    '11 001r012 4 +* +Exit N Exit Exit Exit 0',
+    '/* never closed',
+    '12 001r013 4 +* +Exit N Exit Exit Exit 1 100 Exit',
+  ].join('\n');
+  const folder = path.join(workDir, 'faulty');
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'PathList.TXT'), text);
+  const check = spawnSync(skelvane, ['check-paths', folder], { encoding: 'utf8' });
+  assert.equal(check.status, 1, check.stderr);
+  const byChecker = check.stdout.split('\n').map((l) => l.match(/:(\d+): fault: (.*)$/)).filter(Boolean)
+    .map((m) => `${m[1]}: ${m[2]}`).filter((f) => !f.includes('no movie file'));
+
+  const page = await browser.newPage();
+  await page.route('**/project/PathList.TXT', (route) => route.fulfill({ status: 200, body: text }));
+  await page.goto(`${url}?wait=50`);
+  await page.waitForFunction(() => window.skelvanePlayer?.state === 'ended');
+  const byPage = (await player(page)).messages.map((m) => m.match(/^Line (\d+): (.*)$/)).filter(Boolean)
+    .map((m) => `${m[1]}: ${m[2]}`);
+  assert.equal(byPage.length, 10, byPage.join('\n'));
+  assert.deepEqual(byPage.sort(), byChecker.sort());
   await page.close();
 });
 
@@ -339,6 +438,12 @@ test('the next movie starts within one frame interval of the last frame of the o
     };
     requestAnimationFrame(step);
   }));
+  // Each plays at the fixture's 25 frames a second (a .fli counts in 70ths of a second: 3 of them).
+  for (const e of [a, b]) {
+    assert.ok(Math.abs(e.ms - 40) < 3, `${e.id} is played at ${e.ms} ms a frame`);
+    const took = e.lastShownAt - e.firstShownAt;
+    assert.ok(Math.abs(took - (e.frames - 1) * e.ms) <= e.ms + refresh + 1, `${e.id} took ${took.toFixed(1)} ms`);
+  }
   for (const [before, next] of [[a, b], [b, c]]) {
     const gap = next.firstShownAt - before.lastShownAt;
     assert.ok(gap <= before.ms + refresh + 1,
@@ -346,6 +451,38 @@ test('the next movie starts within one frame interval of the last frame of the o
       `the display: ${refresh.toFixed(1)} ms)`);
   }
   await page.close();
+});
+
+test('--port fixes the port and --open hands the address to the desktop\'s browser', async () => {
+  const port = await new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => resolve(free));
+    });
+  });
+  const bin = path.join(workDir, 'bin');
+  const opened = path.join(workDir, 'opened');
+  fs.mkdirSync(bin, { recursive: true });
+  fs.writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s' "$1" > '${opened}'\n`, { mode: 0o755 });
+  const second = spawn(skelvane, ['play', production, '--port', String(port), '--open'],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, PATH: `${bin}:${process.env.PATH}` } });
+  const exited = new Promise((resolve) => second.on('exit', (code) => resolve(code)));
+  const printed = await new Promise((resolve, reject) => {
+    let out = '';
+    second.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve(out);
+    });
+    second.on('exit', () => reject(new Error('skelvane play --port ended')));
+  });
+  assert.equal(printed, `http://127.0.0.1:${port}/\n`);
+  const response = await fetch(`http://127.0.0.1:${port}/project/PathList.TXT`);
+  assert.equal(response.status, 200);
+  const end = Date.now() + 5000;
+  while (!fs.existsSync(opened) && Date.now() < end) await new Promise((r) => setTimeout(r, 20));
+  assert.equal(fs.readFileSync(opened, 'utf8'), `http://127.0.0.1:${port}/`);
+  second.kill('SIGINT');
+  assert.equal(await exited, 0);
 });
 
 test('Ctrl-C stops the server cleanly', async () => {
