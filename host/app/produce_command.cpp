@@ -163,6 +163,9 @@ class Production {
 
   bool PathList(std::string* result) {
     if (!Press(kRenderingPanelName, kPathListButton, result)) return false;
+    // A failed list leaves an earlier PathList.TXT in place, which is no result of this run: the
+    // system's box is the last word.
+    if (op_.TakeErrorShown()) return false;
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
     int frames = 0;
