@@ -7,7 +7,7 @@
 //         BM_Rasterizer          ours, one core: the view, clearing, culling and drawing of each frame
 //         BM_MovieFrame          ours, one core: the host's whole path to a movie, from a scene of the
 //                                model with a keyed camera: capture, rasterizer, run-length frames, palette
-//                                and FLIC encoding into a file
+//                                and FLIC encoding into a file, movie after movie
 //         BM_Mesa/lit, /unlit    Mesa with N rasterizer threads (default 0: all its work on the calling
 //                                thread), lit as ours is, and with no lighting at all
 //         all cores              ours with a frame per core against as many single-threaded Mesa
@@ -323,7 +323,8 @@ class MesaRenderer {
 };
 
 // The host's scene of the views: the model imported, a camera keyed at every frame, clipping at the
-// shared planes, and render settings that save a FLIC movie.
+// shared planes, and render settings that save a FLIC movie. Its renders keep the world's prepared meshes
+// from one to the next, as the host's renderer does; each frame is still captured and compared.
 class MovieScene {
  public:
   explicit MovieScene(const Views& views) : output_(std::filesystem::temp_directory_path() /
@@ -352,6 +353,7 @@ class MovieScene {
     job_.ticksPerFrame = ticks;
     job_.background = views.background;
     job_.threads = 1;
+    job_.capture = &capture_;
     ready_ = true;
   }
   ~MovieScene() {
@@ -364,6 +366,7 @@ class MovieScene {
 
  private:
   Host host_;
+  SceneCapture capture_;
   SceneRenderJob job_;
   std::filesystem::path output_;
   std::string error_;

@@ -11,13 +11,17 @@
 #include <memory>
 #include <sstream>
 
+#include "host/app/batch_rendering.h"
 #include "host/app/panel_press.h"
 #include "host/app/path_list.h"
 #include "host/app/produce_options.h"
+#include "host/app/prepared_production.h"
+#include "host/app/progress_line.h"
 #include "host/app/program_host.h"
 #include "host/app/settings_dialog_fields.h"
+#include "host/core/replacing_file.h"
+#include "host/core/scene_file.h"
 #include "host/render/scene_import.h"
-#include "host/ui/automatic_operator.h"
 #include "host/ui/message_box.h"
 
 namespace host::app {
@@ -26,61 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The plug-in's buttons and dialogs as an author meets them.
-constexpr int kSettingsButton = 1228;
+// The plug-in's buttons as an author meets them.
 constexpr int kLoadTextButton = 1038;
 constexpr int kCamerasButton = 1041;
 constexpr int kCheckAllButton = 1042;
 constexpr int kPathListButton = 1111;
-constexpr int kRenderButton = 1113;
-constexpr int kImageRenderingDialog = 116;
-constexpr int kSkipExistingBox = 1127;
-constexpr int kHideRailsBox = 1128;
-constexpr int kImageRenderingRender = 1125;
 
-constexpr char kPathListFile[] = "PathList.TXT";
-constexpr char kImageFolder[] = "Img";
-// The renderer writes here; each movie is renamed from it to its own name.
-constexpr char kRendererOutputName[] = "rendering";
 // What the plug-in puts on the status line while a movie renders.
 constexpr char kRenderingPrompt[] = "Now rendering: Movie #";
-
-// The automatic operator, remembering the last box so that the summary can be read back.
-class ProductionOperator : public AutomaticOperator {
- public:
-  using AutomaticOperator::AutomaticOperator;
-  void MessageBoxAnswered(const MessageBoxRequest& box, int answer) override {
-    AutomaticOperator::MessageBoxAnswered(box, answer);
-    lastBox_ = box;
-  }
-  const MessageBoxRequest& LastBox() const { return lastBox_; }
-
- private:
-  MessageBoxRequest lastBox_;
-};
-
-struct RenderSummary {
-  int rendered = 0, skipped = 0, ready = 0, errors = 0;
-};
-
-// The counts of the batch rendering's summary box, when that was the box.
-std::optional<RenderSummary> ReadRenderSummary(const MessageBoxRequest& box) {
-  if (box.caption != "Render Info") return std::nullopt;
-  RenderSummary s;
-  int values[4];
-  size_t at = 0;
-  for (int& value : values) {
-    at = box.text.find("\t\t", at);
-    if (at == std::string::npos) return std::nullopt;
-    at += 2;
-    if (std::sscanf(box.text.c_str() + at, "%d", &value) != 1) return std::nullopt;
-  }
-  s.rendered = values[0];
-  s.skipped = values[1];
-  s.ready = values[2];
-  s.errors = values[3];
-  return s;
-}
 
 std::string Seconds(Clock::duration elapsed) {
   char text[32];
@@ -88,11 +45,55 @@ std::string Seconds(Clock::duration elapsed) {
   return text;
 }
 
+// The rendering of the whole production on a terminal: one line rewritten in place with the movie, the
+// frames done of all the production's, the frames a second and the time left.
+class ProductionBar : public RenderProgress {
+ public:
+  explicit ProductionBar(std::ostream& err) : err_(err) {}
+
+  void Start(uint64_t totalFrames) {
+    total_ = totalFrames;
+    done_ = 0;
+    start_ = ProgressLine::SteadySeconds();
+  }
+  void Movie(const std::string& label) { label_ = label; }
+  void Finish() {
+    if (shown_) err_ << "\n" << std::flush;
+    shown_ = false;
+  }
+
+  void Begin(const std::string&, uint64_t) override { movieDone_ = 0; }
+  void FrameDone(uint64_t done) override {
+    done_ += done - movieDone_;
+    movieDone_ = done;
+    const double now = ProgressLine::SteadySeconds();
+    if (shown_ && now - shownAt_ < 0.25 && done_ < total_) return;
+    const double elapsed = now - start_;
+    const double perSecond = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", perSecond);
+    err_ << "\r" << label_ << ": frame " << done_ << " of " << total_ << ", " << rate << " frames/s";
+    if (perSecond > 0 && done_ <= total_)
+      err_ << ", " << ClockTime(static_cast<double>(total_ - done_) / perSecond) << " left";
+    err_ << "\x1b[K" << std::flush;
+    shown_ = true;
+    shownAt_ = now;
+  }
+  void End() override {}
+
+ private:
+  std::ostream& err_;
+  std::string label_;
+  uint64_t total_ = 0, done_ = 0, movieDone_ = 0;
+  double start_ = 0, shownAt_ = 0;
+  bool shown_ = false;
+};
+
 class Production {
  public:
   Production(const ProduceOptions& options, Host& host, ProductionOperator& op, std::ostream& out,
-             std::ostream& err)
-      : options_(options), host_(host), op_(op), out_(out), err_(err) {}
+             std::ostream& err, ProductionBar* bar)
+      : options_(options), host_(host), op_(op), out_(out), err_(err), bar_(bar) {}
 
   int Run() {
     host_.SetAnimRange(Interval(0, options_.rangeEnd * GetTicksPerFrame()));
@@ -105,9 +106,11 @@ class Production {
       return kProduceFailed;
     if (options_.until == ProduceStage::Cameras) return kProduceDone;
     if (!Stage("path list", [this](std::string* result) { return PathList(result); })) return kProduceFailed;
-    if (options_.until == ProduceStage::PathList) return kProduceDone;
     if (!options_.worlds.empty() && !Stage("world", [this](std::string* result) { return World(result); }))
       return kProduceFailed;
+    if (options_.until == ProduceStage::PathList)
+      return Stage("prepared scene", [this](std::string* result) { return Prepare(result); }) ? kProduceDone
+                                                                                             : kProduceFailed;
     if (!Stage("movies", [this](std::string* result) { return Movies(result); })) return kProduceFailed;
     return kProduceDone;
   }
@@ -142,7 +145,7 @@ class Production {
   }
 
   bool Settings(std::string* result) {
-    std::vector<DialogAction> actions{PressAction(kSettingsFolderButton)};
+    std::vector<DialogAction> actions;
     for (const SettingAssignment& set : options_.settings) {
       std::string why;
       std::optional<DialogAction> action = SettingsDialogAction(set.field, set.value, &why);
@@ -153,20 +156,16 @@ class Production {
       }
       actions.push_back(*action);
     }
-    op_.AddFolder(options_.project);
-    op_.AddDialogActions(kSettingsDialog, std::move(actions));
-    if (!Press(kModelingPanelName, kSettingsButton, result)) return false;
-    std::optional<intptr_t> closed = op_.LastDialogResult(kSettingsDialog);
-    if (!closed || *closed != IDOK) {
-      *result = "the settings dialog did not take the settings";
-      return false;
-    }
+    if (!ChooseSettings(host_, op_, options_.project, std::move(actions), result)) return false;
     *result = "project " + options_.project;
     return true;
   }
 
   bool PathList(std::string* result) {
     if (!Press(kRenderingPanelName, kPathListButton, result)) return false;
+    // A failed list leaves an earlier PathList.TXT in place, which is no result of this run: the
+    // system's box is the last word.
+    if (op_.TakeErrorShown()) return false;
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
     int frames = 0;
@@ -191,28 +190,54 @@ class Production {
     return true;
   }
 
+  // The production as the batch rendering would start on it, for `render-movie` to take up elsewhere.
+  bool Prepare(std::string* result) {
+    const fs::path project(options_.project);
+    std::error_code error;
+    fs::create_directories(project / "Max", error);
+    std::string why;
+    if (!SaveSceneFile(host_, (project / kPreparedScene).string(), &why)) {
+      *result = why;
+      return false;
+    }
+    const std::string settings = (fs::path(options_.pluginFolder) / kPluginSettingsFile).string();
+    std::ifstream file(settings, std::ios::binary);
+    std::stringstream bytes;
+    if (file) bytes << file.rdbuf();
+    if (!file || bytes.str().empty()) {
+      *result = "the plug-in kept no settings file \"" + settings + "\" (is its folder writable?)";
+      return false;
+    }
+    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails});
+    if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.str().data(), bytes.str().size(), &why) ||
+        !ReplaceFileWith((project / kPreparedRecord).string(), record.data(), record.size(), &why)) {
+      *result = why;
+      return false;
+    }
+    out_ << "prepared scene: " << (project / kPreparedScene).string() << "\n" << std::flush;
+    return true;
+  }
+
   bool Movies(std::string* result) {
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
-    toRender_ = 0;
-    for (const PathMovie& movie : movies) toRender_ += movie.frames > 0 ? 1 : 0;
-
     const fs::path images = fs::path(options_.project) / kImageFolder;
-    RenderSettings& render = host_.GetRenderSettings();
-    render.output.SetName((images / (std::string(kRendererOutputName) + "." + options_.movieType)).c_str());
-    op_.AddDialogActions(kImageRenderingDialog, {CheckAction(kSkipExistingBox, options_.skipExisting),
-                                                 CheckAction(kHideRailsBox, options_.hideRails),
-                                                 PressAction(kImageRenderingRender)});
-    host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
-    bool pressed = Press(kRenderingPanelName, kRenderButton, result);
-    host_.Status().SetPushListener(nullptr);
-    if (!pressed) return false;
-
-    std::optional<RenderSummary> summary = ReadRenderSummary(op_.LastBox());
-    if (!summary) {
-      *result = "the rendering ended without its summary";
-      return false;
+    toRender_ = 0;
+    uint64_t frames = 0;
+    for (const PathMovie& movie : movies) {
+      if (movie.frames <= 0) continue;
+      ++toRender_;
+      std::error_code error;
+      const fs::path file = images / (movie.id + "." + options_.movieType);
+      if (!options_.skipExisting || !fs::exists(file, error)) frames += static_cast<uint64_t>(movie.frames) + 1;
     }
+    if (bar_) bar_->Start(frames);
+    host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
+    std::optional<RenderSummary> summary = RenderMoviesOfPathList(
+        host_, op_, options_.project, {options_.movieType, options_.skipExisting, options_.hideRails}, result);
+    host_.Status().SetPushListener(nullptr);
+    if (bar_) bar_->Finish();
+    if (!summary) return false;
     out_ << "movies: " << images.string() << ": " << summary->ready << " of " << toRender_ << " ready ("
          << summary->rendered << " rendered, " << summary->skipped << " skipped)\n"
          << std::flush;
@@ -228,7 +253,11 @@ class Production {
     if (std::sscanf(prompt.c_str() + sizeof kRenderingPrompt - 1, "%d <%63[^>]>", &number, id) != 2) return;
     Interval range = host_.GetAnimRange();
     int frames = (range.End() - range.Start()) / GetTicksPerFrame() + 1;
-    err_ << "[" << number << "/" << toRender_ << "] " << id << " " << frames << " frames\n" << std::flush;
+    const std::string label = "[" + std::to_string(number) + "/" + std::to_string(toRender_) + "] " + id;
+    if (bar_)
+      bar_->Movie(label);
+    else
+      err_ << label << " " << frames << " frames\n" << std::flush;
   }
 
   std::string PathListPath() const { return (fs::path(options_.project) / kPathListFile).string(); }
@@ -250,6 +279,7 @@ class Production {
   ProductionOperator& op_;
   std::ostream& out_;
   std::ostream& err_;
+  ProductionBar* bar_;
   int toRender_ = 0;
 };
 
@@ -298,7 +328,7 @@ bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
 
 }  // namespace
 
-int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       out << kProduceUsage;
@@ -313,7 +343,12 @@ int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ost
   ProductionOperator op(out);
   ScopedOperator scoped(op);
   op.AddFile(options->network);
-  return Production(*options, program->GetHost(), op, out, err).Run();
+  std::unique_ptr<ProductionBar> bar;
+  if (showProgress && !options->quiet) {
+    bar = std::make_unique<ProductionBar>(err);
+    program->Renderer().Options().progress = bar.get();
+  }
+  return Production(*options, program->GetHost(), op, out, err, bar.get()).Run();
 }
 
 }  // namespace host::app

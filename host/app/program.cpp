@@ -7,7 +7,9 @@
 #include <iostream>
 #include <optional>
 
+#include "host/app/farm_command.h"
 #include "host/app/produce_command.h"
+#include "host/app/render_movie_command.h"
 #include "host/app/program_host.h"
 #include "host/app/progress_line.h"
 #include "host/app/script_runner.h"
@@ -31,6 +33,9 @@ const char* const kUsage =
     "       skelvane produce NETWORK.txt --project DIR [options]\n"
     "  produce         makes the whole production of a network: cameras, path list, movies\n"
     "                  (skelvane produce --help lists its options)\n"
+    "       skelvane render-movie DIR ID | farm DIR --engine local|parallel|slurm [options]\n"
+    "  render-movie    renders one movie of a production prepared with produce --until pathlist\n"
+    "  farm            renders the movies still missing as jobs (skelvane farm --help)\n"
     "       skelvane play DIR [--port N] [--open]\n"
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"
@@ -38,11 +43,13 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port", "--project", "--world",
-                                             "--range-end", "--set",  "--movie",   "--until"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port",   "--project", "--world",     "--range-end",
+                                             "--set",       "--movie",  "--until",   "--engine",    "--jobs",
+                                             "--partition", "--time",   "--sshloginfile"};
 
 // The options of every command that take none.
-constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet"};
+constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet",
+                                  "--force", "--print", "--wait"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
@@ -174,7 +181,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, in, out, err, showProgress) : kUsageError;
   }
-  if (args[0] == "produce") return RunProduce(args, out, err);
+  if (args[0] == "produce") return RunProduce(args, out, err, showProgress);
+  if (args[0] == "render-movie") return RunRenderMovie(args, out, err);
+  if (args[0] == "farm") return RunFarm(args, out, err);
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
   else

@@ -80,7 +80,9 @@ bool HostRenderer::Render(std::string* error) {
     *error = "The scene has no camera to render through";
     return false;
   }
-  return RenderScene(job, error);
+  SceneRenderJob kept = job;
+  kept.capture = &capture_;
+  return RenderScene(kept, error);
 }
 
 bool HostRenderer::ExportViews(const std::string& base, std::string* error) {

@@ -67,6 +67,8 @@ class HostRenderer {
   SceneNode* activeCamera_ = nullptr;
   int renders_ = 0;
   std::string lastError_;
+  // The world's meshes stay prepared from one render to the next while they do not change.
+  SceneCapture capture_;
 };
 
 // The renderer given the host's commands, or null.

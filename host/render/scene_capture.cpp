@@ -1,24 +1,19 @@
 #include "host/render/scene_capture.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace host {
 namespace {
 
 bool SameMesh(const Mesh& a, const Mesh& b) {
   if (a.verts != b.verts || a.faces.size() != b.faces.size()) return false;
-  // Every frame compares every face: without a branch per face, in runs, so that a difference still ends
-  // the comparison early.
-  const size_t count = a.faces.size();
-  constexpr size_t kRun = 512;
-  for (size_t first = 0; first < count; first += kRun) {
-    uint32_t differs = 0;
-    for (size_t i = first, end = std::min(count, first + kRun); i < end; ++i) {
-      const Face &fa = a.faces[i], &fb = b.faces[i];
-      differs |= (fa.v[0] ^ fb.v[0]) | (fa.v[1] ^ fb.v[1]) | (fa.v[2] ^ fb.v[2]);
-    }
-    if (differs) return false;
-  }
+  // Every frame compares every face. The bytes of the faces, padding and all, are the same when the
+  // mesh was left alone since it was copied; else the faces' corners decide.
+  if (a.faces.empty() || std::memcmp(a.faces.data(), b.faces.data(), a.faces.size() * sizeof(Face)) == 0)
+    return true;
+  for (size_t i = 0; i < a.faces.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (a.faces[i].v[k] != b.faces[i].v[k]) return false;
   return true;
 }
 
@@ -98,9 +93,15 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
       kept.mesh = std::make_shared<const Mesh>(*mesh);
       kept.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
     }
+    kept.render = render_;
     frame->items.push_back({kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters});
   }
   return true;
+}
+
+void SceneCapture::BeginRender() {
+  std::erase_if(meshes_, [this](const auto& entry) { return entry.second.render != render_; });
+  ++render_;
 }
 
 }  // namespace host

@@ -49,13 +49,21 @@ class SceneCapture {
   // False, with the reason, when the camera node holds no camera.
   bool Capture(SceneNode* root, SceneNode* camera, TimeValue t, FrameScene* frame, std::string* error);
 
+  // Starts the next render through this capture: the meshes of nodes that the last render did not show
+  // are let go, the others are kept for it, so that renders one after the other prepare an unchanged
+  // world only once.
+  void BeginRender();
+
  private:
   struct Kept {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<const ClusteredMesh> clusters;
+    uint64_t render = 0;  // the last to show it
   };
-  // The copy last taken of each node's mesh: frames share it while the mesh stays the same.
+  // The copy last taken of each node's mesh: frames share it while the mesh stays the same. A node
+  // deleted and another made at its address find the entry, and the comparison of the meshes decides.
   std::unordered_map<SceneNode*, Kept> meshes_;
+  uint64_t render_ = 0;
 };
 
 }  // namespace host

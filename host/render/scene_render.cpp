@@ -194,7 +194,9 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   threads = static_cast<int>(std::min<uint64_t>(threads, window));
 
   FramePipeline pipeline(options, window, threads);
-  SceneCapture capture;
+  SceneCapture own;
+  SceneCapture& capture = job.capture ? *job.capture : own;
+  capture.BeginRender();
   RunLengthFrame image;
   uint64_t captured = 0;
   for (uint64_t next = 0; next < count; ++next) {

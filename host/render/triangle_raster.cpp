@@ -94,20 +94,24 @@ void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
 
       FloatLanes w = depth + laneF * s.depthStepX;
       FloatLanes least = FloatLanes{} + std::numeric_limits<float>::infinity();
+      // One row of the block: the covered lanes that pass the depth test take the triangle.
+      auto row = [&](const IntLanes& covered) {
+        FloatLanes stored;
+        IntLanes colour;
+        std::memcpy(&stored, out.depth + at, sizeof stored);
+        std::memcpy(&colour, out.colour + at, sizeof colour);
+        const IntLanes pass = covered & (w > stored);
+        stored = pass ? w : stored;
+        colour = pass ? fill : colour;
+        std::memcpy(out.depth + at, &stored, sizeof stored);
+        std::memcpy(out.colour + at, &colour, sizeof colour);
+        least = stored < least ? stored : least;
+        w += s.depthStepY;
+        at += out.width;
+      };
       if (full) {
-        for (int j = 0; j < rows; ++j, at += out.width) {
-          FloatLanes stored;
-          IntLanes colour;
-          std::memcpy(&stored, out.depth + at, sizeof stored);
-          std::memcpy(&colour, out.colour + at, sizeof colour);
-          const IntLanes pass = w > stored;
-          stored = pass ? w : stored;
-          colour = pass ? fill : colour;
-          std::memcpy(out.depth + at, &stored, sizeof stored);
-          std::memcpy(out.colour + at, &colour, sizeof colour);
-          least = stored < least ? stored : least;
-          w += s.depthStepY;
-        }
+        const IntLanes all = IntLanes{} - 1;
+        for (int j = 0; j < rows; ++j) row(all);
       } else {
         IntLanes e[3];
         int32_t stepY[3];
@@ -116,18 +120,8 @@ void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
           e[k] = static_cast<int32_t>(tests ? edge[k] : 0) + lane * (tests ? s.stepX[k] : 0);
           stepY[k] = tests ? s.stepY[k] : 0;
         }
-        for (int j = 0; j < rows; ++j, at += out.width) {
-          FloatLanes stored;
-          IntLanes colour;
-          std::memcpy(&stored, out.depth + at, sizeof stored);
-          std::memcpy(&colour, out.colour + at, sizeof colour);
-          const IntLanes pass = ((e[0] | e[1] | e[2]) >= 0) & (w > stored);
-          stored = pass ? w : stored;
-          colour = pass ? fill : colour;
-          std::memcpy(out.depth + at, &stored, sizeof stored);
-          std::memcpy(out.colour + at, &colour, sizeof colour);
-          least = stored < least ? stored : least;
-          w += s.depthStepY;
+        for (int j = 0; j < rows; ++j) {
+          row((e[0] | e[1] | e[2]) >= 0);
           e[0] += stepY[0];
           e[1] += stepY[1];
           e[2] += stepY[2];

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/app/settings_dialog_fields.h"
 #include "plugin/objects/gate_pass_rollups.h"
 #include "plugin/objects/rail_rollup.h"
 #include "plugin/objects/vista_point_rollup.h"
@@ -218,6 +220,32 @@ void ControlTable(std::ostringstream& out, const DialogTemplate& dialog, const s
   }
 }
 
+// The settings dialog's controls by the `dump settings` field each changes, from the table that
+// `produce --set` works the dialog with.
+std::map<int, std::string> SettingsBindings() {
+  std::map<int, std::string> holds;
+  for (const std::string& field : host::app::SettingsDialogFieldNames()) {
+    const std::string name = "settings `" + field + "`";
+    std::string why;
+    for (int value = 0;; ++value) {
+      std::optional<host::DialogAction> action = host::app::SettingsDialogAction(field, std::to_string(value), &why);
+      if (!action) break;
+      if (action->kind == host::DialogActionKind::SetText) {
+        holds[action->control] = name;
+        break;
+      }
+      // A check box takes 0 and 1 on the same control; a radio button stands for one value.
+      if (holds.count(action->control)) {
+        holds[action->control] = name + ": 1 ticked, 0 not";
+        break;
+      }
+      holds[action->control] = name + " = " + std::to_string(value);
+    }
+  }
+  holds[host::app::kSettingsFolderButton] = "chooses the project folder in a folder browser";
+  return holds;
+}
+
 void DialogTables(std::ostringstream& out) {
   const ResourceTable& resources = PluginResources();
   out << "\n## Rollups\n\n"
@@ -236,7 +264,8 @@ void DialogTables(std::ostringstream& out) {
     for (const Rollup& r : Rollups()) rollup = rollup || r.dialog == id;
     if (rollup || id == kDialogModelingPage || id == kDialogRenderingPage) continue;
     out << "\n### " << id << ": " << Cell(dialog.caption) << "\n\n";
-    ControlTable(out, dialog, {}, "Where");
+    ControlTable(out, dialog, id == host::app::kSettingsDialog ? SettingsBindings() : std::map<int, std::string>{},
+                 "Holds, or where it is");
   }
 }
 

@@ -340,7 +340,7 @@ async function start() {
     graph.order.push(m.key);
   }
   if (reading.unclosedCommentLine)
-    say(`Line ${reading.unclosedCommentLine}: the comment opened here never closes; nothing after it is read`);
+    say(`Line ${reading.unclosedCommentLine}: the comment opened here never closes: nothing after it is read`);
   for (const m of reading.movies) {
     for (const problem of m.problems) say(`Line ${m.line}: ${problem}`);
     for (const t of [...SIDES.map((s) => m[s]), ...m.branches.map((b) => b.target)])

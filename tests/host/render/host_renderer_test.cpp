@@ -482,6 +482,30 @@ TEST_F(HostRendererTest, ManualClippingHidesWhatLiesOutsideIt) {
   EXPECT_TRUE(IsBoxColour(ReadMovie(Output("movie.flc")).frames[0].colours[24 * 64 + 32]));
 }
 
+TEST_F(HostRendererTest, RendersOneAfterAnotherShowTheSceneAsItIsThen) {
+  // The renderer keeps the meshes it prepared from one render to the next: a mesh that changed, a node
+  // deleted and one made in its place, and a scene left empty must all show as they are.
+  auto* box = new BoxObject(2.0f);
+  SceneNode* node = AddBox("Box", Point3(), RGBColor(220, 120, 40), box);
+  AddCamera("Cam", Point3(0, -20, 0), Point3());
+  host.GetRenderSettings().timeType = REND_TIMESINGLE;
+  auto drawn = [&] {
+    std::string error;
+    EXPECT_TRUE(renderer.Render(&error)) << error;
+    const std::vector<uint32_t> colours = ReadMovie(Output("movie.flc")).frames.at(0).colours;
+    return std::count_if(colours.begin(), colours.end(), [](uint32_t c) { return c != RGBColor(10, 20, 30); });
+  };
+  const auto small = drawn();
+  EXPECT_GT(small, 0);
+  box->SetSize(6.0f);
+  EXPECT_GT(drawn(), 2 * small);
+  host.DeleteNode(node);
+  node = AddBox("Box", Point3(), RGBColor(220, 120, 40), new BoxObject(2.0f));
+  EXPECT_EQ(drawn(), small);
+  host.DeleteNode(node);
+  EXPECT_EQ(drawn(), 0);
+}
+
 TEST_F(HostRendererTest, ExportedViewsCarryTheCamerasOwnSettings) {
   AddBox("Box", Point3(), RGBColor(220, 120, 40));
   SceneNode* camera = AddCamera("Cam", Point3(0, -20, 0), Point3());

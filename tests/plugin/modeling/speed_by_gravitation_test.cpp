@@ -159,6 +159,7 @@ TEST_F(SpeedByGravitationTest, ARightClickCancelOrFailedValidationChangesNoSpeed
 
   author.QueueDialogAction(112, host::PressAction(1066));
   EXPECT_FALSE(AssignSpeedsFromBase(base));
+  EXPECT_EQ(baseSpeed, 36) << "the picked base's speed is kept even when the dialog is cancelled";
   validationPasses = false;
   EXPECT_FALSE(AssignSpeedsFromBase(level));
   EXPECT_EQ(Speeds(), before);

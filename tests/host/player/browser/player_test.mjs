@@ -207,6 +207,35 @@ test('frames decoded in the page equal FFmpeg\'s', async () => {
     else for (const t of flicChunkTypes(bytes)) kinds.add(`${decoded.type}:${t}`);
     if (decoded.width % 2) kinds.add('odd width');
   }
+  // Bytes cut short, grown or damaged are refused with a reason, never thrown at the player.
+  const damaged = await page.evaluate(async (names) => {
+    const { openMovie } = await import('/player/movie_decoder.js');
+    const wrong = [];
+    let seed = 7;
+    const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0);
+    for (const name of names) {
+      const bytes = new Uint8Array(await (await fetch(`/project/${name}`)).arrayBuffer());
+      const grown = new Uint8Array(bytes.length + 1);
+      grown.set(bytes);
+      for (const [what, b] of [['cut by a byte', bytes.slice(0, -1)], ['cut to its header', bytes.slice(0, 128)],
+        ['cut in half', bytes.slice(0, bytes.length >> 1)], ['grown by a byte', grown]])
+        if (!openMovie(b.buffer).error) wrong.push(`${name} ${what} is taken for a movie`);
+      for (let k = 0; k < 150; k++) {
+        const b = bytes.slice();
+        for (let n = 0; n < 1 + (k % 4); n++) b[next() % b.length] = next() & 255;
+        try {
+          const opened = openMovie(b.buffer);
+          if (opened.movie) for (let i = 0; i < opened.movie.frames; i++) opened.movie.frame(i);
+          else if (typeof opened.error !== 'string') wrong.push(`${name} damaged: no reason`);
+        } catch (e) {
+          wrong.push(`${name} damaged: ${e}`);
+        }
+      }
+    }
+    return wrong;
+  }, files);
+  assert.deepEqual(damaged, []);
+
   // What the comparison covered: both palettes, byte runs, both line deltas, black and copied frames, both
   // AVI depths, odd widths.
   for (const kind of ['flc:4', 'fli:11', 'flc:15', 'fli:15', 'flc:7', 'fli:12', 'flc:13', 'flc:16', 'avi8', 'avi24',
@@ -346,6 +375,42 @@ test('a missing movie and a movie no line defines are named in the page, and the
   assert.deepEqual(after.log, []);
   assert.ok(await broken.isVisible('#end-screen'));
   await broken.close();
+});
+
+test('the page reads a faulty path list as check-paths does', async () => {
+  const text = [
+    '11 ; the count, never read',
+    '1 001r002 4 +* +Exit N Exit Exit Exit 1 100 Exit',
+    '2 001r003 4 +x +Exit N Exit Exit Exit 1 100 Exit',
+    '3 001r004 4 +* +Exit Q Exit Exit Exit 1 100 Exit',
+    '4 001R005 4 +* +Exit N Exit 12 Exit 1 100 Exit',
+    '5 001r006 x4 +* +Exit N Exit Exit Exit 1 100 Exit',
+    '6 001r007 4 +* +Exit N Exit Exit Exit 2 100 Exit',
+    '7 001r008 4 +* +Exit N Exit Exit Exit 1 90 Exit',
+    '8 001r009 4 +* +Exit N Exit',
+    '9 001r010 4',
+    '10 001r011 4 +* +Exit N Exit Exit Exit 1 100 Exit /* not a comment here',
+    '11 001r012 4 +* +Exit N Exit Exit Exit 0',
+    '/* never closed',
+    '12 001r013 4 +* +Exit N Exit Exit Exit 1 100 Exit',
+  ].join('\n');
+  const folder = path.join(workDir, 'faulty');
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'PathList.TXT'), text);
+  const check = spawnSync(skelvane, ['check-paths', folder], { encoding: 'utf8' });
+  assert.equal(check.status, 1, check.stderr);
+  const byChecker = check.stdout.split('\n').map((l) => l.match(/:(\d+): fault: (.*)$/)).filter(Boolean)
+    .map((m) => `${m[1]}: ${m[2]}`).filter((f) => !f.includes('no movie file'));
+
+  const page = await browser.newPage();
+  await page.route('**/project/PathList.TXT', (route) => route.fulfill({ status: 200, body: text }));
+  await page.goto(`${url}?wait=50`);
+  await page.waitForFunction(() => window.skelvanePlayer?.state === 'ended');
+  const byPage = (await player(page)).messages.map((m) => m.match(/^Line (\d+): (.*)$/)).filter(Boolean)
+    .map((m) => `${m[1]}: ${m[2]}`);
+  assert.equal(byPage.length, 10, byPage.join('\n'));
+  assert.deepEqual(byPage.sort(), byChecker.sort());
+  await page.close();
 });
 
 test('the next movie starts within one frame interval of the last frame of the one before', async () => {

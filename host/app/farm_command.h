@@ -1,0 +1,19 @@
+// `skelvane farm DIR --engine local|parallel|slurm`: the movies of a prepared production that are still
+// missing, handed to an engine that render farms already run, one job (`skelvane render-movie`) per movie.
+// The farm keeps no state of its own: what is done is what DIR/Img holds complete.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace host::app {
+
+constexpr int kFarmDone = 0;
+constexpr int kFarmFailed = 1;
+constexpr int kFarmCannotRun = 2;
+
+// args without the program's name, starting with "farm".
+int RunFarm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace host::app
