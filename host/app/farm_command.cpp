@@ -65,7 +65,7 @@ class Farm {
          << std::flush;
     if (missing.empty() && !options_.print) return kFarmDone;
     std::error_code error;
-    fs::create_directories(work_ / "logs", error);
+    if (!options_.print) fs::create_directories(work_ / "logs", error);
     switch (options_.engine) {
       case FarmEngine::Local:
         return Local(missing);
@@ -287,8 +287,6 @@ class Farm {
   int Slurm(const std::vector<FarmMovie>& missing) {
     if (missing.empty()) return kFarmDone;
     const fs::path folder = work_ / "slurm";
-    std::error_code error;
-    fs::create_directories(folder, error);
     // Each submission its own list: a rerun while an array still runs leaves that array's list alone.
     const std::string stamp = std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())) +
                               "-" + std::to_string(getpid());
@@ -299,6 +297,8 @@ class Farm {
       out_ << script;
       return kFarmDone;
     }
+    std::error_code error;
+    fs::create_directories(folder, error);
     std::string list, why;
     for (const FarmMovie& movie : missing) list += movie.key + "\n";
     if (!ReplaceFileWith(listPath.string(), list.data(), list.size(), &why) ||
