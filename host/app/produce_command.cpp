@@ -16,6 +16,7 @@
 #include "host/app/path_list.h"
 #include "host/app/produce_options.h"
 #include "host/app/prepared_production.h"
+#include "host/app/progress_line.h"
 #include "host/app/program_host.h"
 #include "host/app/settings_dialog_fields.h"
 #include "host/core/replacing_file.h"
@@ -44,11 +45,55 @@ std::string Seconds(Clock::duration elapsed) {
   return text;
 }
 
+// The rendering of the whole production on a terminal: one line rewritten in place with the movie, the
+// frames done of all the production's, the frames a second and the time left.
+class ProductionBar : public RenderProgress {
+ public:
+  explicit ProductionBar(std::ostream& err) : err_(err) {}
+
+  void Start(uint64_t totalFrames) {
+    total_ = totalFrames;
+    done_ = 0;
+    start_ = ProgressLine::SteadySeconds();
+  }
+  void Movie(const std::string& label) { label_ = label; }
+  void Finish() {
+    if (shown_) err_ << "\n" << std::flush;
+    shown_ = false;
+  }
+
+  void Begin(const std::string&, uint64_t) override { movieDone_ = 0; }
+  void FrameDone(uint64_t done) override {
+    done_ += done - movieDone_;
+    movieDone_ = done;
+    const double now = ProgressLine::SteadySeconds();
+    if (shown_ && now - shownAt_ < 0.25 && done_ < total_) return;
+    const double elapsed = now - start_;
+    const double perSecond = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", perSecond);
+    err_ << "\r" << label_ << ": frame " << done_ << " of " << total_ << ", " << rate << " frames/s";
+    if (perSecond > 0 && done_ <= total_)
+      err_ << ", " << ClockTime(static_cast<double>(total_ - done_) / perSecond) << " left";
+    err_ << "\x1b[K" << std::flush;
+    shown_ = true;
+    shownAt_ = now;
+  }
+  void End() override {}
+
+ private:
+  std::ostream& err_;
+  std::string label_;
+  uint64_t total_ = 0, done_ = 0, movieDone_ = 0;
+  double start_ = 0, shownAt_ = 0;
+  bool shown_ = false;
+};
+
 class Production {
  public:
   Production(const ProduceOptions& options, Host& host, ProductionOperator& op, std::ostream& out,
-             std::ostream& err)
-      : options_(options), host_(host), op_(op), out_(out), err_(err) {}
+             std::ostream& err, ProductionBar* bar)
+      : options_(options), host_(host), op_(op), out_(out), err_(err), bar_(bar) {}
 
   int Run() {
     host_.SetAnimRange(Interval(0, options_.rangeEnd * GetTicksPerFrame()));
@@ -118,6 +163,9 @@ class Production {
 
   bool PathList(std::string* result) {
     if (!Press(kRenderingPanelName, kPathListButton, result)) return false;
+    // A failed list leaves an earlier PathList.TXT in place, which is no result of this run: the
+    // system's box is the last word.
+    if (op_.TakeErrorShown()) return false;
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
     int frames = 0;
@@ -173,14 +221,22 @@ class Production {
   bool Movies(std::string* result) {
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
-    toRender_ = 0;
-    for (const PathMovie& movie : movies) toRender_ += movie.frames > 0 ? 1 : 0;
-
     const fs::path images = fs::path(options_.project) / kImageFolder;
+    toRender_ = 0;
+    uint64_t frames = 0;
+    for (const PathMovie& movie : movies) {
+      if (movie.frames <= 0) continue;
+      ++toRender_;
+      std::error_code error;
+      const fs::path file = images / (movie.id + "." + options_.movieType);
+      if (!options_.skipExisting || !fs::exists(file, error)) frames += static_cast<uint64_t>(movie.frames) + 1;
+    }
+    if (bar_) bar_->Start(frames);
     host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
     std::optional<RenderSummary> summary = RenderMoviesOfPathList(
         host_, op_, options_.project, {options_.movieType, options_.skipExisting, options_.hideRails}, result);
     host_.Status().SetPushListener(nullptr);
+    if (bar_) bar_->Finish();
     if (!summary) return false;
     out_ << "movies: " << images.string() << ": " << summary->ready << " of " << toRender_ << " ready ("
          << summary->rendered << " rendered, " << summary->skipped << " skipped)\n"
@@ -197,7 +253,11 @@ class Production {
     if (std::sscanf(prompt.c_str() + sizeof kRenderingPrompt - 1, "%d <%63[^>]>", &number, id) != 2) return;
     Interval range = host_.GetAnimRange();
     int frames = (range.End() - range.Start()) / GetTicksPerFrame() + 1;
-    err_ << "[" << number << "/" << toRender_ << "] " << id << " " << frames << " frames\n" << std::flush;
+    const std::string label = "[" + std::to_string(number) + "/" + std::to_string(toRender_) + "] " + id;
+    if (bar_)
+      bar_->Movie(label);
+    else
+      err_ << label << " " << frames << " frames\n" << std::flush;
   }
 
   std::string PathListPath() const { return (fs::path(options_.project) / kPathListFile).string(); }
@@ -219,6 +279,7 @@ class Production {
   ProductionOperator& op_;
   std::ostream& out_;
   std::ostream& err_;
+  ProductionBar* bar_;
   int toRender_ = 0;
 };
 
@@ -267,7 +328,7 @@ bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
 
 }  // namespace
 
-int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       out << kProduceUsage;
@@ -282,7 +343,12 @@ int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ost
   ProductionOperator op(out);
   ScopedOperator scoped(op);
   op.AddFile(options->network);
-  return Production(*options, program->GetHost(), op, out, err).Run();
+  std::unique_ptr<ProductionBar> bar;
+  if (showProgress && !options->quiet) {
+    bar = std::make_unique<ProductionBar>(err);
+    program->Renderer().Options().progress = bar.get();
+  }
+  return Production(*options, program->GetHost(), op, out, err, bar.get()).Run();
 }
 
 }  // namespace host::app

@@ -181,7 +181,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, in, out, err, showProgress) : kUsageError;
   }
-  if (args[0] == "produce") return RunProduce(args, out, err);
+  if (args[0] == "produce") return RunProduce(args, out, err, showProgress);
   if (args[0] == "render-movie") return RunRenderMovie(args, out, err);
   if (args[0] == "farm") return RunFarm(args, out, err);
   if (args[0].starts_with("-"))

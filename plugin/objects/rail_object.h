@@ -7,10 +7,9 @@
 
 #include "plugin/objects/linked_object.h"
 #include "plugin/scene/network_model.h"
+#include "plugin/trajectory/rail_tube.h"
 
 namespace skelvane {
-
-struct Trajectory;
 
 // What the Rail class keeps for all Rails; its rollup is dialog 104.
 extern LinkedClassState theRailClass;
@@ -41,6 +40,7 @@ class RailObject : public LinkedObject {
 
   RailState state;
   RailLinks links;
+  RingPositionCache rings;
 };
 
 // The Rail's curve with its parameters copied in and clamped, or null when it does not resolve or the

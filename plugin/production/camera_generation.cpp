@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/sdk/camera.h"
@@ -198,8 +199,15 @@ bool CreateRailCameras(SceneNode* node, bool checkOnly, CameraRun& run) {
     ReportError(kTextCantGetSplineData, node->GetName());
     return false;
   }
-  RailMotionResult motion = ComputeRailMotion(*trajectory, theSettings.framesPerSecond, theSettings.minimalSpeed,
-                                              theSettings.gravitation, run.rangeEndFrames);
+  RailMotionResult motion;
+  auto checked = run.checkedMotions.find(node);
+  if (!checkOnly && checked != run.checkedMotions.end()) {
+    motion = std::move(checked->second);
+    run.checkedMotions.erase(checked);
+  } else {
+    motion = ComputeRailMotion(*trajectory, theSettings.framesPerSecond, theSettings.minimalSpeed,
+                               theSettings.gravitation, run.rangeEndFrames);
+  }
   if (motion.status == RailMotionStatus::TooFast) {
     ReportError(kTextSpeedTooHigh, node->GetName());
     return false;
@@ -209,7 +217,10 @@ bool CreateRailCameras(SceneNode* node, bool checkOnly, CameraRun& run) {
                 motion.requiredFrames);
     return false;
   }
-  if (checkOnly) return true;
+  if (checkOnly) {
+    run.checkedMotions[node] = std::move(motion);
+    return true;
+  }
 
   SceneNode* forwardCamera = nullptr;
   SceneNode* backwardCamera = nullptr;

@@ -3,6 +3,10 @@
 // turning cameras per Vista Point.
 #pragma once
 
+#include <unordered_map>
+
+#include "plugin/trajectory/rail_motion.h"
+
 class SceneNode;
 
 namespace skelvane {
@@ -23,11 +27,14 @@ struct CameraRun {
   int longest = -100000;
   int rangeEndFrames = 0;
   float setbackDistance = 0;
+  // What the checking pass computed for each Rail, taken by the creating pass: the same curve with the
+  // same settings moves the same way, and working it out is most of the cameras' cost.
+  std::unordered_map<const SceneNode*, RailMotionResult> checkedMotions;
 };
 
 // A Rail's two cameras. With checkOnly the old cameras are deleted and the frame count is computed and
-// checked against the animation range; otherwise the cameras are created with a key per frame. Shows its
-// own message and returns false on failure.
+// checked against the animation range, the motion kept in the run; otherwise the cameras are created
+// with a key per frame. Shows its own message and returns false on failure.
 bool CreateRailCameras(SceneNode* node, bool checkOnly, CameraRun& run);
 // A Vista Point's eight turning cameras, with the same split between checking and creating.
 bool CreateVistaCameras(SceneNode* node, bool checkOnly, CameraRun& run);

@@ -2,6 +2,8 @@
 // when it ends. All searches run over the sorted table, so "the first" means the first by camera name.
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "host/sdk/interface.h"
 #include "plugin/common/load_text.h"
@@ -42,7 +44,14 @@ struct Link {
 class SectionWriter {
  public:
   SectionWriter(TextStream stream, MovieTable& table, const char* camFolder, const char* c18Folder)
-      : stream_(stream), table_(table), camFolder_(camFolder), c18Folder_(c18Folder) {}
+      : stream_(stream), table_(table), camFolder_(camFolder), c18Folder_(c18Folder) {
+    for (int x = 0; x < table_.count; ++x) {
+      const MovieRecord& movie = Movie(x);
+      if (!IsRailOrApproach(movie)) continue;
+      railsAt_[movie.startNumber].push_back(x);
+      if (movie.endNumber != movie.startNumber) railsAt_[movie.endNumber].push_back(x);
+    }
+  }
 
   bool WriteSection(int32_t kind) {
     for (int m = 0; m < table_.count; ++m) {
@@ -54,6 +63,14 @@ class SectionWriter {
 
  private:
   MovieRecord& Movie(int index) { return table_.movies[index]; }
+
+  // The rail and approach movies that begin or end at a gate, in table order: every search for a link,
+  // an exit or an entry looks at a gate, and a whole table for each line would grow with its square.
+  const std::vector<int>& RailsAt(int32_t gate) const {
+    static const std::vector<int> none;
+    auto at = railsAt_.find(gate);
+    return at == railsAt_.end() ? none : at->second;
+  }
 
   // Identifiers live in a small ring so that a line's few identifiers can be used together.
   const char* Id(int index) {
@@ -101,7 +118,7 @@ class SectionWriter {
     const MovieRecord& movie = Movie(m);
     Link link{m, '+'};
     int32_t best = movie.endNumber;
-    for (int x = 0; x < table_.count; ++x) {
+    for (int x : RailsAt(movie.startNumber)) {
       const MovieRecord& other = Movie(x);
       if (x == m || !IsRailOrApproach(other)) continue;
       if (other.startNumber == movie.startNumber) {
@@ -124,7 +141,7 @@ class SectionWriter {
     const MovieRecord& movie = Movie(m);
     Link link{m, '-'};
     int32_t best = movie.startNumber;
-    for (int x = 0; x < table_.count; ++x) {
+    for (int x : RailsAt(movie.endNumber)) {
       const MovieRecord& other = Movie(x);
       if (x == m || !IsRailOrApproach(other)) continue;
       if (other.endNumber == movie.endNumber) {
@@ -171,7 +188,7 @@ class SectionWriter {
     const Link endLink = SetEndLink(m);
     int exits[kMaxExits];
     int exitCount = 0;
-    for (int x = 0; x < table_.count; ++x) {
+    for (int x : RailsAt(movie.endNumber)) {
       const MovieRecord& other = Movie(x);
       if (x == m || !IsRailOrApproach(other) || other.startNumber != movie.endNumber) continue;
       if (!(DotDirections(other.startDirection, movie.endDirection) >= 0.0f)) continue;
@@ -224,11 +241,13 @@ class SectionWriter {
     WriteLink(m, SetEndLink(m));
     WriteText(stream_, " N");
     int forward = -1;
-    for (int x = 0; x < table_.count && forward < 0; ++x) {
+    for (int x : RailsAt(movie.endNumber)) {
       const MovieRecord& other = Movie(x);
       if (x != m && other.kind == kRailMovie && other.startNumber == movie.endNumber &&
-          DotDirections(other.startDirection, movie.endDirection) >= 0.0f)
+          DotDirections(other.startDirection, movie.endDirection) >= 0.0f) {
         forward = x;
+        break;
+      }
     }
     if (forward < 0) {
       Error(kTextForwardBranchNotFound, movie.cameraName);
@@ -256,7 +275,7 @@ class SectionWriter {
 
   // The first rail or approach movie that comes from a vista gate to the exit.
   int Entry(int32_t exit) {
-    for (int x = 0; x < table_.count; ++x) {
+    for (int x : RailsAt(exit)) {
       const MovieRecord& other = Movie(x);
       if (IsRailOrApproach(other) && other.startNumber >= 900 && other.endNumber == exit) return x;
     }
@@ -321,6 +340,7 @@ class SectionWriter {
   int lineNumber_ = 0;
   char ids_[kIdRing][kMovieIdentifierSize] = {};
   int next_ = 0;
+  std::unordered_map<int32_t, std::vector<int>> railsAt_;
 };
 
 }  // namespace

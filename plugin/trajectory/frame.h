@@ -10,6 +10,7 @@ namespace skelvane {
 
 struct Frame {
   float m[3][4] = {};  // row by row
+  bool operator==(const Frame&) const = default;
 };
 static_assert(sizeof(Frame) == 12 * sizeof(float));
 

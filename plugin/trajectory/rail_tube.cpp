@@ -111,6 +111,15 @@ std::vector<float> SegmentArcPositions(const Trajectory& trajectory) {
   return positions;
 }
 
+const std::vector<float>& RingPositionCache::For(const Trajectory& trajectory) {
+  if (!filled_ || !(curve_ == trajectory)) {
+    positions_ = SegmentArcPositions(trajectory);
+    curve_ = trajectory;
+    filled_ = true;
+  }
+  return positions_;
+}
+
 std::vector<Point2> TubeRing(int sides, float radius) {
   std::vector<Point2> ring;
   if (sides < 1) return ring;
@@ -124,8 +133,13 @@ std::vector<Point2> TubeRing(int sides, float radius) {
 }
 
 bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory) {
+  RingPositionCache rings;
+  return BuildRailTube(mesh, trajectory, rings);
+}
+
+bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory, RingPositionCache& cache) {
   if (!RailCurvePlausible(trajectory) || trajectory.sides < 1) return false;
-  const std::vector<float> positions = SegmentArcPositions(trajectory);
+  const std::vector<float>& positions = cache.For(trajectory);
 
   // Counted before the ring is made: a stored side count is not range checked.
   const int64_t rings = static_cast<int64_t>(positions.size());
@@ -179,9 +193,15 @@ bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory) {
 }
 
 bool BuildRailProfileMesh(Mesh& mesh, const Trajectory& trajectory, const RailShape& shape, float shapeOffset) {
+  RingPositionCache rings;
+  return BuildRailProfileMesh(mesh, trajectory, shape, shapeOffset, rings);
+}
+
+bool BuildRailProfileMesh(Mesh& mesh, const Trajectory& trajectory, const RailShape& shape, float shapeOffset,
+                          RingPositionCache& cache) {
   const int b = shape.pointCount;
   if (b < 1 || b > kRailShapeMaxPoints || !RailCurvePlausible(trajectory)) return false;
-  const std::vector<float> positions = SegmentArcPositions(trajectory);
+  const std::vector<float>& positions = cache.For(trajectory);
   const int n = static_cast<int>(positions.size());
   SizeMesh(mesh, b * n, 2 * b * (n - 1));
 

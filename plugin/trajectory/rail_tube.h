@@ -20,14 +20,30 @@ bool RailCurvePlausible(const Trajectory& trajectory);
 // a new ring whenever the direction or the roll has turned by an angle since the last one.
 std::vector<float> SegmentArcPositions(const Trajectory& trajectory);
 
+// The ring positions of the last curve asked for. A Rail is recomputed on every check and redraw but
+// seldom changes, and sampling the curve for its turns is most of the cost of its mesh.
+class RingPositionCache {
+ public:
+  const std::vector<float>& For(const Trajectory& trajectory);
+
+ private:
+  bool filled_ = false;
+  Trajectory curve_;
+  std::vector<float> positions_;
+};
+
 // The tube's cross-section: sides + 1 points, the last repeating the first, a flat side on top.
 std::vector<Point2> TubeRing(int sides, float radius);
 
 // Fills the mesh with the tube and its caps; false (the mesh left as it was sized) for an implausible
-// curve, a tube past 65000 vertices or faces, or fewer than one side.
+// curve, a tube past 65000 vertices or faces, or fewer than one side. The ring positions come from the
+// cache when one is given.
 bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory);
+bool BuildRailTube(Mesh& mesh, const Trajectory& trajectory, RingPositionCache& cache);
 // Fills the mesh with the shape swept along the curve, without caps or size limit; false for an
 // implausible curve or a shape without points or with more than it can hold.
 bool BuildRailProfileMesh(Mesh& mesh, const Trajectory& trajectory, const RailShape& shape, float shapeOffset);
+bool BuildRailProfileMesh(Mesh& mesh, const Trajectory& trajectory, const RailShape& shape, float shapeOffset,
+                          RingPositionCache& cache);
 
 }  // namespace skelvane

@@ -16,6 +16,7 @@ constexpr float kMinForcedPitch = 5.0f;
 struct PitchHint {
   float angle = 0;
   float weight = 0;
+  bool operator==(const PitchHint&) const = default;
 };
 
 struct TrajectorySample {
@@ -46,6 +47,7 @@ struct TrajectoryNode {
   float nextForcedPitch = 0;  // on the last node its own
   float segmentLength = 0;
   float arcStart = 0;  // on the last node the total length
+  bool operator==(const TrajectoryNode&) const = default;
 };
 static_assert(sizeof(TrajectoryNode) == 43 * sizeof(float));
 
@@ -53,6 +55,7 @@ struct ForcedRoll {
   bool on = false;
   float start = 0, end = 0, peakAt = 0;  // fractions of totalLength
   float peakAngle = 0;                   // degrees
+  bool operator==(const ForcedRoll&) const = default;
 };
 
 struct Trajectory {
@@ -74,6 +77,7 @@ struct Trajectory {
   float toTension = 0;
   ForcedRoll forcedRoll;
   std::vector<TrajectoryNode> nodes;  // nodeCount of them
+  bool operator==(const Trajectory&) const = default;
 };
 
 }  // namespace skelvane

@@ -132,6 +132,26 @@ TEST_F(Produce, StopsAfterTheStageAskedFor) {
   EXPECT_EQ(static_cast<int>(avi.frames.size()), PathMovies()[0].frames + 1);
 }
 
+// Gate02 has four departing Rails straight ahead of the one arriving from Gate01.
+TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
+  const std::string one = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  ASSERT_EQ(Run({one, "--project", project.string(), "--until", "pathlist"}), 0) << out.str();
+  const std::string earlier = ReadWholeFile((project / "PathList.TXT").string());
+
+  std::string records = std::string(kTwoGates) + kRail;
+  for (int gate = 3; gate <= 6; ++gate) {
+    records += "GATE Gate0" + std::to_string(gate) + " " + std::to_string(100 * gate) +
+               " 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
+    records += "RAIL Rail002to00" + std::to_string(gate) + " Gate02 1 0 1 Gate0" + std::to_string(gate) +
+               " 0 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
+  }
+  const std::string four = Network("four.txt", records + "END\n");
+  EXPECT_EQ(Run({four, "--project", project.string(), "--until", "pathlist"}), 1) << out.str();
+  EXPECT_EQ(LastLines(3), "[error] Camera has more than 3 exits\n  Camera name: <CamR001to002>\n  -> ok\n")
+      << out.str();
+  EXPECT_EQ(ReadWholeFile((project / "PathList.TXT").string()), earlier);
+}
+
 TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
   struct Case {
     const char* what;
@@ -152,6 +172,8 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
       {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
       {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
        {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
+      {"an animation range too short for the Rail", (dir / "ok.txt").string(), {"--range-end", "10"}, 1,
+       "try to create Camera(s) again"},
       {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
        "skelvane: --set colour: \"colour\" is not a field of the settings dialog"},
       {"a missing network", (dir / "none.txt").string(), {}, 2,

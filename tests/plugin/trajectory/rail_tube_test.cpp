@@ -69,6 +69,24 @@ TEST(SegmentArcPositions, AngleAddsARingWhereTheCurveHasTurned) {
   EXPECT_EQ(SegmentArcPositions(*t).size(), 1001u);
 }
 
+TEST(RingPositionCache, FollowsEveryChangeOfTheCurve) {
+  GatePassValues start, end;
+  end.x = 100;
+  end.y = 100;
+  end.yaw = 90;
+  std::unique_ptr<Trajectory> t = MakeCurve({start, end});
+  t->segmentationType = SegmentationType::Angle;
+  t->segmentationValue = 10;
+  RingPositionCache rings;
+  EXPECT_EQ(rings.For(*t), SegmentArcPositions(*t));
+  t->segmentationValue = 5;  // a setting of the curve
+  EXPECT_EQ(rings.For(*t), SegmentArcPositions(*t));
+  t->nodes.back().roll += 1;  // a node
+  EXPECT_EQ(rings.For(*t), SegmentArcPositions(*t));
+  const std::vector<float> before = rings.For(*t);
+  EXPECT_EQ(rings.For(*t), before);
+}
+
 TEST(TubeRing, PutsAFlatSideOnTopAndRepeatsTheFirstPoint) {
   std::vector<Point2> ring = TubeRing(4, 10);
   ASSERT_EQ(ring.size(), 5u);
