@@ -1,6 +1,12 @@
 // `skelvane produce --until pathlist` on generated networks: a square grid of Gates joined to their right
 // and upper neighbours by Rails with cameras both ways, and a Vista Point for every hundred Gates. The
 // stages' times are printed by the command itself; the benchmark times the whole run.
+//
+// On this shared machine the wall times swing; instructions counted by valgrind --tool=callgrind on
+// `skelvane produce` repeat exactly. Millions of instructions for 100 / 400 / 900 Gates:
+//   network 67 / 283 / 649, cameras 118 / 501 / 1159, check 9 / 36 / 83, path list 35 / 147 / 340.
+// What is left is one sampling of each Rail's curve for its rings and one for its motion, and the two
+// camera path files of every movie; the path list's wall time is mostly the creation of those files.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

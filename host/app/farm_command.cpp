@@ -266,9 +266,98 @@ class Farm {
     return false;
   }
 
-  int Slurm(const std::vector<FarmMovie>&) {
-    err_ << "skelvane: --engine slurm is not available yet\n";
-    return kFarmCannotRun;
+  // A job array of one task per missing movie: task i renders the movie on line i of the array's list.
+  std::string SlurmScript(const fs::path& list, size_t tasks) const {
+    std::string script = "#!/bin/sh\n#SBATCH --job-name=" + ShellQuoted("skelvane-" + project_.filename().string()) +
+                         "\n#SBATCH --array=1-" + std::to_string(tasks) +
+                         (options_.jobs > 0 ? "%" + std::to_string(options_.jobs) : "") +
+                         "\n#SBATCH --output=" + (work_ / "logs" / "slurm-%A_%a.log").string() +
+                         "\n#SBATCH --ntasks=1\n#SBATCH --cpus-per-task=1\n"
+                         "#SBATCH --requeue\n";
+    if (!options_.partition.empty()) script += "#SBATCH --partition=" + options_.partition + "\n";
+    if (!options_.time.empty()) script += "#SBATCH --time=" + options_.time + "\n";
+    script += "# A task stopped (its node lost, the job requeued or cancelled) leaves no partial movie; a requeued\n"
+              "# task renders its movie again.\n"
+              "movie=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + ShellQuoted(list.string()) + ")\n"
+              "exec " + ShellCommand({ProgramPath(), "render-movie", project_.string()}) + " \"$movie\" --plugins " +
+              ShellQuoted(pluginFolder_) + "\n";
+    return script;
+  }
+
+  int Slurm(const std::vector<FarmMovie>& missing) {
+    if (missing.empty()) return kFarmDone;
+    const fs::path folder = work_ / "slurm";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // Each submission its own list: a rerun while an array still runs leaves that array's list alone.
+    const std::string stamp = std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())) +
+                              "-" + std::to_string(getpid());
+    const fs::path listPath = folder / ("movies-" + stamp);
+    const fs::path scriptPath = folder / ("farm-" + stamp + ".sbatch");
+    const std::string script = SlurmScript(listPath, missing.size());
+    if (options_.print) {
+      out_ << script;
+      return kFarmDone;
+    }
+    std::string list, why;
+    for (const FarmMovie& movie : missing) list += movie.key + "\n";
+    if (!ReplaceFileWith(listPath.string(), list.data(), list.size(), &why) ||
+        !ReplaceFileWith(scriptPath.string(), script.data(), script.size(), &why)) {
+      err_ << "skelvane: " << why << "\n";
+      return kFarmFailed;
+    }
+    int status = 0;
+    std::string answer = CommandOutput({"sbatch", "--parsable", scriptPath.string()}, &status);
+    const std::string job = answer.substr(0, answer.find_first_of(";\n"));
+    if (status != 0 || job.empty() || job.find_first_not_of("0123456789") != std::string::npos) {
+      err_ << "skelvane: sbatch did not take the job array " << scriptPath.string()
+           << (status < 0 ? " (is Slurm installed?)" : "") << "\n";
+      return kFarmFailed;
+    }
+    err_ << "farm: job array " << job << ": " << missing.size() << " tasks, logs in " << (work_ / "logs").string()
+         << "\n"
+         << std::flush;
+    if (!options_.wait) return kFarmDone;
+    NoteInterrupts();
+    const int interrupted = WaitForArray(job);
+    if (interrupted != 0) {
+      CommandOutput({"scancel", job}, &status);
+      err_ << "farm: job array " << job << " cancelled\n";
+      // Its tasks remove what they were writing as they stop.
+      for (int second = 0; second < 60 && !ArrayStates(job).empty(); ++second)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return Finish(interrupted);
+  }
+
+  // The states of the array's tasks still known to the queue: "PENDING", "RUNNING"...
+  std::map<std::string, int> ArrayStates(const std::string& job) const {
+    int status = 0;
+    std::istringstream lines(CommandOutput({"squeue", "-h", "-j", job, "-o", "%T"}, &status));
+    std::map<std::string, int> states;
+    if (status != 0) return states;
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) ++states[line];
+    return states;
+  }
+
+  // Until the queue holds no task of the array, saying what is ready and what the queue holds as that
+  // changes. The signal that stopped the waiting, or 0.
+  int WaitForArray(const std::string& job) {
+    std::string shown;
+    for (;;) {
+      const std::map<std::string, int> states = ArrayStates(job);
+      std::string now = std::to_string(movies_.size() - Missing().size()) + " of " + std::to_string(movies_.size()) +
+                        " movies ready";
+      for (const auto& [state, count] : states) now += ", " + std::to_string(count) + " " + state;
+      if (now != shown) err_ << "farm: " << now << "\n" << std::flush;
+      shown = now;
+      if (states.empty()) return 0;
+      for (int tick = 0; tick < 20; ++tick) {
+        if (InterruptSignal() != 0) return InterruptSignal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
   }
 
   const FarmOptions& options_;

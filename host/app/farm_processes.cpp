@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace host::app {
@@ -43,6 +46,26 @@ std::vector<char*> Pointers(const std::vector<std::string>& argv) {
   if (write(error, &code, sizeof code) < 0) {
   }
   _exit(127);
+}
+
+// Whether a process of the group still runs; one ended but not yet waited for (whose parent may be gone
+// for good) does not count.
+bool GroupRuns(pid_t group) {
+  if (kill(-group, 0) != 0) return false;
+  std::error_code error;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text)) continue;
+    // pid (name) state ppid pgrp: the name may hold spaces and parentheses, the last ")" ends it.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 1));
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    if (fields >> state >> parent >> processGroup && processGroup == group && state != 'Z') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -132,7 +155,7 @@ void StopGroups(const std::vector<pid_t>& groups, int graceSeconds) {
   }
   // The rest of a group (an engine's own jobs) may outlive its leader a little.
   for (pid_t group : groups) {
-    while (kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    while (GroupRuns(group) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(-group, SIGKILL);
   }
