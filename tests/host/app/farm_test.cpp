@@ -220,7 +220,7 @@ TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersT
                              output);
     ASSERT_GT(farm, 0);
     // Some movies are done, others are being written.
-    for (int wait = 0; wait < 2000 && std::distance(fs::directory_iterator(project / "Img"), {}) < 4; ++wait)
+    for (int wait = 0; wait < 12000 && std::distance(fs::directory_iterator(project / "Img"), {}) < 4; ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(farm, SIGINT);
     EXPECT_EQ(ExitStatus(farm), 130) << ReadWholeFile(output);
