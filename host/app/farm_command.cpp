@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -177,19 +178,25 @@ class Farm {
     return Finish(interrupted);
   }
 
-  // Polls the engine's process, saying how many movies are ready as that changes.
-  int WaitWithProgress(pid_t engine, int* status) {
-    size_t shown = movies_.size() - Missing().size();
-    Clock::time_point looked = Clock::now();
+  // Polls the engine's process, saying how many movies are ready and how many jobs its log has as ended,
+  // as that changes.
+  int WaitWithProgress(pid_t engine, const fs::path& jobLog, int* status) {
+    std::string shown;
+    Clock::time_point looked;
     for (;;) {
       if (InterruptSignal() != 0) return InterruptSignal();
       const pid_t ended = waitpid(engine, status, WNOHANG);
       if (ended == engine) return 0;
       if (Clock::now() - looked > std::chrono::seconds(1)) {
         looked = Clock::now();
-        const size_t ready = movies_.size() - Missing().size();
-        if (ready != shown) err_ << "farm: " << ready << " of " << movies_.size() << " movies ready\n" << std::flush;
-        shown = ready;
+        std::string log;
+        ReadFile(jobLog, &log);
+        const long lines = std::count(log.begin(), log.end(), '\n');
+        const std::string now = std::to_string(movies_.size() - Missing().size()) + " of " +
+                                std::to_string(movies_.size()) + " movies ready, " +
+                                std::to_string(std::max(0L, lines - 1)) + " jobs in the job log";
+        if (now != shown) err_ << "farm: " << now << "\n" << std::flush;
+        shown = now;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -235,7 +242,7 @@ class Farm {
       return kFarmFailed;
     }
     int status = 0;
-    const int interrupted = WaitWithProgress(engine, &status);
+    const int interrupted = WaitWithProgress(engine, logPath, &status);
     // GNU parallel stops starting jobs at the first TERM and kills its running ones at the second.
     if (interrupted != 0) {
       kill(-engine, SIGTERM);
