@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -65,7 +66,7 @@ class Farm {
          << std::flush;
     if (missing.empty() && !options_.print) return kFarmDone;
     std::error_code error;
-    fs::create_directories(work_ / "logs", error);
+    if (!options_.print) fs::create_directories(work_ / "logs", error);
     switch (options_.engine) {
       case FarmEngine::Local:
         return Local(missing);
@@ -177,19 +178,25 @@ class Farm {
     return Finish(interrupted);
   }
 
-  // Polls the engine's process, saying how many movies are ready as that changes.
-  int WaitWithProgress(pid_t engine, int* status) {
-    size_t shown = movies_.size() - Missing().size();
-    Clock::time_point looked = Clock::now();
+  // Polls the engine's process, saying how many movies are ready and how many jobs its log has as ended,
+  // as that changes.
+  int WaitWithProgress(pid_t engine, const fs::path& jobLog, int* status) {
+    std::string shown;
+    Clock::time_point looked;
     for (;;) {
       if (InterruptSignal() != 0) return InterruptSignal();
       const pid_t ended = waitpid(engine, status, WNOHANG);
       if (ended == engine) return 0;
       if (Clock::now() - looked > std::chrono::seconds(1)) {
         looked = Clock::now();
-        const size_t ready = movies_.size() - Missing().size();
-        if (ready != shown) err_ << "farm: " << ready << " of " << movies_.size() << " movies ready\n" << std::flush;
-        shown = ready;
+        std::string log;
+        ReadFile(jobLog, &log);
+        const long lines = std::count(log.begin(), log.end(), '\n');
+        const std::string now = std::to_string(movies_.size() - Missing().size()) + " of " +
+                                std::to_string(movies_.size()) + " movies ready, " +
+                                std::to_string(std::max(0L, lines - 1)) + " jobs in the job log";
+        if (now != shown) err_ << "farm: " << now << "\n" << std::flush;
+        shown = now;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -235,7 +242,7 @@ class Farm {
       return kFarmFailed;
     }
     int status = 0;
-    const int interrupted = WaitWithProgress(engine, &status);
+    const int interrupted = WaitWithProgress(engine, logPath, &status);
     // GNU parallel stops starting jobs at the first TERM and kills its running ones at the second.
     if (interrupted != 0) {
       kill(-engine, SIGTERM);
@@ -287,8 +294,6 @@ class Farm {
   int Slurm(const std::vector<FarmMovie>& missing) {
     if (missing.empty()) return kFarmDone;
     const fs::path folder = work_ / "slurm";
-    std::error_code error;
-    fs::create_directories(folder, error);
     // Each submission its own list: a rerun while an array still runs leaves that array's list alone.
     const std::string stamp = std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())) +
                               "-" + std::to_string(getpid());
@@ -299,6 +304,8 @@ class Farm {
       out_ << script;
       return kFarmDone;
     }
+    std::error_code error;
+    fs::create_directories(folder, error);
     std::string list, why;
     for (const FarmMovie& movie : missing) list += movie.key + "\n";
     if (!ReplaceFileWith(listPath.string(), list.data(), list.size(), &why) ||

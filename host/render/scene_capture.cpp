@@ -1,20 +1,37 @@
 #include "host/render/scene_capture.h"
 
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace host {
 namespace {
 
+// Bytes of two arrays alike.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 bool SameMesh(const Mesh& a, const Mesh& b) {
-  if (a.verts != b.verts || a.faces.size() != b.faces.size()) return false;
-  // Every frame compares every face. The bytes of the faces, padding and all, are the same when the
-  // mesh was left alone since it was copied; else the faces' corners decide.
-  if (a.faces.empty() || std::memcmp(a.faces.data(), b.faces.data(), a.faces.size() * sizeof(Face)) == 0)
-    return true;
+  // Every frame compares every point and face, so bytes are compared: points that differ only as -0 and
+  // +0 count as a change, which costs a preparation and no more. The bytes of the faces, padding and
+  // all, are the same when the mesh was left alone since it was copied; else the faces' corners decide.
+  if (!SameBytes(a.verts, b.verts) || a.faces.size() != b.faces.size()) return false;
+  if (SameBytes(a.faces, b.faces)) return true;
   for (size_t i = 0; i < a.faces.size(); ++i)
     for (int k = 0; k < 3; ++k)
       if (a.faces[i].v[k] != b.faces[i].v[k]) return false;
   return true;
+}
+
+// The faces of the copy are the very bytes of the mesh's (a copy face by face may leave out their
+// padding), so that the next frame's comparison of the bytes finds an untouched mesh the same.
+std::shared_ptr<const Mesh> CopyOf(const Mesh& mesh) {
+  auto copy = std::make_shared<Mesh>(mesh);
+  static_assert(std::is_trivially_copyable_v<Face>);
+  if (!mesh.faces.empty()) std::memcpy(copy->faces.data(), mesh.faces.data(), mesh.faces.size() * sizeof(Face));
+  return copy;
 }
 
 void AppendSubtree(SceneNode* node, std::vector<SceneNode*>* out) {
@@ -90,7 +107,7 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
     if (!mesh || mesh->faces.empty()) continue;
     Kept& kept = meshes_[node];
     if (!kept.mesh || !SameMesh(*kept.mesh, *mesh)) {
-      kept.mesh = std::make_shared<const Mesh>(*mesh);
+      kept.mesh = CopyOf(*mesh);
       kept.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
     }
     kept.render = render_;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,22 @@ bool Runs(pid_t pid) {
   const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A program started without waiting, its standard output and error into a file.
+pid_t Start(const std::vector<std::string>& argv, const std::string& outputFile) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
 }
 
 std::string Tail(const fs::path& path) {
@@ -262,6 +279,41 @@ TEST_F(SlurmFarm, AnArrayOfOneTaskPerMovieRendersTheBatchRenderingsMoviesAndAReq
   EXPECT_NE(out.find("4 of 4 movies ready"), std::string::npos) << out;
   EXPECT_TRUE(ReadWholeFile((project / "Img" / (movies[1].key + ".flc")).string()) ==
               ReadWholeFile((batch / "Img" / (movies[1].key + ".flc")).string()));
+
+  // A waiting farm terminated while a task writes its movie: the array is cancelled, no partial movie is
+  // left, and a rerun renders the rest.
+  for (const host::PathMovie& movie : movies) fs::remove(project / "Img" / (movie.key + ".flc"));
+  const std::string output = (dir / "farm.out").string();
+  const pid_t farm = Start({kProgram, "farm", project.string(), "--engine", "slurm", "--wait", "--jobs", "1",
+                            "--plugins", plugins.string()},
+                           output);
+  ASSERT_GT(farm, 0);
+  for (int wait = 0; wait < 3000 && !MovieBeingWritten(project); ++wait) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(MovieBeingWritten(project)) << ReadWholeFile(output);
+  kill(farm, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(farm, &status, 0), farm);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << ReadWholeFile(output);
+  const std::string said = ReadWholeFile(output);
+  ASSERT_TRUE(std::regex_search(said, found, std::regex("job array ([0-9]+): 4 tasks"))) << said;
+  EXPECT_NE(said.find("cancelled"), std::string::npos) << said;
+  EXPECT_EQ(Queue(found[1]), "");
+  int left = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(project / "Img")) {
+    std::string why;
+    const auto listed = std::find_if(movies.begin(), movies.end(),
+                                     [&](const host::PathMovie& m) { return m.key == entry.path().stem().string(); });
+    ASSERT_NE(listed, movies.end()) << entry.path();
+    EXPECT_TRUE(host::app::MovieReady(entry.path().string(), listed->frames, &why)) << entry.path() << ": " << why;
+    ++left;
+  }
+  EXPECT_LT(left, 4);
+  ASSERT_EQ(Skelvane({"farm", project.string(), "--engine", "slurm", "--wait"}, &out), 0) << out;
+  EXPECT_NE(out.find(": " + std::to_string(4 - left) + " tasks"), std::string::npos) << out;
+  for (const host::PathMovie& movie : movies)
+    EXPECT_TRUE(ReadWholeFile((project / "Img" / (movie.key + ".flc")).string()) ==
+                ReadWholeFile((batch / "Img" / (movie.key + ".flc")).string()))
+        << movie.key;
 }
 
 }  // namespace

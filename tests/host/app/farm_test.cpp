@@ -267,6 +267,16 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
   ASSERT_EQ(Skelvane({"farm", project.string(), "--engine", "parallel", "--print", "--jobs", "5"}, &out), 0);
   EXPECT_TRUE(out.starts_with("parallel --will-cite --jobs 5 --joblog ")) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+  ASSERT_EQ(Skelvane({"farm", project.string(), "--engine", "slurm", "--print", "--jobs", "4", "--partition", "render",
+                      "--time", "0:05:00"},
+                     &out),
+            0);
+  for (const std::string& line : std::vector<std::string>{"#!/bin/sh\n", "\n#SBATCH --array=1-35%4\n", "\n#SBATCH --requeue\n",
+                                 "\n#SBATCH --partition=render\n", "\n#SBATCH --time=0:05:00\n",
+                                 "\n#SBATCH --output=" + (project / "Tmp" / "farm" / "logs").string() + "/slurm-%A_%a.log\n",
+                                 " render-movie " + project.string() + " \"$movie\" --plugins "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_FALSE(fs::exists(project / "Tmp" / "farm" / "slurm")) << "--print submits nothing";
 
   struct Case {
     std::vector<std::string> args;
