@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -217,18 +216,26 @@ TEST(CameraPathRecordsTest, DecodedRecordsEncodeToTheSameBytesAndOnlyTheExactLen
 }
 
 TEST(CameraPathRecordsTest, DirectionsReadFromADamagedFileEncodeWithinTheByteRange) {
-  uint8_t full[kFullCameraRecordSize], compact[kCompactCameraRecordSize];
-  EncodeCameraRecords(CameraLooking({1, 0, 0}, {0, 0, 1}, {0, 0, 0}), full, compact);
-  // The forward direction's x and y, beyond any direction's size and not a number.
-  const float forward[][2] = {{3e29f, -3e29f}, {NAN, -2.0f}};
-  for (const auto& xy : forward) {
-    std::memcpy(full + 18, &xy[0], 4);
-    std::memcpy(full + 22, &xy[1], 4);
-    std::vector<Matrix3> transforms;
-    ASSERT_TRUE(DecodeCameraPathFile(full, sizeof full, 0, &transforms));
-    uint8_t again[kFullCameraRecordSize], encoded[kCompactCameraRecordSize];
-    EncodeCameraRecords(transforms[0], again, encoded);
-    for (int at : {12, 13, 15, 16}) EXPECT_LE(std::abs(static_cast<int8_t>(encoded[at])), 125) << at;
+  // Two records of a damaged file whose directions are far from a direction's size.
+  const uint8_t damaged[2 * kFullCameraRecordSize] = {
+      0xf0, 0x00, 0x40, 0x01, 0x80, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xbf, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x11, 0xbf, 0x0f, 0x40, 0xf0, 0x00, 0x40, 0x01, 0x80, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x80, 0xbf, 0xe2, 0x00, 0x00, 0x80, 0xbf, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00,
+      0xcb, 0x00, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80,
+      0x3f, 0x11, 0xbf, 0x0f, 0x40};
+  std::vector<Matrix3> transforms;
+  ASSERT_TRUE(DecodeCameraPathFile(damaged, sizeof damaged, 1, &transforms));
+  // Forward x and y, up x and y: the second forward's y is -2e23, kept to -1.
+  const int expected[2][4] = {{125, 0, 0, 0}, {0, -125, 0, 125}};
+  for (size_t i = 0; i < transforms.size(); ++i) {
+    uint8_t full[kFullCameraRecordSize], compact[kCompactCameraRecordSize];
+    EncodeCameraRecords(transforms[i], full, compact);
+    const int got[4] = {static_cast<int8_t>(compact[12]), static_cast<int8_t>(compact[13]),
+                        static_cast<int8_t>(compact[15]), static_cast<int8_t>(compact[16])};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], expected[i][k]) << i << " " << k;
   }
 }
 
