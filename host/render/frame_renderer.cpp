@@ -1,5 +1,7 @@
 #include "host/render/frame_renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -57,10 +59,17 @@ bool RenderFrame(const FrameScene& frame, const RenderOptions& options, Rasteriz
   return true;
 }
 
+int UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return CPU_COUNT(&cores);
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 bool RenderFrames(const std::vector<FrameScene>& frames, const RenderOptions& options,
                   std::vector<RunLengthFrame>* images, std::string* error) {
   images->assign(frames.size(), RunLengthFrame{});
-  int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+  int threads = options.threads > 0 ? options.threads : UsableCores();
   threads = std::clamp(threads, 1, static_cast<int>(std::max<size_t>(1, frames.size())));
 
   std::atomic<size_t> next{0};

@@ -27,6 +27,10 @@ bool RenderFrame(const FrameScene& frame, const RenderOptions& options, Rasteriz
                  std::string* error);
 
 // Every frame, on the options' number of threads; the results come in frame order.
+// The cores this process may run on (its CPU affinity, as a farm's task is given), at least 1: what "every
+// core" means for the renderer.
+int UsableCores();
+
 bool RenderFrames(const std::vector<FrameScene>& frames, const RenderOptions& options,
                   std::vector<RunLengthFrame>* images, std::string* error);
 

@@ -187,7 +187,7 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   const uint64_t count = FrameCount(job);
   ProgressScope progress(job, count);
   const uint64_t pixels = static_cast<uint64_t>(options.width) * options.height;
-  int threads = job.threads > 0 ? job.threads : static_cast<int>(std::thread::hardware_concurrency());
+  int threads = job.threads > 0 ? job.threads : UsableCores();
   threads = std::clamp(threads, 1, 256);
   const uint64_t affordable = std::max<uint64_t>(1, kFramesInFlightBytes / (pixels * kBytesPerPixelInFlight));
   const size_t window = static_cast<size_t>(std::min<uint64_t>({affordable, 2ull * threads, count}));

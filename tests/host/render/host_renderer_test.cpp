@@ -1,6 +1,7 @@
 #include "host/render/host_renderer.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
@@ -590,3 +591,18 @@ TEST_F(HostRendererTest, ImportedModelsBecomeColouredMeshNodesThatRender) {
 
 }  // namespace
 }  // namespace host
+
+// A farm's task is held to the cores it was given; "every core" must mean those, not the machine's.
+TEST(UsableCores, AreTheCoresTheProcessMayRunOn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &allowed)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(host::UsableCores(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(host::UsableCores(), CPU_COUNT(&allowed));
+}
