@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "host/sdk/interface.h"
 #include "plugin/common/text_format.h"
 
 namespace skelvane {
@@ -33,6 +34,11 @@ int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) {
   SplitMessage(message, &caption, &text);
   SetForegroundWindow(owner);
   return MessageBox(owner, text, caption, type);
+}
+
+WindowHandle HostMainWindow() {
+  HostInterface* host = GetCOREInterface();
+  return host != nullptr ? host->GetMainWindow() : nullptr;
 }
 
 }  // namespace skelvane

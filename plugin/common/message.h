@@ -26,4 +26,7 @@ void SplitMessage(char* message, const char** caption, const char** text);
 // pressed, or 0 without showing anything when the format is null.
 int ShowMessage(WindowHandle owner, unsigned type, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// The host's main window, over which the commands show their boxes; null without a host interface.
+WindowHandle HostMainWindow();
+
 }  // namespace skelvane

@@ -58,11 +58,6 @@ constexpr FieldControls kFields[] = {
 constexpr int kValueTextSize = 256;  // a value's edit is read up to 255 characters
 constexpr int kNameTextSize = 255;   // the name's edit up to 254
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host != nullptr ? host->GetMainWindow() : nullptr;
-}
-
 void RedrawAll(HostInterface* host) { host->RedrawViews(host->GetTime()); }
 
 bool ReadEitherKind(SceneNode* node, GatePassSnapshot* snapshot) {
@@ -88,7 +83,7 @@ SceneNode* CreateGatePassNode(HostInterface* host, const GatePassEdit& edit, boo
   IParamBlock* block = object != nullptr ? object->GetParamBlock() : nullptr;
   if (block == nullptr) {
     if (object != nullptr) object->DeleteThis();
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantCreateGatePassObject), edit.name);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantCreateGatePassObject), edit.name);
     return nullptr;
   }
   block->SetValue(kGatePassSpeed, 0, edit.speed);
@@ -98,7 +93,7 @@ SceneNode* CreateGatePassNode(HostInterface* host, const GatePassEdit& edit, boo
   block->SetValue(kGatePassDisplaySize, 0, edit.displaySize);
   SceneNode* node = host->CreateObjectNode(object);
   if (node == nullptr) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantCreateGatePassNode), edit.name);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantCreateGatePassNode), edit.name);
     return nullptr;
   }
   node->SetName(edit.name);
@@ -159,7 +154,7 @@ bool CreateOrUpdateGatePass(const GatePassEdit& edit, OverwriteMode mode, std::o
   HostInterface* host = GetCOREInterface();
   bool isGate = ParseGateName(edit.name);
   if (!isGate && !IsPassName(edit.name)) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantCreateGatePassIllegalName), edit.name);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantCreateGatePassIllegalName), edit.name);
     return false;
   }
   if (host == nullptr) return false;
@@ -168,7 +163,7 @@ bool CreateOrUpdateGatePass(const GatePassEdit& edit, OverwriteMode mode, std::o
   if (existing == nullptr) return CreateGatePassNode(host, edit, isGate, wireColour, redraw) != nullptr;
 
   if (mode == OverwriteMode::Ask) {
-    int answer = ShowMessage(MainWindow(), kMessageWarning, LoadText(kTextNameNotUnique), edit.name);
+    int answer = ShowMessage(HostMainWindow(), kMessageWarning, LoadText(kTextNameNotUnique), edit.name);
     if (answer == IDCANCEL) return false;
     if (answer == IDNO) return true;
   }
@@ -306,7 +301,7 @@ intptr_t GatePassDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
 
 bool EditGatePassDialog(GatePassDialogMode mode, const char* caption) {
   DialogRequest request{mode, caption != nullptr ? caption : ""};
-  intptr_t result = DialogBoxParam(moduleInstance, kDialogGatePassParameters, MainWindow(), GatePassDialogProc,
+  intptr_t result = DialogBoxParam(moduleInstance, kDialogGatePassParameters, HostMainWindow(), GatePassDialogProc,
                                    reinterpret_cast<intptr_t>(&request));
   return result == IDOK;
 }
@@ -324,7 +319,7 @@ bool AssignTaggedFields() {
   HostInterface* host = GetCOREInterface();
   if (host == nullptr) return false;
   if (host->GetSelNodeCount() == 0) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextNoGatePassSelected));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextNoGatePassSelected));
     return false;
   }
   std::vector<SceneNode*> listed;
@@ -340,7 +335,7 @@ bool AssignTaggedFields() {
     }
   }
   if (!read) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextNoGatePassSelected));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextNoGatePassSelected));
     return false;
   }
   workingGatePassEdit = scratchGatePassEdit;

@@ -53,12 +53,7 @@ enum CameraPropertiesControl {
   kPropertiesCancel = 1074,
 };
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host != nullptr ? host->GetMainWindow() : nullptr;
-}
-
-void ReportError(int text, const char* name = "") { ShowMessage(MainWindow(), kMessageError, LoadText(text), name); }
+void ReportError(int text, const char* name = "") { ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name); }
 
 // The camera settings, shown for confirmation only.
 void FillCameraProperties(WindowHandle dialog) {
@@ -213,7 +208,7 @@ bool CreateRailCameras(SceneNode* node, bool checkOnly, CameraRun& run) {
     return false;
   }
   if (motion.status == RailMotionStatus::RangeTooShort) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextInsufficientAnimationRange), node->GetName(),
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextInsufficientAnimationRange), node->GetName(),
                 motion.requiredFrames);
     return false;
   }
@@ -284,7 +279,7 @@ bool CreateVistaCameras(SceneNode* node, bool checkOnly, CameraRun& run) {
   }
   const int64_t frames = VistaFrameCount(ReadIntAtZero(vista, kVistaFrames, theSettings.vpFrames));
   if (run.rangeEndFrames < frames + 2) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextInsufficientAnimationRange), node->GetName(),
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextInsufficientAnimationRange), node->GetName(),
                 ShownFrames(frames + 2));
     return false;
   }
@@ -349,7 +344,7 @@ SceneNode* CreateCameraNode(bool backward, const Trajectory& trajectory, const c
 
 bool CreateCameras(bool selectedOnly) {
   AnimateOffAtEnd animateOff(true);
-  if (DialogBoxParam(moduleInstance, kDialogCameraProperties, MainWindow(), CameraPropertiesProc, 0) != IDOK)
+  if (DialogBoxParam(moduleInstance, kDialogCameraProperties, HostMainWindow(), CameraPropertiesProc, 0) != IDOK)
     return false;
 
   CameraRun run;
@@ -398,7 +393,7 @@ bool CreateCameras(bool selectedOnly) {
     if (!CreateVistaCameras(node, false, run)) return false;
 
   host->RedrawViews(host->GetTime());
-  ShowMessage(MainWindow(), kMessageInformation, LoadText(kTextCamerasCreated),
+  ShowMessage(HostMainWindow(), kMessageInformation, LoadText(kTextCamerasCreated),
               static_cast<int>(rails.size() + vistas.size()), run.camerasCreated, run.totalFrames, run.longest);
   return true;
 }

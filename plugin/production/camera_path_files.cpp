@@ -25,11 +25,6 @@ namespace {
 constexpr double kLensDegreesToRadians = 0.017453292519943295;
 constexpr float kDirectionByteScale = 125.0f;
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host != nullptr ? host->GetMainWindow() : nullptr;
-}
-
 // "a/b" without a doubled separator when the folder already ends in one.
 std::string Join(const char* folder, const std::string& name) {
   std::string path = folder != nullptr ? folder : "";
@@ -86,13 +81,13 @@ bool RecordBytes(int32_t frames, int recordSize, int* bytes) {
 bool WriteWholeFile(const std::string& path, const uint8_t* data, int size) {
   int file = CreateBinaryWrite("%s", path.c_str());
   if (file == -1) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path.c_str());
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path.c_str());
     return false;
   }
   const bool written = WriteBytes(file, data, size) == size;
   // A close that fails may have lost what was written: that is a short file too.
   if (!CloseBinary(file) || !written) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextOutputError), path.c_str());
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputError), path.c_str());
     return false;
   }
   return true;
@@ -154,7 +149,7 @@ bool WriteCameraPathFiles(const MovieRecord& movie, const char* camFolder, const
     compact.reset(new (std::nothrow) uint8_t[compactSize]());
   }
   if (!full || !compact || movie.cameraNode == nullptr) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
     return false;
   }
   const int ticks = GetTicksPerFrame();
@@ -175,7 +170,7 @@ bool ApplyCameraPathFile(SceneNode* cameraNode, const char* projectFolder, const
   std::unique_ptr<uint8_t[]> records;
   if (RecordBytes(frames, kFullCameraRecordSize, &size)) records.reset(new (std::nothrow) uint8_t[size]);
   if (!records) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), identifier);
     return false;
   }
   // Read back under the very name it was written: Cam/<id>.Cam.
@@ -183,14 +178,14 @@ bool ApplyCameraPathFile(SceneNode* cameraNode, const char* projectFolder, const
   int64_t length = 0;
   int file = OpenBinaryRead(&length, "%s", path.c_str());
   if (file == -1) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForInput), path.c_str());
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForInput), path.c_str());
     return false;
   }
   const bool complete = length == size && ReadBytes(file, records.get(), size) == size;
   CloseBinary(file);
   std::vector<Matrix3> transforms;
   if (!complete || !DecodeCameraPathFile(records.get(), static_cast<size_t>(size), frames, &transforms)) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextInputError), path.c_str());
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextInputError), path.c_str());
     return false;
   }
 

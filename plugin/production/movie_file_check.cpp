@@ -16,11 +16,6 @@ namespace skelvane {
 
 namespace {
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host ? host->GetMainWindow() : nullptr;
-}
-
 uint32_t Unsigned32At(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -54,9 +49,9 @@ bool AcceptableMovie(const char* path, int64_t expectedFrames) {
 
 bool ValidateMovieFile(const char* path, int64_t expectedFrames) {
   if (AcceptableMovie(path, expectedFrames)) return true;
-  if (ShowMessage(MainWindow(), kMessageQuestion, LoadText(kTextMovieFileInvalid), path) == IDYES &&
+  if (ShowMessage(HostMainWindow(), kMessageQuestion, LoadText(kTextMovieFileInvalid), path) == IDYES &&
       !DeleteFileWithRetry(path))
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantDeleteFile), path);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantDeleteFile), path);
   return false;
 }
 

@@ -48,11 +48,6 @@ constexpr int kCommandAfterRender = 138;
 
 const char* const kMovieTypes[] = {"flc", "fli", "avi", nullptr};
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host ? host->GetMainWindow() : nullptr;
-}
-
 intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
   switch (message) {
     case WM_INITDIALOG:
@@ -113,23 +108,23 @@ bool TakeRendererOutput(RenderRun& run) {
   run.outputPath = GetCOREInterface()->GetRenderSettings().output.Name();
   const std::string folder = FolderOf(run.outputPath);
   if (SameText(folder.c_str(), run.imageFolder.c_str(), false) != 0) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextOutputFolderMismatch), run.imageFolder.c_str(),
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputFolderMismatch), run.imageFolder.c_str(),
                 folder.c_str());
     return false;
   }
   run.extension = ExtensionOf(run.outputPath);
   const char* type = run.extension.empty() ? "" : run.extension.c_str() + 1;
   if (IndexOfText(type, kMovieTypes, false) < 0) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextUnknownBitmapType), type);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextUnknownBitmapType), type);
     return false;
   }
-  return ShowMessage(MainWindow(), kMessageOkCancel, LoadText(kTextConfirmRenderOutput), run.imageFolder.c_str(),
+  return ShowMessage(HostMainWindow(), kMessageOkCancel, LoadText(kTextConfirmRenderOutput), run.imageFolder.c_str(),
                      run.extension.c_str()) == IDOK;
 }
 
 bool DeleteOrReport(const std::string& path) {
   if (DeleteFileWithRetry(path.c_str())) return true;
-  ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantDeleteFile), path.c_str());
+  ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantDeleteFile), path.c_str());
   return false;
 }
 
@@ -145,7 +140,7 @@ bool RenderThroughCamera(RenderRun& run, const PathListMovie& movie, SceneNode* 
   const std::string buttonTitle = LoadText(kTextRenderButtonWindow);
   StopFlag stop = std::make_shared<std::atomic<bool>>(false);
   if (!StartRenderButtonPresser(dialogTitle, buttonTitle, stop)) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextCantLaunchThread));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextCantLaunchThread));
     return false;
   }
   {
@@ -167,7 +162,7 @@ bool RenderMovieSteps(RenderRun& run, const PathListMovie& movie) {
   const int64_t recordBytes = (static_cast<int64_t>(movie.frames) + 1) * kFullCameraRecordSize;
   // A hand-edited count may be more than any animation range or camera path file holds.
   if (movie.frames < 0 || endTime > TIME_PosInfinity || recordBytes > INT_MAX) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), movie.identifier);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextAllocationErrorCameraArray), movie.identifier);
     return false;
   }
   host->SetAnimRange(Interval(0, static_cast<TimeValue>(endTime)));
@@ -194,19 +189,19 @@ bool RenderMovieSteps(RenderRun& run, const PathListMovie& movie) {
 
   SceneNode* camera = host->GetNodeByName(kTemporaryCameraName);
   if (camera == nullptr) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextTemporaryCameraNotFound));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextTemporaryCameraNotFound));
     return false;
   }
   if (!RenderThroughCamera(run, movie, camera)) return false;
 
   if (!IsExistingFile("%s", run.outputPath.c_str())) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextRenderingFailure), run.outputPath.c_str());
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextRenderingFailure), run.outputPath.c_str());
     return false;
   }
   std::error_code error;
   std::filesystem::rename(run.outputPath, moviePath, error);
   if (error) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantRename), run.outputPath.c_str(), moviePath.c_str());
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantRename), run.outputPath.c_str(), moviePath.c_str());
     return false;
   }
   if (!ValidateMovieFile(moviePath.c_str(), static_cast<int64_t>(movie.frames) + 1)) return false;
@@ -221,7 +216,7 @@ bool RenderListedMovies(RenderRun& run, TextStream list, const char* listPath) {
     ++run.ready;
     return true;
   });
-  if (end == PathListEnd::EofInComment) ShowMessage(MainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
+  if (end == PathListEnd::EofInComment) ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
   return end == PathListEnd::EndOfFile;
 }
 
@@ -235,7 +230,7 @@ bool PrepareSceneForRendering() {
   bool found = false;
   for (int i = 0; i < list.Count() && !found; ++i) found = list.Item(i) != nullptr && IsProductionCamera(list.Item(i));
   if (!found) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextCameraCountMismatch));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextCameraCountMismatch));
     return false;
   }
   bool kept = false;
@@ -273,11 +268,11 @@ bool RenderMovies() {
   char listPath[kMessageBufferSize] = {};
 
   SetTrailingBackslash(theSettings.projectFolder, false);
-  if (CheckProjectFolder(MainWindow(), true, theSettings.projectFolder)) {
+  if (CheckProjectFolder(HostMainWindow(), true, theSettings.projectFolder)) {
     host->SetAnimateMode(false);
     run.projectFolder = theSettings.projectFolder;
     run.imageFolder = run.projectFolder + "/" + kImageFolderName;
-    if (DialogBoxParam(moduleInstance, kDialogImageRendering, MainWindow(), ImageRenderingProc, 0) == IDOK) {
+    if (DialogBoxParam(moduleInstance, kDialogImageRendering, HostMainWindow(), ImageRenderingProc, 0) == IDOK) {
       {
         BusyCursor busy;
         host->BeginRenderBatch();
@@ -288,7 +283,7 @@ bool RenderMovies() {
       std::snprintf(listPath, sizeof listPath, "%s/%s", run.projectFolder.c_str(), kPathListName);
       list = OpenTextRead("%s", listPath);
       if (list == nullptr) {
-        ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForInput), listPath);
+        ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForInput), listPath);
       } else if (PrepareSceneForRendering()) {
         complete = RenderListedMovies(run, list, listPath);
       }
@@ -300,7 +295,7 @@ bool RenderMovies() {
     BusyCursor busy;
     host->EndRenderBatch();
   }
-  ShowMessage(MainWindow(), kMessageInformation, LoadText(kTextRenderInfo), run.rendered, run.skipped, run.ready,
+  ShowMessage(HostMainWindow(), kMessageInformation, LoadText(kTextRenderInfo), run.rendered, run.skipped, run.ready,
               run.errors);
   return complete;
 }

@@ -26,11 +26,6 @@ namespace {
 constexpr int kPrepareOk = 1130;
 constexpr int kPrepareCancel = 1131;
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host ? host->GetMainWindow() : nullptr;
-}
-
 intptr_t PrepareRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
   switch (message) {
     case WM_INITDIALOG:
@@ -95,28 +90,28 @@ class PendingFile {
 
 bool WritePathList() {
   if (!CheckAll(MB_OKCANCEL)) return false;
-  if (DialogBoxParam(moduleInstance, kDialogPrepareRendering, MainWindow(), PrepareRenderingProc, 0) != IDOK)
+  if (DialogBoxParam(moduleInstance, kDialogPrepareRendering, HostMainWindow(), PrepareRenderingProc, 0) != IDOK)
     return false;
 
   SetTrailingBackslash(theSettings.projectFolder, false);
   const char* folder = theSettings.projectFolder;
-  if (!CheckProjectFolder(MainWindow(), true, folder)) return false;
+  if (!CheckProjectFolder(HostMainWindow(), true, folder)) return false;
 
   char path[kPathBufferSize], camFolder[kPathBufferSize], c18Folder[kPathBufferSize];
   const bool fitted = FormatText(path, sizeof path, "%s/%s", folder, kPathListName) &&
                       FormatText(camFolder, sizeof camFolder, "%s/%s", folder, "Cam") &&
                       FormatText(c18Folder, sizeof c18Folder, "%s/%s", folder, "C18");
   if (fitted && IsExistingFile("%s", path) &&
-      ShowMessage(MainWindow(), kMessageQuestion, LoadText(kTextFileAlreadyExists), path) != IDYES)
+      ShowMessage(HostMainWindow(), kMessageQuestion, LoadText(kTextFileAlreadyExists), path) != IDYES)
     return false;
 
   if (!fitted) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
     return false;
   }
   PendingFile file(path);
   if (!file.Stream()) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
     return false;
   }
   WriteText(file.Stream(), "%s", LoadText(kTextPathListHeader));
@@ -131,7 +126,7 @@ bool WritePathList() {
   std::fseek(file.Stream(), 0, SEEK_SET);
   WriteText(file.Stream(), "%d", table.count);
   if (!file.Commit()) {
-    ShowMessage(MainWindow(), kMessageError, LoadText(kTextOutputError), path);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputError), path);
     return false;
   }
   return true;

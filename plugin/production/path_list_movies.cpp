@@ -19,11 +19,6 @@ namespace skelvane {
 
 namespace {
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host ? host->GetMainWindow() : nullptr;
-}
-
 int RailCameraFlag(SceneNode* node, int index) {
   int value = 0;
   Object* rail = FindObjectOfClass(node, RAIL_CLASS_ID);
@@ -134,13 +129,13 @@ bool BuildMovieTable(MovieTable& table) {
   table = MovieTable();
   SceneNodeList list(GetCOREInterface());
   if (list.Count() == 0) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextNoRailNodes));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextNoRailNodes));
     return false;
   }
   const int count = CountMovies(list);
   table.movies.reset(new (std::nothrow) MovieRecord[count > 0 ? count : 1]());
   if (!table.movies) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextCantAllocateNodeList));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextCantAllocateNodeList));
     return false;
   }
   table.count = count;
@@ -154,7 +149,7 @@ bool BuildMovieTable(MovieTable& table) {
     if (node && HoldsObject(node, VISTA_POINT_CLASS_ID)) AddVistaMovies(filler, node);
   }
   if (!filler.Complete()) {
-    ShowMessage(MainWindow(), kMessageError, "%s", LoadText(kTextCameraCountMismatch));
+    ShowMessage(HostMainWindow(), kMessageError, "%s", LoadText(kTextCameraCountMismatch));
     return false;
   }
   return true;
@@ -165,7 +160,7 @@ bool MeasureMovies(MovieTable& table) {
   for (MovieRecord& movie : table) {
     const int64_t endTime = movie.frames * ticks;
     if (!movie.cameraNode || movie.kind == 0 || !movie.sourceNode || movie.frames < 1 || endTime > TIME_PosInfinity) {
-      ShowMessage(MainWindow(), kMessageError, LoadText(kTextCameraIsInvalid), movie.cameraName);
+      ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCameraIsInvalid), movie.cameraName);
       return false;
     }
     float right[3], secondView[3], unused[3];

@@ -32,12 +32,7 @@ bool ThreeDigits(const char* text, int32_t* value) {
   return true;
 }
 
-WindowHandle MainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host != nullptr ? host->GetMainWindow() : nullptr;
-}
-
-void ReportError(int text, const char* name = "") { ShowMessage(MainWindow(), kMessageError, LoadText(text), name); }
+void ReportError(int text, const char* name = "") { ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name); }
 
 RailObject* RailOf(SceneNode* node) { return dynamic_cast<RailObject*>(FindObjectOfClass(node, RAIL_CLASS_ID)); }
 
@@ -283,7 +278,7 @@ bool CheckAll(unsigned messageBoxType) {
   int32_t gates = 0, passes = 0, rails = 0, vistaPoints = 0, cameras = 0;
   SceneNode* offending = nullptr;
   if (CheckScene(true, &gates, &passes, &rails, &vistaPoints, &cameras, &offending)) {
-    int answer = ShowMessage(MainWindow(), MB_ICONINFORMATION | messageBoxType, LoadText(kTextCheckAllLog), gates,
+    int answer = ShowMessage(HostMainWindow(), MB_ICONINFORMATION | messageBoxType, LoadText(kTextCheckAllLog), gates,
                              passes, rails, vistaPoints, cameras);
     return answer == IDOK || answer == IDYES || answer == IDRETRY;
   }

@@ -5,11 +5,6 @@
 
 namespace skelvane {
 
-WindowHandle HostMainWindow() {
-  HostInterface* host = GetCOREInterface();
-  return host != nullptr ? host->GetMainWindow() : nullptr;
-}
-
 void SelectOffendingNode(SceneNode* node) {
   HostInterface* host = GetCOREInterface();
   if (node == nullptr || host == nullptr) return;

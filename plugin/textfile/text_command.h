@@ -14,8 +14,6 @@ namespace skelvane {
 // A copy of a string-table text, safe to pass while other texts are loaded.
 inline std::string TextOf(int id) { return LoadText(id); }
 
-WindowHandle HostMainWindow();
-
 // Shows the string-table text formatText filled with the values. The values must not point into the
 // string-table buffer (pass TextOf(...).c_str()).
 template <class... Values>
