@@ -385,6 +385,9 @@ bool DecodeAvi(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie
     return Fail(error, "the header counts " + std::to_string(total) + " frames, the file holds " +
                            std::to_string(frames.size()));
   const size_t stride = (static_cast<size_t>(width) * (bits / 8) + 3) & ~size_t{3};
+  // The picture is allocated only once the file shows a whole first frame: its size is the data's, not
+  // what the header claims.
+  if (frames[0].size < stride * rows) return Fail(error, "frame 1 is cut short");
   std::vector<uint32_t> picture(static_cast<size_t>(width) * rows, 0);
   for (size_t f = 0; f < frames.size(); ++f) {
     const RiffChunk& c = frames[f];
