@@ -248,7 +248,9 @@ test('arrow keys follow the branch table, Backspace goes back, the map marks the
   const page = await openPlayer('seed=1&wait=100000');
   const current = () => page.evaluate(() => [...document.querySelectorAll('#map .node.current')].map((n) => n.dataset.id));
 
-  // The list to start from holds every movie line, none of those commented out, in the file's order.
+  // The list to start from holds every movie line, none of those commented out, in the file's order. It is
+  // filled once the page has read the path list, which may come after the player's first sign of life.
+  await page.waitForFunction(() => document.querySelectorAll('#start-movie option').length > 0);
   const starts = await page.evaluate(() => [...document.querySelectorAll('#start-movie option')].map((o) => o.value));
   assert.deepEqual(starts, ['001r002', '002r003', '002r004', '002r005', '005r001', '005r006', '004r901', '901v902',
     '902v901', '901r002']);
