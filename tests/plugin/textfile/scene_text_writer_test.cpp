@@ -117,7 +117,7 @@ class SceneTextWriterTest : public TextFileTest {
 TEST_F(SceneTextWriterTest, WritesTheNetworkInTheFormatsLayout) {
   MakeSampleNetwork();
   bool saved = false;
-  EXPECT_EQ(Save(&saved), DataFile("spec_sample.txt"));
+  EXPECT_EQ(Save(&saved), DataFile("one_of_each_record.txt"));
   EXPECT_TRUE(saved);
   EXPECT_EQ(LastMessage(), "message info Saved to text file|File:   " + path +
                                "\\n\\r\\n\\rGates:  4\\n\\rPasses: 1\\n\\rRails:  1\\n\\rVPs:   1 -> ok");
@@ -125,7 +125,7 @@ TEST_F(SceneTextWriterTest, WritesTheNetworkInTheFormatsLayout) {
 }
 
 TEST_F(SceneTextWriterTest, AFileLoadedAndSavedAgainGivesItsOwnLinesInNodeListOrder) {
-  for (const char* name : {"spec_sample.txt", "assorted.txt"}) {
+  for (const char* name : {"one_of_each_record.txt", "assorted.txt"}) {
     const std::string original = DataFile(name);
     ASSERT_FALSE(original.empty()) << name;
     Fresh();
