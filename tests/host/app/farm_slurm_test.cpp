@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::RunProgram;
+using testing_support::StartProgram;
 
 const std::string kProgram = (fs::path(SKELVANE_BINARY_DIR) / "skelvane").string();
 
@@ -70,22 +71,6 @@ bool Runs(pid_t pid) {
   const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
-// A program started without waiting, its standard output and error into a file.
-pid_t Start(const std::vector<std::string>& argv, const std::string& outputFile) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return started == 0 ? pid : -1;
 }
 
 std::string Tail(const fs::path& path) {
@@ -284,7 +269,7 @@ TEST_F(SlurmFarm, AnArrayOfOneTaskPerMovieRendersTheBatchRenderingsMoviesAndAReq
   // left, and a rerun renders the rest.
   for (const host::PathMovie& movie : movies) fs::remove(project / "Img" / (movie.key + ".flc"));
   const std::string output = (dir / "farm.out").string();
-  const pid_t farm = Start({kProgram, "farm", project.string(), "--engine", "slurm", "--wait", "--jobs", "1",
+  const pid_t farm = StartProgram({kProgram, "farm", project.string(), "--engine", "slurm", "--wait", "--jobs", "1",
                             "--plugins", plugins.string()},
                            output);
   ASSERT_GT(farm, 0);

@@ -25,25 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::RunProgram;
+using testing_support::StartProgram;
 
 const fs::path kExample = fs::path(SKELVANE_SOURCE_DIR) / "examples" / "production";
 const std::string kProgram = (fs::path(SKELVANE_BINARY_DIR) / "skelvane").string();
-
-// A program started without waiting, its standard output and error into a file.
-pid_t Start(const std::vector<std::string>& argv, const std::string& outputFile) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return started == 0 ? pid : -1;
-}
 
 int ExitStatus(pid_t pid) {
   int status = 0;
@@ -215,7 +200,7 @@ TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersT
     fs::remove_all(project / "Tmp" / "farm");
     fs::create_directories(project / "Img");
     const std::string output = (dir / "farm.out").string();
-    const pid_t farm = Start({kProgram, "farm", project.string(), "--engine", engine, "--jobs", "2", "--plugins",
+    const pid_t farm = StartProgram({kProgram, "farm", project.string(), "--engine", engine, "--jobs", "2", "--plugins",
                               plugins.string()},
                              output);
     ASSERT_GT(farm, 0);
@@ -294,7 +279,7 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.insert(args.end(), {"--plugins", plugins.string()});
     const std::string output = (dir / "farm.out").string();
-    EXPECT_EQ(ExitStatus(Start(args, output)), 2);
+    EXPECT_EQ(ExitStatus(StartProgram(args, output)), 2);
     EXPECT_NE(ReadWholeFile(output).find(c.message), std::string::npos) << ReadWholeFile(output);
   }
 }
