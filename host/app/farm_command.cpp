@@ -379,11 +379,9 @@ class Farm {
 }  // namespace
 
 int RunFarm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      out << kFarmUsage;
-      return kFarmDone;
-    }
+  if (AsksForHelp(args)) {
+    out << kFarmUsage;
+    return kFarmDone;
   }
   std::optional<FarmOptions> options = ParseFarmOptions(args, err);
   if (!options) return kFarmCannotRun;

@@ -17,6 +17,7 @@
 #include "host/app/produce_options.h"
 #include "host/app/prepared_production.h"
 #include "host/app/progress_line.h"
+#include "host/app/program.h"
 #include "host/app/program_host.h"
 #include "host/app/settings_dialog_fields.h"
 #include "host/core/replacing_file.h"
@@ -68,14 +69,8 @@ class ProductionBar : public RenderProgress {
     movieDone_ = done;
     const double now = ProgressLine::SteadySeconds();
     if (shown_ && now - shownAt_ < 0.25 && done_ < total_) return;
-    const double elapsed = now - start_;
-    const double perSecond = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.1f", perSecond);
-    err_ << "\r" << label_ << ": frame " << done_ << " of " << total_ << ", " << rate << " frames/s";
-    if (perSecond > 0 && done_ <= total_)
-      err_ << ", " << ClockTime(static_cast<double>(total_ - done_) / perSecond) << " left";
-    err_ << "\x1b[K" << std::flush;
+    // Back to the line's start, and the rest of the old line cleared.
+    err_ << "\r" << label_ << ": " << FramesDoneText(done_, total_, now - start_) << "\x1b[K" << std::flush;
     shown_ = true;
     shownAt_ = now;
   }
@@ -329,11 +324,9 @@ bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
 }  // namespace
 
 int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      out << kProduceUsage;
-      return kProduceDone;
-    }
+  if (AsksForHelp(args)) {
+    out << kProduceUsage;
+    return kProduceDone;
   }
   std::optional<ProduceOptions> options = ParseProduceOptions(args, err);
   if (!options || !CheckBeforeStart(*options, err)) return kProduceCannotRun;

@@ -145,6 +145,12 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
 
 }  // namespace
 
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return true;
+  return false;
+}
+
 std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
   size_t command = 0;
   while (command < args.size() && args[command].starts_with("-") && args[command] != "-")
@@ -172,11 +178,9 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 0;
   }
   if (args[0] == "run") {
-    for (const std::string& arg : args) {
-      if (arg == "--help" || arg == "-h") {
-        out << kUsage;
-        return 0;
-      }
+    if (AsksForHelp(args)) {
+      out << kUsage;
+      return 0;
     }
     std::optional<RunOptions> options = ParseRun(args, err);
     return options ? Run(*options, in, out, err, showProgress) : kUsageError;

@@ -17,6 +17,9 @@ constexpr const char* kPluginModuleFileName = "skelvane_plugin.so";
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                bool showProgress = false);
 
+// Whether a command's arguments ask for its usage (--help or -h anywhere among them).
+bool AsksForHelp(const std::vector<std::string>& args);
+
 // The command line with the options written before the command moved behind it, so that
 // `--plugins DIR run X` reads as `run X --plugins DIR`; args as they are when no command follows.
 std::vector<std::string> CommandFirst(const std::vector<std::string>& args);

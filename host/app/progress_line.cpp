@@ -28,13 +28,18 @@ void ProgressLine::FrameDone(uint64_t done) {
   const double now = clock_();
   const double elapsed = now - start_;
   if (elapsed < quiet_ || (shown_ && now - shownAt_ < update_) || done_ >= frames_) return;
-  const double perSecond = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+  Show(FramesDoneText(done_, frames_, elapsed));
+  shownAt_ = now;
+}
+
+std::string FramesDoneText(uint64_t done, uint64_t frames, double elapsed) {
+  const double perSecond = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.1f", perSecond);
-  std::string text = "frame " + std::to_string(done_) + " of " + std::to_string(frames_) + ", " + rate + " frames/s";
-  if (perSecond > 0) text += ", " + ClockTime(static_cast<double>(frames_ - done_) / perSecond) + " left";
-  Show(text);
-  shownAt_ = now;
+  std::string text = "frame " + std::to_string(done) + " of " + std::to_string(frames) + ", " + rate + " frames/s";
+  if (perSecond > 0 && done <= frames)
+    text += ", " + ClockTime(static_cast<double>(frames - done) / perSecond) + " left";
+  return text;
 }
 
 void ProgressLine::End() {

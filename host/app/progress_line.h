@@ -40,4 +40,7 @@ class ProgressLine : public RenderProgress {
 // "1:09" or "2:03:04".
 std::string ClockTime(double seconds);
 
+// "frame 40 of 120, 20.0 frames/s, 0:04 left" after that many seconds.
+std::string FramesDoneText(uint64_t done, uint64_t frames, double elapsed);
+
 }  // namespace host::app

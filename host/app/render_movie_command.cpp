@@ -225,11 +225,9 @@ class OneMovie {
 }  // namespace
 
 int RunRenderMovie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      out << kUsage;
-      return kRenderMovieReady;
-    }
+  if (AsksForHelp(args)) {
+    out << kUsage;
+    return kRenderMovieReady;
   }
   std::optional<RenderMovieOptions> options = Parse(args, err);
   if (!options) return kRenderMovieCannotRun;
