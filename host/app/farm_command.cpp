@@ -39,15 +39,6 @@ struct FarmMovie {
   int frames = 0;
 };
 
-bool ReadFile(const fs::path& path, std::string* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream text;
-  text << file.rdbuf();
-  *bytes = text.str();
-  return true;
-}
-
 std::string ProgramPath() {
   std::error_code error;
   fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -86,7 +77,7 @@ class Farm {
     work_ = project_ / kFarmWorkFolder;
     pluginFolder_ = options_.pluginFolder.empty() ? ProgramFolder() : fs::absolute(options_.pluginFolder, error).string();
     std::string list, why;
-    if (!ReadFile(project_ / kPathListFile, &list)) {
+    if (!ReadEntireFile(project_ / kPathListFile, &list)) {
       err_ << "skelvane: no path list \"" << (project_ / kPathListFile).string() << "\"\n";
       return false;
     }
@@ -190,7 +181,7 @@ class Farm {
       if (Clock::now() - looked > std::chrono::seconds(1)) {
         looked = Clock::now();
         std::string log;
-        ReadFile(jobLog, &log);
+        ReadEntireFile(jobLog, &log);
         const long lines = std::count(log.begin(), log.end(), '\n');
         const std::string now = std::to_string(movies_.size() - Missing().size()) + " of " +
                                 std::to_string(movies_.size()) + " movies ready, " +
@@ -226,7 +217,7 @@ class Farm {
     command.push_back(job);
     std::string old, why;
     // A log of another list, or one that counts as done a movie no longer ready, would skip work.
-    if (fs::exists(logPath) && (!ReadFile(listPath, &old) || old != list || LogSaysDone(logPath, missing))) {
+    if (fs::exists(logPath) && (!ReadEntireFile(listPath, &old) || old != list || LogSaysDone(logPath, missing))) {
       std::error_code error;
       fs::remove(logPath, error);
       err_ << "farm: the job log no longer matches the images; parallel starts afresh\n";
@@ -255,7 +246,7 @@ class Farm {
   // Whether the job log has a movie of the list as done, exit 0.
   bool LogSaysDone(const fs::path& logPath, const std::vector<FarmMovie>& missing) const {
     std::string log;
-    if (!ReadFile(logPath, &log)) return false;
+    if (!ReadEntireFile(logPath, &log)) return false;
     std::istringstream lines(log);
     std::string line;
     std::getline(lines, line);  // the heading

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/core/replacing_file.h"
 #include "host/render/movie_header.h"
 
 namespace host::app {
@@ -61,14 +62,12 @@ std::optional<RenderRecord> ParseRenderRecord(std::string_view text, std::string
 
 std::optional<RenderRecord> ReadRenderRecord(const std::string& project, std::string* why) {
   const std::string path = (fs::path(project) / kPreparedRecord).string();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::string text;
+  if (!ReadEntireFile(path, &text)) {
     *why = "no render record \"" + path + "\": prepare the production with `skelvane produce ... --until pathlist`";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  std::optional<RenderRecord> record = ParseRenderRecord(text.str(), why);
+  std::optional<RenderRecord> record = ParseRenderRecord(text, why);
   if (!record) *why = "the render record \"" + path + "\" cannot be read: " + *why;
   return record;
 }

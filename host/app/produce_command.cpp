@@ -196,15 +196,13 @@ class Production {
       return false;
     }
     const std::string settings = (fs::path(options_.pluginFolder) / kPluginSettingsFile).string();
-    std::ifstream file(settings, std::ios::binary);
-    std::stringstream bytes;
-    if (file) bytes << file.rdbuf();
-    if (!file || bytes.str().empty()) {
+    std::string bytes;
+    if (!ReadEntireFile(settings, &bytes) || bytes.empty()) {
       *result = "the plug-in kept no settings file \"" + settings + "\" (is its folder writable?)";
       return false;
     }
     const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails});
-    if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.str().data(), bytes.str().size(), &why) ||
+    if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.data(), bytes.size(), &why) ||
         !ReplaceFileWith((project / kPreparedRecord).string(), record.data(), record.size(), &why)) {
       *result = why;
       return false;
@@ -258,14 +256,12 @@ class Production {
   std::string PathListPath() const { return (fs::path(options_.project) / kPathListFile).string(); }
 
   bool ReadMovies(std::vector<PathMovie>* movies, std::string* result) {
-    std::ifstream file(PathListPath(), std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!ReadEntireFile(PathListPath(), &text)) {
       *result = "no path list \"" + PathListPath() + "\"";
       return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    *movies = ReadPathList(text.str()).movies;
+    *movies = ReadPathList(text).movies;
     return true;
   }
 

@@ -65,15 +65,6 @@ std::optional<RenderMovieOptions> Parse(const std::vector<std::string>& args, st
   return options;
 }
 
-bool ReadFile(const fs::path& path, std::string* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream text;
-  text << file.rdbuf();
-  *bytes = text.str();
-  return true;
-}
-
 // A private folder left by a job of this machine that is gone (killed, or its node lost) goes before the
 // movie is rendered again. The name says whose it is: <key>-<host>-<process>.
 void RemoveAbandonedFolders(const fs::path& work, const std::string& key, const std::string& hostName) {
@@ -109,7 +100,7 @@ class OneMovie {
     project_ = fs::absolute(options_.project, error).lexically_normal();
     if (!project_.has_filename()) project_ = project_.parent_path();
     std::string list;
-    if (!ReadFile(project_ / kPathListFile, &list)) return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
+    if (!ReadEntireFile(project_ / kPathListFile, &list)) return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
     const std::string key = MovieKey(options_.id);
     const PathMovie* movie = nullptr;
     const PathListReading reading = ReadPathList(list);
@@ -195,7 +186,7 @@ class OneMovie {
       return false;
     }
     std::string settings, camera;
-    if (!ReadFile(project_ / kPreparedSettings, &settings)) {
+    if (!ReadEntireFile(project_ / kPreparedSettings, &settings)) {
       *why = "no settings of the production \"" + (project_ / kPreparedSettings).string() +
              "\": prepare it with `skelvane produce ... --until pathlist`";
       return false;
@@ -206,7 +197,7 @@ class OneMovie {
       return false;
     }
     const fs::path cameraPath = project_ / "Cam" / (key + ".Cam");
-    if (!ReadFile(cameraPath, &camera)) {
+    if (!ReadEntireFile(cameraPath, &camera)) {
       *why = "no camera path file \"" + cameraPath.string() + "\"";
       return false;
     }

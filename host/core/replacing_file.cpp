@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "host/core/files_being_written.h"
 
@@ -133,6 +135,15 @@ bool HasRoomFor(const std::string& path, uint64_t bytes, std::string* reason) {
   auto megabytes = [](uint64_t n) { return std::to_string((n + (1 << 20) - 1) >> 20) + " MB"; };
   *reason = "it needs " + megabytes(bytes) + ", " + megabytes(free) + " are free";
   return false;
+}
+
+bool ReadEntireFile(const std::string& path, std::string* bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::stringstream text;
+  text << file.rdbuf();
+  *bytes = text.str();
+  return true;
 }
 
 }  // namespace host

@@ -43,6 +43,10 @@ bool ReplaceFileWith(const std::string& target, const void* data, size_t size, s
 
 // Whether the folder a file at path goes to has room for that many bytes more; false with what it needs
 // and has. A folder whose free space cannot be told passes.
+// The whole content of the file at path, as the counterpart of ReplaceFileWith. False when it cannot be
+// opened.
+bool ReadEntireFile(const std::string& path, std::string* bytes);
+
 bool HasRoomFor(const std::string& path, uint64_t bytes, std::string* reason);
 
 }  // namespace host
