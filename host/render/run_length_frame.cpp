@@ -1,5 +1,8 @@
 #include "host/render/run_length_frame.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace host {
 namespace {
 
@@ -10,18 +13,35 @@ constexpr uint32_t kMaxRun = 256;
 
 RunLengthFrame CompressFrame(const FrameImage& image) {
   RunLengthFrame frame;
-  frame.width = image.width;
-  frame.height = image.height;
+  CompressFrame(image, &frame);
+  return frame;
+}
+
+void CompressFrame(const FrameImage& image, RunLengthFrame* frame) {
+  frame->width = image.width;
+  frame->height = image.height;
+  frame->runs.clear();
   const size_t count = image.colour.size();
+  const PixelColor* pixels = image.colour.data();
+  typedef uint32_t Lanes __attribute__((vector_size(16)));
+  constexpr size_t kLanes = 4;
   size_t i = 0;
   while (i < count) {
-    const PixelColor colour = image.colour[i] & kColourMask;
-    uint32_t length = 1;
-    while (length < kMaxRun && i + length < count && (image.colour[i + length] & kColourMask) == colour) ++length;
-    frame.runs.push_back(colour | ((length - 1) << 24));
-    i += length;
+    const PixelColor colour = pixels[i] & kColourMask;
+    const size_t end = std::min(count, i + kMaxRun);
+    size_t next = i + 1;
+    // Four pixels at a time while they all have the run's colour.
+    const Lanes want = Lanes{} + colour;
+    for (; next + kLanes <= end; next += kLanes) {
+      Lanes four;
+      std::memcpy(&four, pixels + next, sizeof four);
+      const Lanes differs = (four & kColourMask) != want;
+      if (differs[0] | differs[1] | differs[2] | differs[3]) break;
+    }
+    while (next < end && (pixels[next] & kColourMask) == colour) ++next;
+    frame->runs.push_back(colour | static_cast<uint32_t>(next - i - 1) << 24);
+    i = next;
   }
-  return frame;
 }
 
 void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels) {
@@ -34,10 +54,6 @@ void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels) {
     for (size_t k = 0; k < length && at < total; ++k) (*pixels)[at++] = colour;
   }
   for (; at < total; ++at) (*pixels)[at] = 0;
-}
-
-void AddToHistogram(const RunLengthFrame& frame, ColourHistogram* histogram) {
-  for (uint32_t run : frame.runs) (*histogram)[run & kColourMask] += (run >> 24) + 1;
 }
 
 }  // namespace host

@@ -22,8 +22,9 @@ struct RunLengthFrame {
 using ColourHistogram = std::unordered_map<PixelColor, uint64_t>;
 
 RunLengthFrame CompressFrame(const FrameImage& image);
+// The same into frame, whose runs' memory is used again.
+void CompressFrame(const FrameImage& image, RunLengthFrame* frame);
 // Pixels of the frame, rows from the top.
 void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels);
-void AddToHistogram(const RunLengthFrame& frame, ColourHistogram* histogram);
 
 }  // namespace host

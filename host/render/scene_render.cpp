@@ -50,7 +50,7 @@ bool Draw(const FrameScene& scene, const RenderOptions& options, std::optional<R
   try {
     if (!*rasterizer) rasterizer->emplace();
     if (!RenderFrame(scene, options, &**rasterizer, image, error)) return false;
-    *out = CompressFrame(*image);
+    CompressFrame(*image, out);
     return true;
   } catch (const std::bad_alloc&) {
     rasterizer->reset();
