@@ -22,6 +22,10 @@ struct RunLengthFrame {
 using ColourHistogram = std::unordered_map<PixelColor, uint64_t>;
 
 RunLengthFrame CompressFrame(const FrameImage& image);
+// The rows [top, bottom) of the image alone, as a frame of that height.
+RunLengthFrame CompressRows(const FrameImage& image, int top, int bottom);
+// The rows below the frame's added to it: the runs are those CompressFrame makes of the rows together.
+void AppendRows(RunLengthFrame* frame, const RunLengthFrame& rows);
 // Pixels of the frame, rows from the top.
 void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels);
 void AddToHistogram(const RunLengthFrame& frame, ColourHistogram* histogram);

@@ -166,7 +166,8 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
   constexpr int64_t kHalf = 1 << (kSubpixelBits - 1);
   const int64_t minX = std::max<int64_t>(0, (std::min({x[0], x[1], x[2]}) + kHalf - 1) >> kSubpixelBits);
   const int64_t maxX = std::min<int64_t>(width_ - 1, (std::max({x[0], x[1], x[2]}) - kHalf) >> kSubpixelBits);
-  const int64_t minY = std::max<int64_t>(top_, (std::min({y[0], y[1], y[2]}) + kHalf - 1) >> kSubpixelBits);
+  const int64_t firstRow = std::max<int64_t>(0, (std::min({y[0], y[1], y[2]}) + kHalf - 1) >> kSubpixelBits);
+  const int64_t minY = std::max<int64_t>(top_, firstRow);
   const int64_t maxY = std::min<int64_t>(bottom_ - 1, (std::max({y[0], y[1], y[2]}) - kHalf) >> kSubpixelBits);
   if (minX > maxX || minY > maxY) return;
 
@@ -176,7 +177,9 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
   s.blockY0 = static_cast<int>(minY / kBlockSize);
   s.blockY1 = static_cast<int>(maxY / kBlockSize);
   s.originX = s.blockX0 * kBlockSize;
-  s.originY = s.blockY0 * kBlockSize;
+  // Depth steps from a corner that does not depend on the rows drawn, so that a frame drawn in bands gets
+  // the same depths as the frame drawn whole.
+  s.originY = static_cast<int>(firstRow / kBlockSize) * kBlockSize;
   const int64_t sampleX = (static_cast<int64_t>(s.originX) << kSubpixelBits) + kHalf;
   const int64_t sampleY = (static_cast<int64_t>(s.originY) << kSubpixelBits) + kHalf;
   // Edge k runs from vertex k to vertex k + 1; it is >= 0 on the triangle's side.
