@@ -15,7 +15,9 @@
 //   osmesa_bench --scene BASE --compare OUTDIR
 //       renders every frame with both, prints per frame how many pixels differ, how many of those lie
 //       away from any edge of our image and how many of those differ by more than one colour step, and
-//       writes frame 0 of each and their difference as PPM files into OUTDIR (made when missing)
+//       writes frame 0 of each and their difference as PPM files into OUTDIR (made when missing); once
+//       with Mesa given each face's normal as ours makes it and our rounding of the shade, so that only
+//       the rasterizers differ, and once lit as timed
 //
 // Both sides get the same data: each mesh's vertices once and its faces as indices (Mesa through vertex
 // and index buffers and glDrawElements), one colour per mesh, the same projection (the horizontal field
@@ -120,6 +122,14 @@ bool ReadCameras(const std::string& path, Views* views, std::string* error) {
 
 Point3 Unit(const Point3& p) { return p * (1.0f / Length(p)); }
 
+// A face's unit normal as the host's renderer makes it when it prepares a mesh; none for a face without
+// an area, which draws nothing.
+Point3 FaceNormal(const Point3& a, const Point3& b, const Point3& c) {
+  const Point3 normal = CrossProd(b - a, c - a);
+  const float length = Length(normal);
+  return length > 0 && std::isfinite(length) ? normal * (1.0f / length) : Point3(0, 0, 1);
+}
+
 RenderOptions OptionsOf(const Views& views, int threads) {
   RenderOptions options;
   options.width = views.width;
@@ -171,7 +181,10 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
 }
 
 
-// Mesa's side: per mesh a vertex buffer of its points and an index buffer of its faces.
+enum class Lighting { none, derivatives, faceNormals };
+
+// Mesa's side: per mesh a vertex buffer of its points, an index buffer of its faces and a buffer of the
+// faces' normals.
 class MesaRenderer {
  public:
   explicit MesaRenderer(const Views& views) : views_(views) {
@@ -185,16 +198,22 @@ class MesaRenderer {
     glDisable(GL_CULL_FACE);
     glClearColor(RedOf(views.background) / 255.0f, GreenOf(views.background) / 255.0f,
                  BlueOf(views.background) / 255.0f, 1.0f);
-    lit_ = Program(kLitFragment);
-    unlit_ = Program(kUnlitFragment);
-    if (!lit_ || !unlit_) return;
+    lit_ = Program(kDerivativeVertex, kDerivativeFragment);
+    exact_ = Program(kLitVertex, kLitFragment);
+    unlit_ = Program(kUnlitVertex, kUnlitFragment);
+    if (!lit_ || !exact_ || !unlit_) return;
     for (const RenderItem& item : views.frames[0].items) {
       const Mesh& mesh = *item.mesh;
       std::vector<GLuint> indices;
+      std::vector<GLfloat> normals;
       indices.reserve(mesh.faces.size() * 3);
+      normals.reserve(mesh.faces.size() * 4);
       for (const Face& f : mesh.faces)
-        if (f.v[0] < mesh.verts.size() && f.v[1] < mesh.verts.size() && f.v[2] < mesh.verts.size())
+        if (f.v[0] < mesh.verts.size() && f.v[1] < mesh.verts.size() && f.v[2] < mesh.verts.size()) {
           indices.insert(indices.end(), {f.v[0], f.v[1], f.v[2]});
+          const Point3 n = FaceNormal(mesh.verts[f.v[0]], mesh.verts[f.v[1]], mesh.verts[f.v[2]]);
+          normals.insert(normals.end(), {n.x, n.y, n.z, 0.0f});
+        }
       Buffers b;
       b.colour = item.colour;
       b.count = static_cast<GLsizei>(indices.size());
@@ -206,13 +225,21 @@ class MesaRenderer {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                    GL_STATIC_DRAW);
+      glGenBuffers(1, &b.normals);
+      glBindBuffer(GL_TEXTURE_BUFFER, b.normals);
+      glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(normals.size() * sizeof(GLfloat)), normals.data(),
+                   GL_STATIC_DRAW);
+      glGenTextures(1, &b.normalTexture);
+      glBindTexture(GL_TEXTURE_BUFFER, b.normalTexture);
+      glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, b.normals);
       meshes_.push_back(b);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     // The shaders are compiled for their first draw: done here, not in the timed loop.
-    Render(0, true);
-    Render(0, false);
+    Render(0, Lighting::derivatives);
+    Render(0, Lighting::faceNormals);
+    Render(0, Lighting::none);
     ready_ = glGetError() == GL_NO_ERROR;
   }
   ~MesaRenderer() {
@@ -222,7 +249,7 @@ class MesaRenderer {
   const std::string& Name() const { return renderer_; }
 
   // Frame `index` of the views into the buffer.
-  void Render(size_t index, bool lit) {
+  void Render(size_t index, Lighting lighting) {
     const FrameScene& frame = views_.frames[index];
     const Point3 x = Unit(frame.cameraTM.GetRow(0)), y = Unit(frame.cameraTM.GetRow(1)),
                  z = Unit(frame.cameraTM.GetRow(2)), eye = frame.cameraTM.GetRow(3);
@@ -237,15 +264,20 @@ class MesaRenderer {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const GLuint program = lit ? lit_ : unlit_;
+    const bool lit = lighting != Lighting::none;
+    const GLuint program = lighting == Lighting::derivatives ? lit_ : lighting == Lighting::faceNormals ? exact_ : unlit_;
     glUseProgram(program);
     const GLint colour = glGetUniformLocation(program, "colour");
-    if (lit)
+    if (lit) {
       glUniform3f(glGetUniformLocation(program, "light"), kWorldLightDirection.x, kWorldLightDirection.y,
                   kWorldLightDirection.z);
+      if (lighting == Lighting::faceNormals) glUniform1i(glGetUniformLocation(program, "normals"), 0);
+      glActiveTexture(GL_TEXTURE0);
+    }
     for (const Buffers& b : meshes_) {
       glUniform3f(colour, static_cast<float>(RedOf(b.colour)), static_cast<float>(GreenOf(b.colour)),
                   static_cast<float>(BlueOf(b.colour)));
+      if (lighting == Lighting::faceNormals) glBindTexture(GL_TEXTURE_BUFFER, b.normalTexture);
       glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
       glVertexPointer(3, GL_FLOAT, 0, nullptr);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
@@ -261,12 +293,14 @@ class MesaRenderer {
   }
 
  private:
-  static constexpr const char* kVertex =
+  // Lit as ours is, by ShadeFlat's formula (ambient 0.3, the rest by the cosine of the face's normal to
+  // the light), in two ways. Timed: the face's normal from the derivatives of the fragment's position, the
+  // cheapest per-face lighting of indexed vertices in GL, which is off by a colour step here and there.
+  static constexpr const char* kDerivativeVertex =
       "#version 120\n"
       "varying vec3 place;\n"
       "void main() { place = gl_Vertex.xyz; gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
-  // ShadeFlat's formula: ambient 0.3, the rest by the cosine of the face's normal to the light.
-  static constexpr const char* kLitFragment =
+  static constexpr const char* kDerivativeFragment =
       "#version 120\n"
       "uniform vec3 colour;\n"
       "uniform vec3 light;\n"
@@ -277,10 +311,29 @@ class MesaRenderer {
       "  float c = len > 0.0 ? min(1.0, abs(dot(n, light)) / len) : 1.0;\n"
       "  gl_FragColor = vec4(min(vec3(255.0), colour * (0.3 + 0.7 * c)) / 255.0, 1.0);\n"
       "}\n";
+  // Compared: each face's unit normal, made from its points as ours makes it, read by the face's number
+  // in its draw, and each channel rounded half up to a whole step as ours is, so that the images differ
+  // where the rasterizers do and not where the lighting is estimated (slower on Mesa's side).
+  static constexpr const char* kLitVertex =
+      "#version 150 compatibility\n"
+      "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
+  static constexpr const char* kLitFragment =
+      "#version 150 compatibility\n"
+      "uniform vec3 colour;\n"
+      "uniform vec3 light;\n"
+      "uniform samplerBuffer normals;\n"
+      "void main() {\n"
+      "  vec3 n = texelFetch(normals, gl_PrimitiveID).xyz;\n"
+      "  float c = min(1.0, abs(dot(n, light)));\n"
+      "  vec3 shade = floor(min(vec3(255.0), colour * (0.3 + 0.7 * c)) + 0.5);\n"
+      "  gl_FragColor = vec4(shade / 255.0, 1.0);\n"
+      "}\n";
+  static constexpr const char* kUnlitVertex =
+      "#version 120\n"
+      "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
   static constexpr const char* kUnlitFragment =
       "#version 120\n"
       "uniform vec3 colour;\n"
-      "varying vec3 place;\n"
       "void main() { gl_FragColor = vec4(colour / 255.0, 1.0); }\n";
 
   static GLuint Shader(GLenum type, const char* source) {
@@ -295,8 +348,8 @@ class MesaRenderer {
     std::fprintf(stderr, "osmesa_bench: a shader does not compile: %s\n", log);
     return 0;
   }
-  static GLuint Program(const char* fragment) {
-    const GLuint vs = Shader(GL_VERTEX_SHADER, kVertex), fs = Shader(GL_FRAGMENT_SHADER, fragment);
+  static GLuint Program(const char* vertex, const char* fragment) {
+    const GLuint vs = Shader(GL_VERTEX_SHADER, vertex), fs = Shader(GL_FRAGMENT_SHADER, fragment);
     if (!vs || !fs) return 0;
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
@@ -308,7 +361,7 @@ class MesaRenderer {
   }
 
   struct Buffers {
-    GLuint vertices = 0, indices = 0;
+    GLuint vertices = 0, indices = 0, normals = 0, normalTexture = 0;
     GLsizei count = 0;
     WireColor colour = 0;
   };
@@ -316,7 +369,7 @@ class MesaRenderer {
   const Views& views_;
   std::vector<uint32_t> pixels_;  // RGBA bytes: red first, as PixelColor packs it on little-endian machines
   OSMesaContext context_ = nullptr;
-  GLuint lit_ = 0, unlit_ = 0;
+  GLuint lit_ = 0, exact_ = 0, unlit_ = 0;
   std::vector<Buffers> meshes_;
   std::string renderer_;
   bool ready_ = false;
@@ -403,8 +456,9 @@ void BM_MovieFrame(benchmark::State& state) {
 }
 
 void BM_Mesa(benchmark::State& state, bool lit) {
+  const Lighting lighting = lit ? Lighting::derivatives : Lighting::none;
   for (auto _ : state)
-    for (size_t f = 0; f < theViews->frames.size(); ++f) theMesa->Render(f, lit);
+    for (size_t f = 0; f < theViews->frames.size(); ++f) theMesa->Render(f, lighting);
   FramesPerSecond(state, theViews->frames.size());
   state.SetLabel(theMesa->Name());
 }
@@ -416,11 +470,11 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // A worker process of the all-cores comparison: every frame `passes` times with Mesa (lit) after one
 // pass not timed; prints the frames and the seconds.
 int MesaWorker(int passes) {
-  theMesa->Render(0, true);
+  theMesa->Render(0, Lighting::derivatives);
   const auto start = std::chrono::steady_clock::now();
   size_t frames = 0;
   for (int p = 0; p < passes; ++p)
-    for (size_t f = 0; f < theViews->frames.size(); ++f, ++frames) theMesa->Render(f, true);
+    for (size_t f = 0; f < theViews->frames.size(); ++f, ++frames) theMesa->Render(f, Lighting::derivatives);
   std::printf("%zu %.6f\n", frames, Seconds(start));
   return 0;
 }
@@ -526,50 +580,63 @@ int Compare(const std::string& outDir) {
     return 1;
   }
   const int w = theViews->width, h = theViews->height;
-  size_t totalDiffering = 0, totalInside = 0, totalFar = 0;
-  std::printf("renderer: %s\nframe differing away_from_edges more_than_one_step (of %d pixels)\n",
+  // Per lighting of Mesa's: the pixels that differ, those of them away from any edge of ours and those of
+  // these that differ by more than one colour step.
+  struct Counts {
+    size_t differing = 0, inside = 0, far = 0;
+  };
+  const Lighting lightings[2] = {Lighting::faceNormals, Lighting::derivatives};
+  Counts total[2];
+  std::printf("renderer: %s\nframe differing away_from_edges more_than_one_step (of %d pixels), Mesa lit by "
+              "each face's normal; then the same with Mesa's normals from derivatives, as timed\n",
               theMesa->Name().c_str(), w * h);
   for (size_t f = 0; f < theViews->frames.size(); ++f) {
     std::vector<PixelColor> mine;
     ExpandFrame(ours[f], &mine);
-    theMesa->Render(f, true);
-    const std::vector<PixelColor> mesa = theMesa->Image();
-    size_t differing = 0, inside = 0, far = 0;
-    std::vector<PixelColor> diff(mine.size(), 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const size_t i = static_cast<size_t>(y) * w + x;
-        if (mine[i] == mesa[i]) continue;
-        ++differing;
-        bool edge = false;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < w && ny < h && mine[static_cast<size_t>(ny) * w + nx] != mine[i])
-              edge = true;
+    Counts counts[2];
+    for (int l = 0; l < 2; ++l) {
+      theMesa->Render(f, lightings[l]);
+      const std::vector<PixelColor> mesa = theMesa->Image();
+      std::vector<PixelColor> diff(mine.size(), 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const size_t i = static_cast<size_t>(y) * w + x;
+          if (mine[i] == mesa[i]) continue;
+          ++counts[l].differing;
+          bool edge = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = x + dx, ny = y + dy;
+              if (nx >= 0 && ny >= 0 && nx < w && ny < h && mine[static_cast<size_t>(ny) * w + nx] != mine[i])
+                edge = true;
+            }
+          diff[i] = edge ? RGBColor(255, 255, 0) : RGBColor(255, 0, 0);
+          if (!edge) {
+            ++counts[l].inside;
+            if (ChannelStep(mine[i], mesa[i]) > 1) ++counts[l].far;
           }
-        diff[i] = edge ? RGBColor(255, 255, 0) : RGBColor(255, 0, 0);
-        if (!edge) {
-          ++inside;
-          if (ChannelStep(mine[i], mesa[i]) > 1) ++far;
+        }
+      total[l].differing += counts[l].differing;
+      total[l].inside += counts[l].inside;
+      total[l].far += counts[l].far;
+      if (f == 0 && l == 0) {
+        const std::string dir = outDir + "/";
+        if (!WritePpm(dir + "ours_0.ppm", w, h, mine) || !WritePpm(dir + "mesa_0.ppm", w, h, mesa) ||
+            !WritePpm(dir + "difference_0.ppm", w, h, diff)) {
+          std::fprintf(stderr, "osmesa_bench: can't write the images into %s\n", outDir.c_str());
+          return 1;
         }
       }
-    std::printf("%zu %zu %zu %zu\n", f, differing, inside, far);
-    totalDiffering += differing;
-    totalInside += inside;
-    totalFar += far;
-    if (f == 0) {
-      const std::string dir = outDir + "/";
-      if (!WritePpm(dir + "ours_0.ppm", w, h, mine) || !WritePpm(dir + "mesa_0.ppm", w, h, mesa) ||
-          !WritePpm(dir + "difference_0.ppm", w, h, diff)) {
-        std::fprintf(stderr, "osmesa_bench: can't write the images into %s\n", outDir.c_str());
-        return 1;
-      }
     }
+    std::printf("%zu %zu %zu %zu   %zu %zu %zu\n", f, counts[0].differing, counts[0].inside, counts[0].far,
+                counts[1].differing, counts[1].inside, counts[1].far);
   }
   const double pixels = static_cast<double>(w) * h * theViews->frames.size();
-  std::printf("all %zu %zu %zu (%.3f%%, %.3f%% and %.4f%% of the pixels)\n", totalDiffering, totalInside, totalFar,
-              100.0 * totalDiffering / pixels, 100.0 * totalInside / pixels, 100.0 * totalFar / pixels);
+  const char* names[2] = {"each face's normal", "normals from derivatives"};
+  for (int l = 0; l < 2; ++l)
+    std::printf("all, Mesa lit by %s: %zu %zu %zu (%.3f%%, %.3f%% and %.4f%% of the pixels)\n", names[l],
+                total[l].differing, total[l].inside, total[l].far, 100.0 * total[l].differing / pixels,
+                100.0 * total[l].inside / pixels, 100.0 * total[l].far / pixels);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "host/render/mesh_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "host/render/little_endian.h"
@@ -67,6 +68,11 @@ class MeshObjectClassDesc final : public ClassDesc {
 
 }  // namespace
 
+uint64_t MeshObject::NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 bool MeshObject::Save(ChunkWriter& writer) {
   Bytes bytes;
   AppendU32(&bytes, static_cast<uint32_t>(mesh_.verts.size()));
@@ -93,6 +99,7 @@ bool MeshObject::Save(ChunkWriter& writer) {
 }
 
 IOResult MeshObject::Load(ChunkReader& reader) {
+  version_ = NewVersion();  // every way out changes the mesh
   Mesh mesh;
   bool sawVerts = false, sawFaces = false;
   IOResult result;

@@ -10,12 +10,23 @@ class MeshObject final : public TriObject {
  public:
   MeshObject() = default;
   explicit MeshObject(Mesh mesh) : mesh_(std::move(mesh)) {}
+  // A copy would share the version; Clone makes one with its own.
+  MeshObject(const MeshObject&) = delete;
+  MeshObject& operator=(const MeshObject&) = delete;
+
+  // A number that no other mesh object, nor this one before, has had while holding a mesh: it changes
+  // whenever the mesh may be changed through this object (the mutable GetMesh, Load). Writes through a
+  // reference handed out before are not seen.
+  uint64_t Version() const { return version_; }
 
   Class_ID ClassID() const override { return triObjectClassID; }
   SClass_ID SuperClassID() const override { return GEOMOBJECT_CLASS_ID; }
   std::string GetClassName() const override { return "Mesh"; }
 
-  Mesh& GetMesh() override { return mesh_; }
+  Mesh& GetMesh() override {
+    version_ = NewVersion();
+    return mesh_;
+  }
   const Mesh& GetMesh() const override { return mesh_; }
   const Mesh* GetRenderMesh(TimeValue, SceneNode*) override { return &mesh_; }
 
@@ -28,7 +39,10 @@ class MeshObject final : public TriObject {
   Object* Clone() const override { return new MeshObject(mesh_); }
 
  private:
+  static uint64_t NewVersion();
+
   Mesh mesh_;
+  uint64_t version_ = NewVersion();
 };
 
 constexpr uint16_t kMeshVerticesChunk = 0x4D01;

@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/render/mesh_object.h"
+
 namespace host {
 namespace {
 
@@ -43,12 +45,16 @@ void AppendSubtree(SceneNode* node, std::vector<SceneNode*>* out) {
   }
 }
 
-// The mesh a node renders: a wrapping layer may give its own, else the object beneath it.
-const Mesh* RenderMeshOf(SceneNode* node, TimeValue t) {
+// The mesh a node renders: a wrapping layer may give its own, else the object beneath it. *owner is the
+// object that gave it.
+const Mesh* RenderMeshOf(SceneNode* node, TimeValue t, Object** owner) {
   Object* object = node->GetObjectRef();
   if (!object || BaseObject(object)->SuperClassID() != GEOMOBJECT_CLASS_ID) return nullptr;
   for (int depth = 0; object && depth < 64; ++depth) {
-    if (const Mesh* mesh = object->GetRenderMesh(t, node)) return mesh;
+    if (const Mesh* mesh = object->GetRenderMesh(t, node)) {
+      *owner = object;
+      return mesh;
+    }
     if (object->SuperClassID() != WRAPPER_CLASS_ID) break;
     object = object->GetObjectBeneath();
   }
@@ -103,13 +109,24 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
   frame->farClip = camera->GetClipDist(t, 1);
   frame->items.clear();
   for (SceneNode* node : ListSceneNodes(root)) {
-    const Mesh* mesh = RenderMeshOf(node, t);
+    Object* owner = nullptr;
+    const Mesh* mesh = RenderMeshOf(node, t, &owner);
     if (!mesh || mesh->faces.empty()) continue;
     Kept& kept = meshes_[node];
-    if (!kept.mesh || !SameMesh(*kept.mesh, *mesh)) {
+    // A mesh object's mesh is the same at every time, and changes only through the object (its version
+    // changes then) or through a reference to its mesh handed out before. Between the frames of one
+    // render nothing edits meshes, so the mesh is compared in full at its first frame of a render only;
+    // after that the same object at the same version has the same mesh. Versions are never given twice,
+    // so an object or node made where a deleted one was is compared in full.
+    const auto* meshObject = dynamic_cast<const MeshObject*>(owner);
+    const bool unchanged = kept.mesh && meshObject && kept.object == meshObject && kept.render == render_ &&
+                           kept.version == meshObject->Version();
+    if (!unchanged && (!kept.mesh || !SameMesh(*kept.mesh, *mesh))) {
       kept.mesh = CopyOf(*mesh);
       kept.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
     }
+    kept.object = meshObject;
+    kept.version = meshObject ? meshObject->Version() : 0;
     kept.render = render_;
     frame->items.push_back({kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters});
   }

@@ -14,6 +14,8 @@
 
 namespace host {
 
+class MeshObject;
+
 struct RenderItem {
   std::shared_ptr<const Mesh> mesh;
   Matrix3 objectTM;
@@ -51,7 +53,8 @@ class SceneCapture {
 
   // Starts the next render through this capture: the meshes of nodes that the last render did not show
   // are let go, the others are kept for it, so that renders one after the other prepare an unchanged
-  // world only once.
+  // world only once. Captures until the next call are the frames of one render: the scene's meshes are
+  // not edited between them.
   void BeginRender();
 
  private:
@@ -59,6 +62,9 @@ class SceneCapture {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<const ClusteredMesh> clusters;
     uint64_t render = 0;  // the last to show it
+    // The mesh object that gave the mesh at that render, and its version then; null for any other.
+    const MeshObject* object = nullptr;
+    uint64_t version = 0;
   };
   // The copy last taken of each node's mesh: frames share it while the mesh stays the same. A node
   // deleted and another made at its address find the entry, and the comparison of the meshes decides.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <set>
+
 #include "host/core/chunk_io.h"
 #include "tests/support/test_meshes.h"
 
@@ -37,6 +39,27 @@ TEST(MeshObject, SavedMeshLoadsBackTheSame) {
   std::unique_ptr<Object> clone(loaded.Clone());
   EXPECT_EQ(static_cast<MeshObject*>(clone.get())->GetMesh().verts, mesh.verts);
   EXPECT_EQ(loaded.GetRenderMesh(0, nullptr), &loaded.GetMesh());
+}
+
+TEST(MeshObject, EveryWayToChangeTheMeshGivesAVersionNeverSeenBefore) {
+  MeshObject object(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
+  std::set<uint64_t> seen{object.Version()};
+  const MeshObject& constant = object;
+  EXPECT_EQ(&constant.GetMesh(), &object.GetMesh());
+  EXPECT_TRUE(seen.insert(object.Version()).second) << "the mutable mesh was handed out";
+  constant.GetMesh();
+  object.GetRenderMesh(0, nullptr);
+  EXPECT_FALSE(seen.insert(object.Version()).second) << "reading leaves the version";
+  const std::vector<uint8_t> bytes = Saved(object);
+  ChunkBufferReader reader(bytes.data(), bytes.size());
+  ASSERT_EQ(object.Load(reader), IOResult::Ok);
+  EXPECT_TRUE(seen.insert(object.Version()).second) << "loaded";
+  ChunkBufferReader empty(bytes.data(), 0);
+  EXPECT_EQ(object.Load(empty), IOResult::Error);
+  EXPECT_TRUE(seen.insert(object.Version()).second) << "a failed load empties the mesh";
+  std::unique_ptr<Object> clone(object.Clone());
+  EXPECT_TRUE(seen.insert(static_cast<MeshObject*>(clone.get())->Version()).second) << "a clone";
+  EXPECT_TRUE(seen.insert(MeshObject().Version()).second) << "a new object";
 }
 
 TEST(MeshObject, DamagedChunksAreRefused) {
