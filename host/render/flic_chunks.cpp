@@ -1,6 +1,7 @@
 #include "host/render/flic_chunks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -22,42 +23,93 @@ void EndChunk(Bytes* out, size_t start) {
   PutU32(out, start, static_cast<uint32_t>(out->size() - start));
 }
 
-// Packets of one line of a line delta, in units of one pixel (.fli) or two (.flc) that start at the given
-// byte offsets of the line (increasing, never overlapping). A packet is a skip over bytes left as they
-// were, then a positive count of units copied as they are, or a negative count of times one unit is
-// repeated; a packet covers units that follow each other without a gap.
+// The first byte at or after from where the two lines differ, else size; eight bytes at a time.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t from, size_t size) {
+  for (; from + 8 <= size; from += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + from, 8);
+    std::memcpy(&y, b + from, 8);
+    if (x != y) return from + std::countr_zero(x ^ y) / 8;  // little-endian: the lowest byte comes first
+  }
+  while (from < size && a[from] == b[from]) ++from;
+  return from;
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Where the bytes equal to line[from] that follow it end, at most at end.
+int SameBytesFrom(const uint8_t* line, int from, int end) {
+  const uint64_t repeated = line[from] * kEveryByte;
+  int x = from + 1;
+  for (; x + 8 <= end; x += 8) {
+    uint64_t word;
+    std::memcpy(&word, line + x, 8);
+    if (word != repeated) return x + std::countr_zero(word ^ repeated) / 8;
+  }
+  while (x < end && line[x] == line[from]) ++x;
+  return x;
+}
+
+// The first x from from on, below end, that starts three equal bytes within the line's width; else end.
+int TripleAtOrAfter(const uint8_t* line, int from, int end, int width) {
+  int x = from;
+  // Eight starts at a time while their three bytes all lie in the line.
+  for (; x + 8 <= end && x + 10 <= width; x += 8) {
+    uint64_t a, b, c;
+    std::memcpy(&a, line + x, 8);
+    std::memcpy(&b, line + x + 1, 8);
+    std::memcpy(&c, line + x + 2, 8);
+    const uint64_t differs = (a ^ b) | (a ^ c);
+    // A zero byte of differs is a start; the lowest set bit of this marks the first exactly.
+    const uint64_t zero = (differs - kEveryByte) & ~differs & (kEveryByte << 7);
+    if (zero) return x + std::countr_zero(zero) / 8;
+  }
+  while (x < end && !(x + 2 < width && line[x] == line[x + 1] && line[x] == line[x + 2])) ++x;
+  return x;
+}
+
+// Packets of one line of a line delta, in units of Size pixels (one for .fli, two for .flc). Unit u starts
+// at byte u * Size of the line, and one byte further from unit shifted on, so that units follow each other
+// without a gap except between shifted - 1 and shifted; the bytes no unit covers are the same before and
+// after. A packet is a skip over bytes left as they were, then a positive count of units copied as they
+// are, or a negative count of times one unit is repeated; a packet covers units that follow each other
+// without a gap.
+template <int Size>
 class LinePackets {
  public:
-  LinePackets(const uint8_t* before, const uint8_t* after, int unitSize)
-      : before_(before), after_(after), size_(unitSize) {}
+  LinePackets(const uint8_t* before, const uint8_t* after, int lineBytes, int units, int shifted)
+      : before_(before), after_(after), lineBytes_(lineBytes), units_(units), shifted_(shifted) {}
 
-  // Appends the packets for the units at these offsets; returns their number.
-  int Encode(const std::vector<int>& at, Bytes* out) const {
-    const int units = static_cast<int>(at.size());
-    auto changed = [&](int u) { return std::memcmp(before_ + at[u], after_ + at[u], size_) != 0; };
-    auto same = [&](int a, int b) { return std::memcmp(after_ + at[a], after_ + at[b], size_) == 0; };
-    auto follows = [&](int u) { return at[u] == at[u - 1] + size_; };
+  // Appends the packets; returns their number.
+  int Encode(Bytes* out) const {
+    const int units = units_;
+    auto at = [&](int u) { return u * Size + (u >= shifted_ ? 1 : 0); };
+    auto changed = [&](int u) { return !Equal(before_ + at(u), after_ + at(u)); };
+    auto same = [&](int a, int b) { return Equal(after_ + at(a), after_ + at(b)); };
+    auto follows = [&](int u) { return u != shifted_; };
     int packets = 0;
     int x = 0;  // the byte the next skip starts from
     int u = 0;
     for (;;) {
+      if (u < units) u = std::max(u, UnitAtOrAfter(static_cast<int>(
+                                            FirstDifference(before_, after_, at(u), lineBytes_))));
       while (u < units && !changed(u)) ++u;
       if (u >= units) break;
       // A skip the packet cannot hold is bridged by copying bytes that are the same before and after.
-      while (at[u] - x > kMaxSkip) {
+      while (at(u) - x > kMaxSkip) {
         AppendU8(out, kMaxSkip - 1);
         AppendU8(out, 1);
-        out->insert(out->end(), after_ + x + kMaxSkip - 1, after_ + x + kMaxSkip - 1 + size_);
-        x += kMaxSkip - 1 + size_;
+        out->insert(out->end(), after_ + x + kMaxSkip - 1, after_ + x + kMaxSkip - 1 + Size);
+        x += kMaxSkip - 1 + Size;
         ++packets;
       }
-      AppendU8(out, at[u] - x);
+      AppendU8(out, at(u) - x);
       int run = 1;
       while (u + run < units && run < kMaxPacket && follows(u + run) && same(u, u + run)) ++run;
       int end = u + run;
       if (run >= 2) {
         AppendU8(out, static_cast<uint8_t>(-run));
-        out->insert(out->end(), after_ + at[u], after_ + at[u] + size_);
+        out->insert(out->end(), after_ + at(u), after_ + at(u) + Size);
       } else {
         end = u + 1;
         while (end < units && end - u < kMaxPacket && follows(end)) {
@@ -67,9 +119,9 @@ class LinePackets {
           ++end;
         }
         AppendU8(out, end - u);
-        out->insert(out->end(), after_ + at[u], after_ + at[end - 1] + size_);
+        out->insert(out->end(), after_ + at(u), after_ + at(end - 1) + Size);
       }
-      x = at[end - 1] + size_;
+      x = at(end - 1) + Size;
       u = end;
       ++packets;
     }
@@ -78,28 +130,41 @@ class LinePackets {
 
  private:
   static constexpr int kMaxSkip = 255;
+  static bool Equal(const uint8_t* a, const uint8_t* b) {
+    if constexpr (Size == 1) {
+      return *a == *b;
+    } else {
+      return a[0] == b[0] && a[1] == b[1];
+    }
+  }
+  // The first unit that ends past byte p: the units before it hold only bytes before p.
+  int UnitAtOrAfter(int p) const {
+    const int plain = p / Size;
+    return plain < shifted_ ? plain : std::max(shifted_, (p - 1) / Size);
+  }
+
   const uint8_t* before_;
   const uint8_t* after_;
-  int size_;
+  int lineBytes_;
+  int units_;
+  int shifted_;
 };
 
-// Where the words of a .flc line delta start. Words cover pixel pairs from column 0; in a line of odd
-// width the last pixel can only be reached by a word that starts at an odd column, so when it changed
-// the words after a pixel left alone at an even column move over by one. (The format's own opcode for
-// the last pixel is read wrongly by common readers, so it is not used.) False when no such pixel exists.
-bool FlcWordOffsets(const uint8_t* before, const uint8_t* after, int width, std::vector<int>* at) {
-  at->clear();
-  if (width % 2 == 0 || before[width - 1] == after[width - 1]) {
-    for (int x = 0; x + 1 < width; x += 2) at->push_back(x);
-    return true;
-  }
-  int gap = -1;
-  for (int x = width - 3; x >= 0 && gap < 0; x -= 2)
-    if (before[x] == after[x]) gap = x;
-  if (gap < 0) return false;
-  for (int x = 0; x + 1 < gap; x += 2) at->push_back(x);
-  for (int x = gap + 1; x + 1 < width; x += 2) at->push_back(x);
-  return true;
+// The words of a .flc line delta. Words cover pixel pairs from column 0; in a line of odd width the last
+// pixel can only be reached by a word that starts at an odd column, so when it changed the words after a
+// pixel left alone at an even column move over by one. (The format's own opcode for the last pixel is read
+// wrongly by common readers, so it is not used.) *units words, those from *shifted on moved over; false
+// when no such pixel exists.
+bool FlcWords(const uint8_t* before, const uint8_t* after, int width, int* units, int* shifted) {
+  *units = width / 2;
+  *shifted = *units;
+  if (width % 2 == 0 || before[width - 1] == after[width - 1]) return true;
+  for (int x = width - 3; x >= 0; x -= 2)
+    if (before[x] == after[x]) {
+      *shifted = x / 2;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -122,6 +187,8 @@ void AppendPaletteChunk(FlicFormat format, const Palette& palette, Bytes* out) {
 }
 
 void AppendByteRunChunk(const uint8_t* pixels, int width, int height, Bytes* out) {
+  // At most a count byte per line and a byte per packet besides the pixels.
+  out->reserve(out->size() + 16 + static_cast<size_t>(height) * (width + width / kMaxPacket + 3));
   const size_t start = BeginChunk(out, kFlicByteRun);
   for (int y = 0; y < height; ++y) {
     const uint8_t* line = pixels + static_cast<size_t>(y) * width;
@@ -130,17 +197,13 @@ void AppendByteRunChunk(const uint8_t* pixels, int width, int height, Bytes* out
     int packets = 0;
     int x = 0;
     while (x < width) {
-      int run = 1;
-      while (x + run < width && run < kMaxPacket && line[x + run] == line[x]) ++run;
+      const int run = SameBytesFrom(line, x, std::min(width, x + kMaxPacket)) - x;
       if (run >= 3) {
         AppendU8(out, run);
         AppendU8(out, line[x]);
         x += run;
       } else {
-        int end = x + 1;
-        while (end < width && end - x < kMaxPacket &&
-               !(end + 2 < width && line[end] == line[end + 1] && line[end] == line[end + 2]))
-          ++end;
+        const int end = TripleAtOrAfter(line, x + 1, std::min(width, x + kMaxPacket), width);
         AppendU8(out, static_cast<uint8_t>(-(end - x)));
         out->insert(out->end(), line + x, line + end);
         x = end;
@@ -159,14 +222,14 @@ bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
   AppendU16(out, 0);
   int lines = 0;
   int skipped = 0;
-  std::vector<int> words;
   for (int y = 0; y < height; ++y) {
     const size_t offset = static_cast<size_t>(y) * width;
     if (std::memcmp(before + offset, after + offset, width) == 0) {
       ++skipped;
       continue;
     }
-    if (!FlcWordOffsets(before + offset, after + offset, width, &words)) {
+    int units = 0, shifted = 0;
+    if (!FlcWords(before + offset, after + offset, width, &units, &shifted)) {
       out->resize(start);
       return false;
     }
@@ -177,7 +240,7 @@ bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
     }
     const size_t countAt = out->size();
     AppendU16(out, 0);
-    PutU16(out, countAt, LinePackets(before + offset, after + offset, 2).Encode(words, out));
+    PutU16(out, countAt, LinePackets<2>(before + offset, after + offset, width, units, shifted).Encode(out));
     ++lines;
   }
   if (lines == 0) {
@@ -197,8 +260,6 @@ bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
   int last = height - 1;
   while (std::memcmp(before + last * rowBytes, after + last * rowBytes, rowBytes) == 0) --last;
 
-  std::vector<int> bytes(width);
-  for (int x = 0; x < width; ++x) bytes[x] = x;
   const size_t start = BeginChunk(out, kFlicDeltaFli);
   AppendU16(out, first);
   AppendU16(out, last - first + 1);
@@ -206,7 +267,7 @@ bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
     const size_t offset = y * rowBytes;
     const size_t countAt = out->size();
     AppendU8(out, 0);
-    const int n = LinePackets(before + offset, after + offset, 1).Encode(bytes, out);
+    const int n = LinePackets<1>(before + offset, after + offset, width, width, width).Encode(out);
     if (n > 255) {
       out->resize(start);
       return false;
@@ -217,33 +278,44 @@ bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
   return true;
 }
 
-Bytes EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
-                      const Palette& palette) {
-  Bytes frame;
-  AppendU32(&frame, 0);
-  AppendU16(&frame, kFlicFrameChunk);
-  AppendU16(&frame, 0);
-  frame.resize(16, 0);
+void EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
+                     const Palette& palette, Bytes* frame, Bytes* scratch) {
+  frame->clear();
+  AppendU32(frame, 0);
+  AppendU16(frame, kFlicFrameChunk);
+  AppendU16(frame, 0);
+  frame->resize(16, 0);
   unsigned chunks = 0;
   if (!before) {
-    AppendPaletteChunk(format, palette, &frame);
-    AppendByteRunChunk(after, width, height, &frame);
+    AppendPaletteChunk(format, palette, frame);
+    AppendByteRunChunk(after, width, height, frame);
     chunks = 2;
   } else {
-    Bytes delta;
-    const bool changed = format == FlicFormat::Flc ? AppendFlcDeltaChunk(before, after, width, height, &delta)
-                                                   : AppendFliDeltaChunk(before, after, width, height, &delta);
-    const bool equal = std::memcmp(before, after, static_cast<size_t>(width) * height) == 0;
-    if (!equal) {
-      Bytes whole;
-      AppendByteRunChunk(after, width, height, &whole);
-      const Bytes& smaller = changed && delta.size() <= whole.size() ? delta : whole;
-      frame.insert(frame.end(), smaller.begin(), smaller.end());
+    const bool changed = format == FlicFormat::Flc ? AppendFlcDeltaChunk(before, after, width, height, frame)
+                                                   : AppendFliDeltaChunk(before, after, width, height, frame);
+    const size_t delta = frame->size() - 16;
+    // A whole frame takes at least a count and a packet of two bytes for every 127 pixels of each line.
+    const size_t leastWhole = 6 + static_cast<size_t>(height) * (1 + 2 * ((width + kMaxPacket - 1) / kMaxPacket));
+    if (changed && delta <= leastWhole) {
+      chunks = 1;
+    } else if (changed || std::memcmp(before, after, static_cast<size_t>(width) * height) != 0) {
+      scratch->clear();
+      AppendByteRunChunk(after, width, height, scratch);
+      if (!changed || delta > scratch->size()) {
+        frame->resize(16);
+        frame->insert(frame->end(), scratch->begin(), scratch->end());
+      }
       chunks = 1;
     }
   }
-  PutU32(&frame, 0, static_cast<uint32_t>(frame.size()));
-  PutU16(&frame, 6, chunks);
+  PutU32(frame, 0, static_cast<uint32_t>(frame->size()));
+  PutU16(frame, 6, chunks);
+}
+
+Bytes EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
+                      const Palette& palette) {
+  Bytes frame, scratch;
+  EncodeFlicFrame(format, before, after, width, height, palette, &frame, &scratch);
   return frame;
 }
 

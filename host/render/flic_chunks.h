@@ -33,5 +33,9 @@ bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
 // the line delta, the full frame, or an empty chunk when nothing changed.
 Bytes EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
                       const Palette& palette);
+// The same into frame, with scratch for the whole frame while it is weighed against the delta; both keep
+// their memory from frame to frame.
+void EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
+                     const Palette& palette, Bytes* frame, Bytes* scratch);
 
 }  // namespace host

@@ -77,10 +77,10 @@ bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* 
     file_.Abandon();
     return false;
   }
-  const Bytes chunk = EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(),
-                                      info_.width, info_.height, palette_);
+  EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(), info_.width,
+                  info_.height, palette_, &chunk_, &scratch_);
   if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(file_.Size());
-  if (!Write(chunk, error)) {
+  if (!Write(chunk_, error)) {
     file_.Abandon();
     return false;
   }

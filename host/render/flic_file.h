@@ -44,6 +44,7 @@ class FlicFileWriter {
   FlicMovieInfo info_;
   Palette palette_;
   std::vector<uint8_t> first_, previous_;
+  Bytes chunk_, scratch_;  // kept from frame to frame for their memory
   uint32_t frames_ = 0;
   uint32_t secondFrameOffset_ = 0;
 };

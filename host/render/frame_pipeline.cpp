@@ -23,7 +23,7 @@ bool DrawBand(const FrameScene& scene, const RenderOptions& options, int top, in
   try {
     if (!*rasterizer) rasterizer->emplace();
     if (!RenderRows(scene, options, top, bottom, &**rasterizer, canvas, error)) return false;
-    *out = CompressRows(*canvas, top, bottom);
+    CompressRows(*canvas, top, bottom, out);
     return true;
   } catch (const std::bad_alloc&) {
     rasterizer->reset();
@@ -32,16 +32,16 @@ bool DrawBand(const FrameScene& scene, const RenderOptions& options, int top, in
   }
 }
 
-// The frame of its bands' runs; the bands' own are let go.
+// The frame of its bands' runs; the memory of both is kept for the frames after.
 bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
   try {
     if (bands->size() == 1) {
-      *frame = std::move(bands->front());
+      std::swap(*frame, bands->front());
     } else {
-      *frame = RunLengthFrame{};
+      frame->runs.clear();
+      frame->height = 0;
       for (const RunLengthFrame& rows : *bands) AppendRows(frame, rows);
     }
-    bands->clear();
     return true;
   } catch (const std::bad_alloc&) {
     bands->clear();

@@ -45,25 +45,6 @@ uint32_t FlicSpeed(MovieType type, int ticksPerFrame) {
   return static_cast<uint32_t>(std::max(1L, speed));
 }
 
-void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vector<uint8_t>* indices) {
-  const size_t total = static_cast<size_t>(frame.width) * frame.height;
-  indices->resize(total);
-  size_t at = 0;
-  PixelColor lastColour = 0;
-  uint8_t lastIndex = mapper.Map(0);
-  for (uint32_t run : frame.runs) {
-    const PixelColor colour = run & 0xffffff;
-    if (colour != lastColour) {
-      lastColour = colour;
-      lastIndex = mapper.Map(colour);
-    }
-    const size_t end = std::min(total, at + (run >> 24) + 1);
-    std::fill(indices->begin() + at, indices->begin() + end, lastIndex);
-    at = end;
-  }
-  std::fill(indices->begin() + at, indices->end(), mapper.Map(0));
-}
-
 bool CanWriteMovie(MovieType type, const MovieFormat& format, uint64_t frames, std::string* error) {
   if (frames == 0) {
     *error = "A movie needs at least one frame";

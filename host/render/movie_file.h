@@ -38,9 +38,6 @@ bool CanWriteMovie(MovieType type, const MovieFormat& format, uint64_t frames, s
 bool WriteMovie(const std::string& path, const MovieFormat& format, const std::vector<RunLengthFrame>& frames,
                 std::string* error);
 
-// The frame's pixels as palette indices.
-void MapFrame(const RunLengthFrame& frame, const PaletteMapper& mapper, std::vector<uint8_t>* indices);
-
 // The AVI header fields of the format.
 AviMovieInfo AviInfoOf(const MovieFormat& format);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -39,6 +40,24 @@ std::FILE* ScratchFile(const std::string& path) {
   return std::tmpfile();
 }
 
+// The frame's pixels as palette indices, from runs of numbered colours; pixels no run reaches are black.
+// False for a number the movie does not have (the scratch file went wrong).
+bool MapNumberedFrame(const RunLengthFrame& frame, const std::vector<uint8_t>& entryOf, uint8_t black,
+                      std::vector<uint8_t>* indices) {
+  const size_t total = static_cast<size_t>(frame.width) * frame.height;
+  indices->resize(total);
+  size_t at = 0;
+  for (uint32_t run : frame.runs) {
+    const uint32_t number = run & 0xffffff;
+    if (number >= entryOf.size()) return false;
+    const size_t end = std::min(total, at + (run >> 24) + 1);
+    std::fill(indices->begin() + at, indices->begin() + end, entryOf[number]);
+    at = end;
+  }
+  std::fill(indices->begin() + at, indices->end(), black);
+  return true;
+}
+
 }  // namespace
 
 uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames) {
@@ -57,7 +76,7 @@ bool MovieWriter::Fail(std::string* error, const std::string& text) {
   flic_.Abandon();
   if (waiting_) std::fclose(waiting_);
   waiting_ = nullptr;
-  histogram_.clear();
+  colours_.Clear();
   open_ = false;
   return false;
 }
@@ -96,19 +115,23 @@ bool MovieWriter::AddFrame(const RunLengthFrame& frame, std::string* error) {
     ExpandFrame(frame, &pixels);
     return avi_.AddFrame(pixels, error) || Fail(error, "");
   }
-  AddToHistogram(frame, &histogram_);
-  const uint64_t count = frame.runs.size();
+  colours_.Add(frame, &numbered_);
+  const uint64_t count = numbered_.size();
   if (std::fwrite(&count, sizeof count, 1, waiting_) != 1 ||
-      std::fwrite(frame.runs.data(), sizeof(uint32_t), frame.runs.size(), waiting_) != frame.runs.size())
+      std::fwrite(numbered_.data(), sizeof(uint32_t), numbered_.size(), waiting_) != numbered_.size())
     return Fail(error, "Can't keep the movie's frames in its scratch file (" + std::string(strerror(errno)) + ")");
   return true;
 }
 
 bool MovieWriter::WriteWaitingFrames(std::string* error) {
-  Palette palette = ChoosePalette(histogram_);
+  const ColourHistogram histogram = colours_.Histogram();
+  Palette palette = ChoosePalette(histogram);
   if (palette.entries.empty()) palette.entries.push_back(0);
   if (type_ == MovieType::Fli) palette = ReduceToSixBits(palette);
-  const PaletteMapper mapper(palette, histogram_);
+  const PaletteMapper mapper(palette, histogram);
+  std::vector<uint8_t> entryOf(colours_.Count());
+  for (uint32_t number = 0; number < entryOf.size(); ++number) entryOf[number] = mapper.Map(colours_.Colour(number));
+  const uint8_t black = mapper.Map(0);
   const bool avi = type_ == MovieType::Avi;
   if (avi ? !avi_.Open(path_, AviInfoOf(format_), palette, error)
           : !flic_.Open(path_, FlicInfo(type_, format_), palette, error))
@@ -134,7 +157,10 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
       *error = "Can't read back the movie's frames from its scratch file";
       return false;
     }
-    MapFrame(frame, mapper, &indices);
+    if (!MapNumberedFrame(frame, entryOf, black, &indices)) {
+      *error = "Can't read back the movie's frames from its scratch file";
+      return false;
+    }
     if (avi ? !avi_.AddFrame(indices, error) : !flic_.AddFrame(indices, error)) return false;
   }
   return avi ? avi_.Finish(error) : flic_.Finish(error);

@@ -10,6 +10,7 @@
 
 #include "host/render/avi_file.h"
 #include "host/render/flic_file.h"
+#include "host/render/movie_colours.h"
 #include "host/render/movie_file.h"
 
 namespace host {
@@ -38,8 +39,9 @@ class MovieWriter {
   MovieFormat format_;
   uint64_t expected_ = 0, added_ = 0;
   bool open_ = false;
-  std::FILE* waiting_ = nullptr;  // the runs of frames waiting for the palette
-  ColourHistogram histogram_;
+  std::FILE* waiting_ = nullptr;  // the runs of frames waiting for the palette, with numbered colours
+  MovieColours colours_;
+  std::vector<uint32_t> numbered_;  // a frame's runs on their way to the scratch file
   AviFileWriter avi_;
   FlicFileWriter flic_;
 };

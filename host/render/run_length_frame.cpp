@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -11,23 +12,39 @@ constexpr uint32_t kMaxRun = 256;
 
 }  // namespace
 
-RunLengthFrame CompressFrame(const FrameImage& image) { return CompressRows(image, 0, image.height); }
-
-RunLengthFrame CompressRows(const FrameImage& image, int top, int bottom) {
+RunLengthFrame CompressFrame(const FrameImage& image) {
   RunLengthFrame frame;
-  frame.width = image.width;
-  frame.height = bottom - top;
-  const PixelColor* pixels = image.colour.data() + static_cast<size_t>(top) * image.width;
+  CompressFrame(image, &frame);
+  return frame;
+}
+
+void CompressFrame(const FrameImage& image, RunLengthFrame* frame) { CompressRows(image, 0, image.height, frame); }
+
+void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* frame) {
+  frame->width = image.width;
+  frame->height = bottom - top;
+  frame->runs.clear();
   const size_t count = static_cast<size_t>(bottom - top) * image.width;
+  const PixelColor* pixels = image.colour.data() + static_cast<size_t>(top) * image.width;
+  typedef uint32_t Lanes __attribute__((vector_size(16)));
+  constexpr size_t kLanes = 4;
   size_t i = 0;
   while (i < count) {
     const PixelColor colour = pixels[i] & kColourMask;
-    uint32_t length = 1;
-    while (length < kMaxRun && i + length < count && (pixels[i + length] & kColourMask) == colour) ++length;
-    frame.runs.push_back(colour | ((length - 1) << 24));
-    i += length;
+    const size_t end = std::min(count, i + kMaxRun);
+    size_t next = i + 1;
+    // Four pixels at a time while they all have the run's colour.
+    const Lanes want = Lanes{} + colour;
+    for (; next + kLanes <= end; next += kLanes) {
+      Lanes four;
+      std::memcpy(&four, pixels + next, sizeof four);
+      const Lanes differs = (four & kColourMask) != want;
+      if (differs[0] | differs[1] | differs[2] | differs[3]) break;
+    }
+    while (next < end && (pixels[next] & kColourMask) == colour) ++next;
+    frame->runs.push_back(colour | static_cast<uint32_t>(next - i - 1) << 24);
+    i = next;
   }
-  return frame;
 }
 
 void AppendRows(RunLengthFrame* frame, const RunLengthFrame& rows) {
@@ -60,10 +77,6 @@ void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels) {
     for (size_t k = 0; k < length && at < total; ++k) (*pixels)[at++] = colour;
   }
   for (; at < total; ++at) (*pixels)[at] = 0;
-}
-
-void AddToHistogram(const RunLengthFrame& frame, ColourHistogram* histogram) {
-  for (uint32_t run : frame.runs) (*histogram)[run & kColourMask] += (run >> 24) + 1;
 }
 
 }  // namespace host

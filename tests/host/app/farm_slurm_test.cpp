@@ -184,6 +184,13 @@ class SlurmFarm : public ::testing::Test {
     }
     return false;
   }
+  // Whether a task has begun its movie in its own folder (rendering, then writing it).
+  static bool TaskAtWork(const fs::path& project) {
+    std::error_code error;
+    for (const fs::directory_entry& job : fs::directory_iterator(project / "Tmp" / "farm", error))
+      if (job.path().filename() != "logs" && job.path().filename() != "slurm") return true;
+    return false;
+  }
   // The array's tasks still in the queue, as "<job>_<task> <state>" lines.
   std::string Queue(const std::string& job) {
     std::string text;
@@ -218,7 +225,7 @@ TEST_F(SlurmFarm, AnArrayOfOneTaskPerMovieRendersTheBatchRenderingsMoviesAndAReq
   for (int wait = 0; wait < 2000 && running.empty(); ++wait) {
     std::smatch task;
     const std::string queue = Queue(job);
-    if (MovieBeingWritten(project) && std::regex_search(queue, task, std::regex("([0-9]+_[0-9]+) RUNNING")))
+    if (TaskAtWork(project) && std::regex_search(queue, task, std::regex("([0-9]+_[0-9]+) RUNNING")))
       running = task[1];
     else
       std::this_thread::sleep_for(10ms);

@@ -153,8 +153,11 @@ TEST(RunLengthFrame, RowsCompressedApartAndJoinedAreTheFrameCompressedWhole) {
   for (const std::vector<int>& tops :
        {std::vector<int>{0, 3, 9, 10, 13, 16}, std::vector<int>{0, 1}, std::vector<int>{0, 12, 12}}) {
     RunLengthFrame joined;
-    for (size_t b = 0; b < tops.size(); ++b)
-      AppendRows(&joined, CompressRows(image, tops[b], b + 1 < tops.size() ? tops[b + 1] : 20));
+    RunLengthFrame rows;
+    for (size_t b = 0; b < tops.size(); ++b) {
+      CompressRows(image, tops[b], b + 1 < tops.size() ? tops[b + 1] : 20, &rows);
+      AppendRows(&joined, rows);
+    }
     const RunLengthFrame whole = CompressFrame(image);
     EXPECT_EQ(joined.width, 300);
     EXPECT_EQ(joined.height, 20);
