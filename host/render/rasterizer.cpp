@@ -48,6 +48,13 @@ void ViewPlanes(const ViewSetup& view, Plane planes[6]) {
   planes[5] = {Point3(0, view.focalY, -halfH), 0};
 }
 
+// The planes of the rows [top, bottom) of the image: screen y >= top and y <= bottom.
+void BandPlanes(const ViewSetup& view, int top, int bottom, Plane planes[2]) {
+  const float halfH = 0.5f * static_cast<float>(view.height);
+  planes[0] = {Point3(0, -view.focalY, static_cast<float>(top) - halfH), 0};
+  planes[1] = {Point3(0, view.focalY, halfH - static_cast<float>(bottom)), 0};
+}
+
 // The plane carried into the space whose points toCamera takes into camera space.
 Plane PlaneInMeshSpace(const Plane& plane, const Matrix3& toCamera) {
   return {Point3(DotProd(toCamera.GetRow(0), plane.normal), DotProd(toCamera.GetRow(1), plane.normal),
@@ -170,8 +177,15 @@ void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix3& objectTM, WireColor c
 
 void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
   assert(image_);
-  Plane planes[6];
+  Plane planes[8];
   ViewPlanes(view_, planes);
+  // A band of the frame's rows rejects the clusters outside it too; whether a cluster needs clip codes is
+  // still decided by the whole view, so that a band draws its rows as the whole frame does.
+  int planeCount = 6;
+  if (target_.Top() > 0 || target_.Bottom() < view_.height) {
+    BandPlanes(view_, target_.Top(), target_.Bottom(), planes + 6);
+    planeCount = 8;
+  }
   placed_.resize(count);
   visible_.clear();
   for (uint32_t d = 0; d < count; ++d) {
@@ -192,14 +206,14 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
       placed.cofactor[2] = CrossProd(r0, r1);
     }
 
-    Plane local[6];
-    for (int k = 0; k < 6; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
+    Plane local[8];
+    for (int k = 0; k < planeCount; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
     const ClusteredMesh& mesh = *draw.mesh;
     for (uint32_t c = 0; c < mesh.clusters.size(); ++c) {
       const MeshCluster& cluster = mesh.clusters[c];
       bool outside = false, inside = true;
       float nearest = 0;
-      for (int k = 0; k < 6 && !outside; ++k) {
+      for (int k = 0; k < planeCount && !outside; ++k) {
         const Point3& n = local[k].normal;
         const float centre = DotProd(n, cluster.centre) + local[k].offset;
         const float radius = std::fabs(n.x) * cluster.halfSize.x + std::fabs(n.y) * cluster.halfSize.y +
@@ -211,7 +225,7 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
           continue;
         }
         if (centre + radius < -tolerance) outside = true;
-        if (centre - radius <= tolerance) inside = false;
+        if (centre - radius <= tolerance && k < 6) inside = false;
         if (k == 0) nearest = centre - radius + view_.nearClip;
       }
       if (outside) continue;
@@ -220,8 +234,11 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
       visible_.push_back({nearest, d, c, !inside});
     }
   }
-  std::sort(visible_.begin(), visible_.end(),
-            [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
+  // Ties keep the order of the draws, so that every band of a frame draws its clusters in the same order.
+  std::sort(visible_.begin(), visible_.end(), [](const VisibleCluster& a, const VisibleCluster& b) {
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.draw != b.draw ? a.draw < b.draw : a.cluster < b.cluster;
+  });
   for (const VisibleCluster& visible : visible_) {
     const MeshDraw& draw = draws[visible.draw];
     const Placed& placed = placed_[visible.draw];

@@ -137,9 +137,10 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
 }
 
 // Sets up the triangle (vertices in order, area > 0) in the integer type whose range its extents need,
-// and draws its blocks.
+// and draws its blocks. Depth steps from the block row of firstRow, the triangle's first on the image
+// whatever rows are drawn, so that a frame drawn in bands gets the depths of the frame drawn whole.
 template <typename Int>
-void SetUpAndDraw(const RasterVertex* const (&v)[3], Int area, int minX, int maxX, int minY, int maxY,
+void SetUpAndDraw(const RasterVertex* const (&v)[3], Int area, int minX, int maxX, int firstRow, int minY, int maxY,
                   PixelColor colour, const Buffers& out) {
   const Int x[3] = {v[0]->x, v[1]->x, v[2]->x}, y[3] = {v[0]->y, v[1]->y, v[2]->y};
   constexpr Int kHalf = 1 << (kSubpixelBits - 1);
@@ -149,7 +150,7 @@ void SetUpAndDraw(const RasterVertex* const (&v)[3], Int area, int minX, int max
   s.blockY0 = minY / kBlockSize;
   s.blockY1 = maxY / kBlockSize;
   s.originX = s.blockX0 * kBlockSize;
-  s.originY = s.blockY0 * kBlockSize;
+  s.originY = firstRow / kBlockSize * kBlockSize;
   const Int sampleX = (static_cast<Int>(s.originX) << kSubpixelBits) + kHalf;
   const Int sampleY = (static_cast<Int>(s.originY) << kSubpixelBits) + kHalf;
   // Edge k runs from vertex k to vertex k + 1; it is >= 0 on the triangle's side.
@@ -202,7 +203,8 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
   const int32_t lowY = std::min({a.y, b.y, c.y}), highY = std::max({a.y, b.y, c.y});
   const int minX = std::max(0, (lowX + kHalf - 1) >> kSubpixelBits);
   const int maxX = std::min(width_ - 1, (highX - kHalf) >> kSubpixelBits);
-  const int minY = std::max(top_, (lowY + kHalf - 1) >> kSubpixelBits);
+  const int firstRow = std::max(0, (lowY + kHalf - 1) >> kSubpixelBits);
+  const int minY = std::max(top_, firstRow);
   const int maxY = std::min(bottom_ - 1, (highY - kHalf) >> kSubpixelBits);
   if (minX > maxX || minY > maxY) return;
 
@@ -215,7 +217,7 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
       std::swap(v[1], v[2]);
       area = -area;
     }
-    SetUpAndDraw<int32_t>(v, area, minX, maxX, minY, maxY, colour, out);
+    SetUpAndDraw<int32_t>(v, area, minX, maxX, firstRow, minY, maxY, colour, out);
   } else {
     int64_t area = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
                    (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - a.x);
@@ -224,7 +226,7 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
       std::swap(v[1], v[2]);
       area = -area;
     }
-    SetUpAndDraw<int64_t>(v, area, minX, maxX, minY, maxY, colour, out);
+    SetUpAndDraw<int64_t>(v, area, minX, maxX, firstRow, minY, maxY, colour, out);
   }
 }
 
