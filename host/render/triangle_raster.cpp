@@ -6,19 +6,14 @@
 #include <cstring>
 #include <limits>
 
+#include "host/render/vector_clones.h"
+
 namespace host {
 namespace {
 
-// Eight pixels of a block row at a time. The compiler maps these onto the machine's vector registers;
-// on x86-64 the block loop is also built for AVX2 and picked at run time.
+// Eight pixels of a block row at a time, in the machine's vector registers.
 typedef int32_t IntLanes __attribute__((vector_size(32)));
 typedef float FloatLanes __attribute__((vector_size(32)));
-
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define SKELVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SKELVANE_VECTOR_CLONES
-#endif
 
 // How far a block's first sample lies before the triangle's bounds, at most (in subpixels).
 constexpr int32_t kOriginReach = kBlockSize << kSubpixelBits;
