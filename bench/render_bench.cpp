@@ -5,6 +5,8 @@
 //   BM_Rasterizer/SCENE/one_core     the view, clearing, culling and drawing of each frame, one core
 //   BM_Frames/SCENE/all_cores        RenderFrames on every core: the rasterizer and the run-length frame,
 //                                    a frame per core at a time
+//   BM_OneFrame/SCENE/SIZE/CORES     RenderFrames of one frame of the flight alone, at 320x240 or 1280x960,
+//                                    on one core or on every core (the frame drawn in bands of rows)
 //   BM_EncodeStraightFlight/TYPE     the palette and the encoding of finished frames into a movie file
 //
 //   render_bench [benchmark flags]   runs the benchmarks
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "host/render/frame_renderer.h"
 #include "host/render/movie_file.h"
@@ -289,6 +292,20 @@ void BM_Frames(benchmark::State& state, const BenchScene* scene) {
   state.counters["threads"] = std::thread::hardware_concurrency();
 }
 
+void BM_OneFrame(benchmark::State& state, const BenchScene* scene, int width, int height, int threads) {
+  const std::vector<FrameScene> frames = {Frames(*scene)[kFrames / 2]};
+  RenderOptions options = Options(threads);
+  options.width = width;
+  options.height = height;
+  std::vector<RunLengthFrame> images;
+  std::string error;
+  for (auto _ : state) {
+    if (!RenderFrames(frames, options, &images, &error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(images.data());
+  }
+  FramesPerSecond(state, *scene, frames.size());
+}
+
 // The scenes are made once, when the benchmarks are registered.
 const BenchScene& SceneNamed(const std::string& name) {
   static const BenchScene world = World(), city = City(), network = Network();
@@ -306,6 +323,15 @@ void RegisterRenderBenchmarks() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
+  for (const char* name : {"world", "city"})
+    for (const auto& [width, height] : {std::pair{320, 240}, std::pair{1280, 960}})
+      for (const auto& [cores, threads] : {std::pair{"one_core", 1}, std::pair{"all_cores", 0}}) {
+        const std::string figure = std::string("BM_OneFrame/") + name + "/" + std::to_string(width) + "x" +
+                                   std::to_string(height) + "/" + cores;
+        benchmark::RegisterBenchmark(figure.c_str(), BM_OneFrame, &SceneNamed(name), width, height, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
 }
 
 void BM_EncodeStraightFlight(benchmark::State& state, const char* extension, int aviBits) {

@@ -3,10 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <system_error>
+#include <cassert>
 #include <thread>
+
+#include "host/render/frame_pipeline.h"
 
 namespace host {
 namespace {
@@ -41,11 +41,17 @@ bool MakeFrameView(const FrameScene& frame, const RenderOptions& options, ViewSe
 
 bool RenderFrame(const FrameScene& frame, const RenderOptions& options, Rasterizer* rasterizer, FrameImage* image,
                  std::string* error) {
+  if (image->width != options.width || image->height != options.height) image->Resize(options.width, options.height);
+  return RenderRows(frame, options, 0, options.height, rasterizer, image, error);
+}
+
+bool RenderRows(const FrameScene& frame, const RenderOptions& options, int top, int bottom, Rasterizer* rasterizer,
+                FrameImage* image, std::string* error) {
+  assert(image->width == options.width && image->height == options.height);
   ViewSetup view;
   if (!MakeFrameView(frame, options, &view, error)) return false;
-  if (image->width != options.width || image->height != options.height) image->Resize(options.width, options.height);
-  rasterizer->Begin(image, view, options.background);
-  // Items captured without their prepared mesh get one for this frame alone.
+  rasterizer->Begin(image, view, options.background, top, bottom);
+  // Items captured without their prepared mesh get one for these rows alone.
   std::vector<ClusteredMesh> prepared;
   prepared.reserve(frame.items.size());
   std::vector<MeshDraw> draws;
@@ -69,37 +75,20 @@ int UsableCores() {
 bool RenderFrames(const std::vector<FrameScene>& frames, const RenderOptions& options,
                   std::vector<RunLengthFrame>* images, std::string* error) {
   images->assign(frames.size(), RunLengthFrame{});
-  int threads = options.threads > 0 ? options.threads : UsableCores();
-  threads = std::clamp(threads, 1, static_cast<int>(std::max<size_t>(1, frames.size())));
-
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::mutex errorLock;
-  auto work = [&] {
-    Rasterizer rasterizer;
-    FrameImage image;
-    std::string message;
-    for (size_t i = next++; i < frames.size() && !failed; i = next++) {
-      if (!RenderFrame(frames[i], options, &rasterizer, &image, &message)) {
-        std::lock_guard<std::mutex> lock(errorLock);
-        if (!failed.exchange(true)) *error = message;
-        return;
-      }
-      (*images)[i] = CompressFrame(image);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) {
-    // Fewer threads than asked for only makes it slower.
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
+  const int threads = std::clamp(options.threads > 0 ? options.threads : UsableCores(), 1, kMostThreads);
+  const size_t window = std::clamp<size_t>(2 * static_cast<size_t>(threads), 1, std::max<size_t>(1, frames.size()));
+  FramePipeline pipeline(options, window, threads, frames.size());
+  size_t handedIn = 0;
+  for (size_t next = 0; next < frames.size(); ++next) {
+    for (; handedIn < frames.size() && handedIn < next + window; ++handedIn) pipeline.HandIn(handedIn, &frames[handedIn]);
+    if (!pipeline.Take(next, &(*images)[next], error)) return false;
   }
-  work();
-  for (std::thread& t : pool) t.join();
-  return !failed;
+  return true;
+}
+
+std::string OutOfMemoryMessage(const RenderOptions& options) {
+  return "Not enough memory to render frames of " + std::to_string(options.width) + " x " +
+         std::to_string(options.height);
 }
 
 }  // namespace host

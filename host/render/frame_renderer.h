@@ -1,4 +1,4 @@
-// Renders captured frames into images, one frame per core at a time.
+// Renders captured frames into images, whole or in bands of rows.
 #pragma once
 
 #include <string>
@@ -25,13 +25,20 @@ bool MakeFrameView(const FrameScene& frame, const RenderOptions& options, ViewSe
 // One frame into the image (resized to the options' size).
 bool RenderFrame(const FrameScene& frame, const RenderOptions& options, Rasterizer* rasterizer, FrameImage* image,
                  std::string* error);
+// The rows [top, bottom) of the frame alone (top a multiple of kBlockSize) into the image, which has the
+// options' size; the rows come out as RenderFrame draws them, so that rasterizers may share a frame.
+bool RenderRows(const FrameScene& frame, const RenderOptions& options, int top, int bottom, Rasterizer* rasterizer,
+                FrameImage* image, std::string* error);
 
-// Every frame, on the options' number of threads; the results come in frame order.
 // The cores this process may run on (its CPU affinity, as a farm's task is given), at least 1: what "every
 // core" means for the renderer.
 int UsableCores();
 
+// Every frame, on the options' number of threads; the results come in frame order.
 bool RenderFrames(const std::vector<FrameScene>& frames, const RenderOptions& options,
                   std::vector<RunLengthFrame>* images, std::string* error);
+
+// The reason a render gives when it runs out of memory.
+std::string OutOfMemoryMessage(const RenderOptions& options);
 
 }  // namespace host

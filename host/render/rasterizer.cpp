@@ -4,8 +4,10 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "host/core/transform_math.h"
+#include "host/render/vector_clones.h"
 #include "host/render/view_clipping.h"
 
 namespace host {
@@ -46,6 +48,13 @@ void ViewPlanes(const ViewSetup& view, Plane planes[6]) {
   planes[5] = {Point3(0, view.focalY, -halfH), 0};
 }
 
+// The planes of the rows [top, bottom) of the image: screen y >= top and y <= bottom.
+void BandPlanes(const ViewSetup& view, int top, int bottom, Plane planes[2]) {
+  const float halfH = 0.5f * static_cast<float>(view.height);
+  planes[0] = {Point3(0, -view.focalY, static_cast<float>(top) - halfH), 0};
+  planes[1] = {Point3(0, view.focalY, halfH - static_cast<float>(bottom)), 0};
+}
+
 // The plane carried into the space whose points toCamera takes into camera space.
 Plane PlaneInMeshSpace(const Plane& plane, const Matrix3& toCamera) {
   return {Point3(DotProd(toCamera.GetRow(0), plane.normal), DotProd(toCamera.GetRow(1), plane.normal),
@@ -76,6 +85,7 @@ struct VertexStage {
 
 // Camera-space and screen positions of a cluster's vertices. Written so that the compiler runs it on
 // vectors: no branches, no calls.
+SKELVANE_VECTOR_CLONES
 void TransformVertices(const VertexStage& stage, size_t n, const float* __restrict px, const float* __restrict py,
                        const float* __restrict pz, float* __restrict cx, float* __restrict cy, float* __restrict cz,
                        int32_t* __restrict sx, int32_t* __restrict sy, float* __restrict iw) {
@@ -107,6 +117,7 @@ void TransformVertices(const VertexStage& stage, size_t n, const float* __restri
 
 // The planes of the view volume and of the guard band each camera-space point lies outside of, as
 // ClipCode gives them.
+SKELVANE_VECTOR_CLONES
 void ClipCodes(const VertexStage& stage, float nearClip, float farClip, size_t n, const float* __restrict cx,
                const float* __restrict cy, const float* __restrict cz, uint32_t* __restrict codes) {
   const float halfW = stage.halfW, halfH = stage.halfH, focalX = stage.focalX, focalY = stage.focalY;
@@ -125,18 +136,26 @@ void ClipCodes(const VertexStage& stage, float nearClip, float farClip, size_t n
   }
 }
 
+// A colour's channels, ready for shading.
+struct ShadeChannels {
+  float red, green, blue;
+  explicit ShadeChannels(WireColor colour)
+      : red(static_cast<float>(colour & 0xff)),
+        green(static_cast<float>((colour >> 8) & 0xff)),
+        blue(static_cast<float>((colour >> 16) & 0xff)) {}
+};
+
+inline PixelColor Shade(const ShadeChannels& colour, float cosine) {
+  const float intensity = kAmbient + (1.0f - kAmbient) * std::min(1.0f, std::fabs(cosine));
+  auto channel = [intensity](float value) { return RoundShade(std::min(255.0f, value * intensity)); };
+  return channel(colour.red) | (channel(colour.green) << 8) | (channel(colour.blue) << 16);
+}
+
 }  // namespace
 
 const Point3 kWorldLightDirection = Normalized(Point3(0.35f, 0.45f, 0.82f));
 
-PixelColor ShadeFlat(WireColor colour, float cosine) {
-  const float intensity = kAmbient + (1.0f - kAmbient) * std::min(1.0f, std::fabs(cosine));
-  // Half away from zero, as lround, for these non-negative values.
-  auto channel = [intensity](unsigned value) {
-    return static_cast<unsigned>(static_cast<double>(std::min(255.0f, static_cast<float>(value) * intensity)) + 0.5);
-  };
-  return channel(colour & 0xff) | (channel((colour >> 8) & 0xff) << 8) | (channel((colour >> 16) & 0xff) << 16);
-}
+PixelColor ShadeFlat(WireColor colour, float cosine) { return Shade(ShadeChannels(colour), cosine); }
 
 void Rasterizer::Begin(FrameImage* target, const ViewSetup& view, PixelColor background) {
   assert(target);
@@ -158,8 +177,15 @@ void Rasterizer::DrawMesh(const Mesh& mesh, const Matrix3& objectTM, WireColor c
 
 void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
   assert(image_);
-  Plane planes[6];
+  Plane planes[8];
   ViewPlanes(view_, planes);
+  // A band of the frame's rows rejects the clusters outside it too; whether a cluster needs clip codes is
+  // still decided by the whole view, so that a band draws its rows as the whole frame does.
+  int planeCount = 6;
+  if (target_.Top() > 0 || target_.Bottom() < view_.height) {
+    BandPlanes(view_, target_.Top(), target_.Bottom(), planes + 6);
+    planeCount = 8;
+  }
   placed_.resize(count);
   visible_.clear();
   for (uint32_t d = 0; d < count; ++d) {
@@ -180,14 +206,14 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
       placed.cofactor[2] = CrossProd(r0, r1);
     }
 
-    Plane local[6];
-    for (int k = 0; k < 6; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
+    Plane local[8];
+    for (int k = 0; k < planeCount; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
     const ClusteredMesh& mesh = *draw.mesh;
     for (uint32_t c = 0; c < mesh.clusters.size(); ++c) {
       const MeshCluster& cluster = mesh.clusters[c];
       bool outside = false, inside = true;
       float nearest = 0;
-      for (int k = 0; k < 6 && !outside; ++k) {
+      for (int k = 0; k < planeCount && !outside; ++k) {
         const Point3& n = local[k].normal;
         const float centre = DotProd(n, cluster.centre) + local[k].offset;
         const float radius = std::fabs(n.x) * cluster.halfSize.x + std::fabs(n.y) * cluster.halfSize.y +
@@ -199,7 +225,7 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
           continue;
         }
         if (centre + radius < -tolerance) outside = true;
-        if (centre - radius <= tolerance) inside = false;
+        if (centre - radius <= tolerance && k < 6) inside = false;
         if (k == 0) nearest = centre - radius + view_.nearClip;
       }
       if (outside) continue;
@@ -208,8 +234,11 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
       visible_.push_back({nearest, d, c, !inside});
     }
   }
-  std::sort(visible_.begin(), visible_.end(),
-            [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
+  // Ties keep the order of the draws, so that every band of a frame draws its clusters in the same order.
+  std::sort(visible_.begin(), visible_.end(), [](const VisibleCluster& a, const VisibleCluster& b) {
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.draw != b.draw ? a.draw < b.draw : a.cluster < b.cluster;
+  });
   for (const VisibleCluster& visible : visible_) {
     const MeshDraw& draw = draws[visible.draw];
     const Placed& placed = placed_[visible.draw];
@@ -299,6 +328,10 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
   const uint32_t* codes = codes_.data();
   if (visible.needsCodes) ClipCodes(stage, view_.nearClip, view_.farClip, n, cx, cy, cz, codes_.data());
 
+  const ShadeChannels colour(draw.colour);
+  // Neighbouring faces often lie in one plane: their shade is worked out once.
+  float shadedCosine = std::numeric_limits<float>::quiet_NaN();
+  PixelColor shade = 0;
   const uint16_t* corners = mesh.corners.data() + static_cast<size_t>(cluster.firstFace) * 3;
   const Point3* normals = mesh.normals.data() + cluster.firstFace;
   Point3 polygon[kMaxClippedVertices];
@@ -312,9 +345,12 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
       any = c0 | c1 | c2;
       if (any & kClipInvalid) continue;
     }
-    const float cosine = Cosine(placed, normals[f]);
+    const float cosine = placed.keepsAngles ? DotProd(normals[f], placed.light) : Cosine(placed, normals[f]);
     if (cosine > 1.5f) continue;
-    const PixelColor shade = ShadeFlat(draw.colour, cosine);
+    if (!(cosine == shadedCosine)) {
+      shade = Shade(colour, cosine);
+      shadedCosine = cosine;
+    }
     if (!(any & kClipBeforeDrawing)) {
       target_.DrawTriangle({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);
       continue;

@@ -19,6 +19,13 @@ extern const Point3 kWorldLightDirection;
 // since meshes do not agree on their winding.
 PixelColor ShadeFlat(WireColor colour, float cosine);
 
+// A shaded channel (0 to 255) to the nearest step, halves up, in float alone: value - whole is exact for
+// values >= 0, so this gives what adding a half in double and truncating gives.
+inline unsigned RoundShade(float value) {
+  const unsigned whole = static_cast<unsigned>(value);
+  return whole + (value - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
+
 struct MeshDraw {
   const ClusteredMesh* mesh = nullptr;
   Matrix3 objectTM;  // places the mesh in the world

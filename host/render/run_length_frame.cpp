@@ -1,6 +1,7 @@
 #include "host/render/run_length_frame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace host {
@@ -17,14 +18,16 @@ RunLengthFrame CompressFrame(const FrameImage& image) {
   return frame;
 }
 
-void CompressFrame(const FrameImage& image, RunLengthFrame* frame) {
+void CompressFrame(const FrameImage& image, RunLengthFrame* frame) { CompressRows(image, 0, image.height, frame); }
+
+void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* frame) {
   frame->width = image.width;
-  frame->height = image.height;
-  const size_t count = image.colour.size();
+  frame->height = bottom - top;
+  const size_t count = static_cast<size_t>(bottom - top) * image.width;
   std::vector<uint32_t>& runs = frame->runs;
   runs.resize(count);  // a run per pixel at most
   if (count == 0) return;
-  const PixelColor* pixels = image.colour.data();
+  const PixelColor* pixels = image.colour.data() + static_cast<size_t>(top) * image.width;
   uint32_t* out = runs.data();
   size_t done = 0;  // runs written
   PixelColor colour = pixels[0] & kColourMask;
@@ -58,6 +61,26 @@ void CompressFrame(const FrameImage& image, RunLengthFrame* frame) {
   for (; i < count; ++i) step(pixels[i]);
   out[done++] = colour | (length - 1) << 24;
   runs.resize(done);
+}
+
+void AppendRows(RunLengthFrame* frame, const RunLengthFrame& rows) {
+  frame->width = rows.width;
+  frame->height += rows.height;
+  if (rows.runs.empty()) return;
+  // Runs of one colour follow each other only when the first is full, so the colour that crosses the
+  // seam is one stretch, split again here as if it had been compressed whole.
+  const PixelColor colour = rows.runs.front() & kColourMask;
+  uint64_t length = 0;
+  while (!frame->runs.empty() && (frame->runs.back() & kColourMask) == colour) {
+    length += (frame->runs.back() >> 24) + 1;
+    frame->runs.pop_back();
+  }
+  size_t first = 0;
+  for (; first < rows.runs.size() && (rows.runs[first] & kColourMask) == colour; ++first)
+    length += (rows.runs[first] >> 24) + 1;
+  for (; length > 0; length -= std::min<uint64_t>(length, kMaxRun))
+    frame->runs.push_back(colour | ((static_cast<uint32_t>(std::min<uint64_t>(length, kMaxRun)) - 1) << 24));
+  frame->runs.insert(frame->runs.end(), rows.runs.begin() + static_cast<std::ptrdiff_t>(first), rows.runs.end());
 }
 
 void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels) {

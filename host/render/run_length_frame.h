@@ -24,6 +24,10 @@ using ColourHistogram = std::unordered_map<PixelColor, uint64_t>;
 RunLengthFrame CompressFrame(const FrameImage& image);
 // The same into frame, whose runs' memory is used again.
 void CompressFrame(const FrameImage& image, RunLengthFrame* frame);
+// The rows [top, bottom) of the image alone into frame, as a frame of that height.
+void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* frame);
+// The rows below the frame's added to it: the runs are those CompressFrame makes of the rows together.
+void AppendRows(RunLengthFrame* frame, const RunLengthFrame& rows);
 // Pixels of the frame, rows from the top.
 void ExpandFrame(const RunLengthFrame& frame, std::vector<PixelColor>* pixels);
 

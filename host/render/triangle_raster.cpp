@@ -6,24 +6,26 @@
 #include <cstring>
 #include <limits>
 
+#include "host/render/vector_clones.h"
+
 namespace host {
 namespace {
 
-// Eight pixels of a block row at a time. The compiler maps these onto the machine's vector registers;
-// on x86-64 the block loop is also built for AVX2 and picked at run time.
+// Eight pixels of a block row at a time, in the machine's vector registers.
 typedef int32_t IntLanes __attribute__((vector_size(32)));
 typedef float FloatLanes __attribute__((vector_size(32)));
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define SKELVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SKELVANE_VECTOR_CLONES
-#endif
+// How far a block's first sample lies before the triangle's bounds, at most (in subpixels).
+constexpr int32_t kOriginReach = kBlockSize << kSubpixelBits;
+// Within it every product of two subpixel extents, the edge values at a block corner included, stays
+// below 2^30.
+static_assert(int64_t{kNarrowExtent} * (kNarrowExtent + kOriginReach) < (int64_t{1} << 30));
 
 // Edge values are kept as floor(E / 256) of the exact subpixel edge function E: its sign is the sign
 // of E, and it steps by the edge's subpixel extents per pixel, which fit in 32 bits inside a block.
+template <typename Int>
 struct TriangleSetup {
-  int64_t edgeAtOrigin[3];
+  Int edgeAtOrigin[3];
   int32_t stepX[3], stepY[3];
   int originX, originY;  // a block corner
   int blockX0, blockX1, blockY0, blockY1;
@@ -40,8 +42,8 @@ struct Buffers {
   int blocksAcross;
 };
 
-SKELVANE_VECTOR_CLONES
-void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
+template <typename Int>
+SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffers& out) {
   const FloatLanes laneF = {0, 1, 2, 3, 4, 5, 6, 7};
   const IntLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
   const IntLanes fill = IntLanes{} + static_cast<int32_t>(s.colour);
@@ -52,13 +54,13 @@ void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
     float* blockMin = out.blockMin + static_cast<size_t>((y - out.top) / kBlockSize) * out.blocksAcross;
     for (int bx = s.blockX0; bx <= s.blockX1; ++bx) {
       const int x = bx * kBlockSize;
-      int64_t edge[3];
+      Int edge[3];
       bool full = true, outside = false;
       for (int k = 0; k < 3; ++k) {
-        edge[k] = s.edgeAtOrigin[k] + static_cast<int64_t>(x - s.originX) * s.stepX[k] +
-                  static_cast<int64_t>(y - s.originY) * s.stepY[k];
-        const int64_t lowX = std::min(0, kLast * s.stepX[k]), lowY = std::min(0, kLast * s.stepY[k]);
-        const int64_t highX = std::max(0, kLast * s.stepX[k]), highY = std::max(0, kLast * s.stepY[k]);
+        edge[k] = s.edgeAtOrigin[k] + static_cast<Int>(x - s.originX) * s.stepX[k] +
+                  static_cast<Int>(y - s.originY) * s.stepY[k];
+        const Int lowX = std::min(0, kLast * s.stepX[k]), lowY = std::min(0, kLast * s.stepY[k]);
+        const Int highX = std::max(0, kLast * s.stepX[k]), highY = std::max(0, kLast * s.stepY[k]);
         if (edge[k] + highX + highY < 0) outside = true;
         if (edge[k] + lowX + lowY < 0) full = false;
         // An edge the whole block is inside of tests nothing.
@@ -134,6 +136,49 @@ void DrawBlocks(const TriangleSetup& s, const Buffers& out) {
   }
 }
 
+// Sets up the triangle (vertices in order, area > 0) in the integer type whose range its extents need,
+// and draws its blocks. Depth steps from the block row of firstRow, the triangle's first on the image
+// whatever rows are drawn, so that a frame drawn in bands gets the depths of the frame drawn whole.
+template <typename Int>
+void SetUpAndDraw(const RasterVertex* const (&v)[3], Int area, int minX, int maxX, int firstRow, int minY, int maxY,
+                  PixelColor colour, const Buffers& out) {
+  const Int x[3] = {v[0]->x, v[1]->x, v[2]->x}, y[3] = {v[0]->y, v[1]->y, v[2]->y};
+  constexpr Int kHalf = 1 << (kSubpixelBits - 1);
+  TriangleSetup<Int> s;
+  s.blockX0 = minX / kBlockSize;
+  s.blockX1 = maxX / kBlockSize;
+  s.blockY0 = minY / kBlockSize;
+  s.blockY1 = maxY / kBlockSize;
+  s.originX = s.blockX0 * kBlockSize;
+  s.originY = firstRow / kBlockSize * kBlockSize;
+  const Int sampleX = (static_cast<Int>(s.originX) << kSubpixelBits) + kHalf;
+  const Int sampleY = (static_cast<Int>(s.originY) << kSubpixelBits) + kHalf;
+  // Edge k runs from vertex k to vertex k + 1; it is >= 0 on the triangle's side.
+  for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    const Int dx = x[j] - x[k], dy = y[j] - y[k];
+    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+    const Int exact = dx * (sampleY - y[k]) - dy * (sampleX - x[k]) - (topLeft ? 0 : 1);
+    s.edgeAtOrigin[k] = exact >> kSubpixelBits;  // floor
+    s.stepX[k] = static_cast<int32_t>(-dy);
+    s.stepY[k] = static_cast<int32_t>(dx);
+  }
+
+  // Reciprocal depth is linear on the screen.
+  const float w0 = v[0]->inverseDepth;
+  const float e1x = static_cast<float>(x[1] - x[0]), e1y = static_cast<float>(y[1] - y[0]);
+  const float e2x = static_cast<float>(x[2] - x[0]), e2y = static_cast<float>(y[2] - y[0]);
+  const float e1w = v[1]->inverseDepth - w0, e2w = v[2]->inverseDepth - w0;
+  const float perArea = kSubpixelScale / static_cast<float>(area);
+  s.depthStepX = (e1w * e2y - e2w * e1y) * perArea;
+  s.depthStepY = (e2w * e1x - e1w * e2x) * perArea;
+  s.depthAtOrigin = w0 + static_cast<float>(sampleX - x[0]) / kSubpixelScale * s.depthStepX +
+                    static_cast<float>(sampleY - y[0]) / kSubpixelScale * s.depthStepY;
+  s.nearest = std::max({v[0]->inverseDepth, v[1]->inverseDepth, v[2]->inverseDepth});
+  s.colour = colour;
+  DrawBlocks(s, out);
+}
+
 }  // namespace
 
 void RasterTarget::Begin(FrameImage* image, int top, int bottom, PixelColor background) {
@@ -152,59 +197,37 @@ void RasterTarget::Begin(FrameImage* image, int top, int bottom, PixelColor back
 
 void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                                 PixelColor colour) {
-  const RasterVertex* v[3] = {&a, &b, &c};
-  int64_t area = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
-                 (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - a.x);
-  if (area == 0) return;
-  if (area < 0) {
-    std::swap(v[1], v[2]);
-    area = -area;
-  }
-  const int64_t x[3] = {v[0]->x, v[1]->x, v[2]->x}, y[3] = {v[0]->y, v[1]->y, v[2]->y};
-
   // Pixels whose centres lie within the triangle's bounds.
-  constexpr int64_t kHalf = 1 << (kSubpixelBits - 1);
-  const int64_t minX = std::max<int64_t>(0, (std::min({x[0], x[1], x[2]}) + kHalf - 1) >> kSubpixelBits);
-  const int64_t maxX = std::min<int64_t>(width_ - 1, (std::max({x[0], x[1], x[2]}) - kHalf) >> kSubpixelBits);
-  const int64_t minY = std::max<int64_t>(top_, (std::min({y[0], y[1], y[2]}) + kHalf - 1) >> kSubpixelBits);
-  const int64_t maxY = std::min<int64_t>(bottom_ - 1, (std::max({y[0], y[1], y[2]}) - kHalf) >> kSubpixelBits);
+  constexpr int32_t kHalf = 1 << (kSubpixelBits - 1);
+  const int32_t lowX = std::min({a.x, b.x, c.x}), highX = std::max({a.x, b.x, c.x});
+  const int32_t lowY = std::min({a.y, b.y, c.y}), highY = std::max({a.y, b.y, c.y});
+  const int minX = std::max(0, (lowX + kHalf - 1) >> kSubpixelBits);
+  const int maxX = std::min(width_ - 1, (highX - kHalf) >> kSubpixelBits);
+  const int firstRow = std::max(0, (lowY + kHalf - 1) >> kSubpixelBits);
+  const int minY = std::max(top_, firstRow);
+  const int maxY = std::min(bottom_ - 1, (highY - kHalf) >> kSubpixelBits);
   if (minX > maxX || minY > maxY) return;
 
-  TriangleSetup s;
-  s.blockX0 = static_cast<int>(minX / kBlockSize);
-  s.blockX1 = static_cast<int>(maxX / kBlockSize);
-  s.blockY0 = static_cast<int>(minY / kBlockSize);
-  s.blockY1 = static_cast<int>(maxY / kBlockSize);
-  s.originX = s.blockX0 * kBlockSize;
-  s.originY = s.blockY0 * kBlockSize;
-  const int64_t sampleX = (static_cast<int64_t>(s.originX) << kSubpixelBits) + kHalf;
-  const int64_t sampleY = (static_cast<int64_t>(s.originY) << kSubpixelBits) + kHalf;
-  // Edge k runs from vertex k to vertex k + 1; it is >= 0 on the triangle's side.
-  for (int k = 0; k < 3; ++k) {
-    const int j = (k + 1) % 3;
-    const int64_t dx = x[j] - x[k], dy = y[j] - y[k];
-    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-    const int64_t exact = dx * (sampleY - y[k]) - dy * (sampleX - x[k]) - (topLeft ? 0 : 1);
-    s.edgeAtOrigin[k] = exact >> kSubpixelBits;  // floor
-    s.stepX[k] = static_cast<int32_t>(-dy);
-    s.stepY[k] = static_cast<int32_t>(dx);
-  }
-
-  // Reciprocal depth is linear on the screen.
-  const float w0 = v[0]->inverseDepth;
-  const float e1x = static_cast<float>(x[1] - x[0]), e1y = static_cast<float>(y[1] - y[0]);
-  const float e2x = static_cast<float>(x[2] - x[0]), e2y = static_cast<float>(y[2] - y[0]);
-  const float e1w = v[1]->inverseDepth - w0, e2w = v[2]->inverseDepth - w0;
-  const float perArea = kSubpixelScale / static_cast<float>(area);
-  s.depthStepX = (e1w * e2y - e2w * e1y) * perArea;
-  s.depthStepY = (e2w * e1x - e1w * e2x) * perArea;
-  s.depthAtOrigin = w0 + static_cast<float>(sampleX - x[0]) / kSubpixelScale * s.depthStepX +
-                    static_cast<float>(sampleY - y[0]) / kSubpixelScale * s.depthStepY;
-  s.nearest = std::max({v[0]->inverseDepth, v[1]->inverseDepth, v[2]->inverseDepth});
-  s.colour = colour;
-
   const Buffers out{colour_, depth_, width_, top_, bottom_, blockMin_.data(), blocksAcross_};
-  DrawBlocks(s, out);
+  const RasterVertex* v[3] = {&a, &b, &c};
+  if (highX - lowX <= kNarrowExtent && highY - lowY <= kNarrowExtent) {
+    int32_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0) return;
+    if (area < 0) {
+      std::swap(v[1], v[2]);
+      area = -area;
+    }
+    SetUpAndDraw<int32_t>(v, area, minX, maxX, firstRow, minY, maxY, colour, out);
+  } else {
+    int64_t area = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
+                   (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - a.x);
+    if (area == 0) return;
+    if (area < 0) {
+      std::swap(v[1], v[2]);
+      area = -area;
+    }
+    SetUpAndDraw<int64_t>(v, area, minX, maxX, firstRow, minY, maxY, colour, out);
+  }
 }
 
 bool RasterTarget::Hidden(int x0, int y0, int x1, int y1, float inverseDepth) const {

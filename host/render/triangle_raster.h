@@ -18,6 +18,10 @@ constexpr int kBlockSize = 8;
 // block within 32 bits.
 constexpr float kGuardBand = 8192.0f;
 
+// Triangles no wider or taller than this (in subpixels), the great majority, are set up in 32-bit
+// integers; the others take 64 bits. Both give the same coverage.
+constexpr int32_t kNarrowExtent = 120 << kSubpixelBits;
+
 struct RasterVertex {
   int32_t x, y;  // in 1/256 of a pixel, origin at the top left corner of the image
   float inverseDepth;

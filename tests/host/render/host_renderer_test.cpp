@@ -432,6 +432,32 @@ TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllIt
   }
 }
 
+TEST_F(HostRendererTest, AMovieShorterThanTheThreadsIsTheMovieOfOneThread) {
+  for (int i = 0; i < 5; ++i) AddBox("Box", Point3(2.5f * i - 5, 1.5f * i, 0.5f * i), RGBColor(50 * i, 180, 90));
+  SceneNode* camera = AddCamera("Cam", Point3(-3, -9, 2), Point3(0, 0, 0));
+  host.SetAnimateMode(true);
+  camera->SetNodeTM(2 * host.TicksPerFrame(), testing_support::LookAt(Point3(6, -12, 5), Point3()));
+  host.SetAnimateMode(false);
+  RenderSettings& settings = host.GetRenderSettings();
+  settings.width = 83;  // rows in no whole number of blocks
+  settings.height = 61;
+  std::string error;
+  for (int type : {REND_TIMESINGLE, REND_TIMESEGMENT}) {
+    settings.timeType = type;
+    for (const char* name : {"short.flc", "short.avi"}) {
+      std::vector<unsigned char> bytes[2];
+      for (int run = 0; run < 2; ++run) {
+        renderer.Options().threads = run == 0 ? 1 : 12;
+        settings.output.SetName(Output(name).c_str());
+        ASSERT_TRUE(renderer.Render(&error)) << error;
+        bytes[run] = testing_support::ReadWholeFile(Output(name));
+      }
+      EXPECT_FALSE(bytes[0].empty());
+      EXPECT_EQ(bytes[1], bytes[0]) << name << (type == REND_TIMESINGLE ? ", a single frame" : ", three frames");
+    }
+  }
+}
+
 TEST_F(HostRendererTest, TimeTypeDecidesTheFrames) {
   AddBox("Box", Point3(), RGBColor(220, 120, 40));
   AddCamera("Cam", Point3(0, -20, 0), Point3());

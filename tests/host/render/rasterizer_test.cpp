@@ -269,6 +269,32 @@ TEST(Rasterizer, FlatShadingFollowsTheLight) {
   EXPECT_EQ(ShadeFlat(RGBColor(200, 100, 50), 0.0f), RGBColor(60, 30, 15));
 }
 
+// The shade of a face is worked out in float; it must be the very one that rounding through double gives.
+TEST(Rasterizer, ShadingRoundsAsThroughDouble) {
+  auto throughDouble = [](float value) { return static_cast<unsigned>(static_cast<double>(value) + 0.5); };
+  // Every float from a quarter to 255; below a quarter both give 0.
+  for (float value = 0.25f; value <= 255.0f; value = std::nextafter(value, 256.0f))
+    if (RoundShade(value) != throughDouble(value)) FAIL() << std::hexfloat << value;
+  for (float value = 0.25f; value > 0; value *= 0.5f) EXPECT_EQ(RoundShade(value), 0u) << value;
+  EXPECT_EQ(RoundShade(0.0f), 0u);
+
+  // ShadeFlat as it was written through double, for every channel value over a fine sweep of cosines.
+  auto reference = [&](WireColor colour, float cosine) {
+    const float intensity = 0.3f + 0.7f * std::min(1.0f, std::fabs(cosine));
+    auto channel = [&](unsigned value) {
+      return throughDouble(std::min(255.0f, static_cast<float>(value) * intensity));
+    };
+    return channel(colour & 0xff) | (channel((colour >> 8) & 0xff) << 8) | (channel((colour >> 16) & 0xff) << 16);
+  };
+  for (int step = -4100; step <= 4100; ++step) {
+    const float cosine = static_cast<float>(step) / 4096.0f;
+    for (unsigned value = 0; value < 256; ++value) {
+      const WireColor colour = RGBColor(value, 255 - value, (value * 37) & 0xff);
+      ASSERT_EQ(ShadeFlat(colour, cosine), reference(colour, cosine)) << cosine << " " << value;
+    }
+  }
+}
+
 TEST(ViewClipping, TrianglesSharingAnEdgeCrossThePlanesAtTheSamePoints) {
   // Neighbours run their shared edge in opposite directions; a crossing found from either end alike would
   // differ in its last bits and open a crack along the edge.

@@ -1,0 +1,227 @@
+#include "host/render/frame_pipeline.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+#include <system_error>
+#include <utility>
+
+namespace host {
+namespace {
+
+// The rows of band of bands: whole block rows, the last ending at the image's bottom.
+void BandRows(int height, int band, int bands, int* top, int* bottom) {
+  const int blockRows = (height + kBlockSize - 1) / kBlockSize;
+  *top = band * blockRows / bands * kBlockSize;
+  *bottom = std::min(height, (band + 1) * blockRows / bands * kBlockSize);
+}
+
+// One band drawn and compressed. Running out of memory fails the band; the drawer's rasterizer goes, so
+// that other frames in flight may still finish.
+bool DrawBand(const FrameScene& scene, const RenderOptions& options, int top, int bottom,
+              std::optional<Rasterizer>* rasterizer, FrameImage* canvas, RunLengthFrame* out, std::string* error) {
+  try {
+    if (!*rasterizer) rasterizer->emplace();
+    if (!RenderRows(scene, options, top, bottom, &**rasterizer, canvas, error)) return false;
+    CompressRows(*canvas, top, bottom, out);
+    return true;
+  } catch (const std::bad_alloc&) {
+    rasterizer->reset();
+    *error = OutOfMemoryMessage(options);
+    return false;
+  }
+}
+
+// The frame of its bands' runs; the memory of both is kept for the frames after.
+bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
+  try {
+    if (bands->size() == 1) {
+      std::swap(*frame, bands->front());
+    } else {
+      frame->runs.clear();
+      frame->height = 0;
+      for (const RunLengthFrame& rows : *bands) AppendRows(frame, rows);
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    bands->clear();
+    return false;
+  }
+}
+
+}  // namespace
+
+FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
+    : options_(options), count_(count), slots_(std::max<size_t>(1, window)) {
+  for (int i = 0; i < std::min(threads, kMostThreads); ++i) {
+    // Fewer workers than asked for only makes it slower; with none the caller draws.
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  canvases_.reserve(workers_.size() + 1);
+  freeCanvases_.reserve(workers_.size() + 1);
+}
+
+FramePipeline::~FramePipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  ready_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    assert(index == handedIn_ && SlotOf(index).state == kFree);
+    Slot& slot = SlotOf(index);
+    slot.source = source;
+    slot.state = kWaiting;
+    handedIn_ = index + 1;
+  }
+  ready_.notify_one();
+}
+
+bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* error) {
+  Slot& slot = SlotOf(index);
+  std::unique_lock<std::mutex> lock(mutex_);
+  assert(index < handedIn_);
+  if (workers_.empty())
+    while (slot.state != kDone && slot.state != kFailed && DrawNextBand(&own_, &lock)) {
+    }
+  done_.wait(lock, [&] { return slot.state == kDone || slot.state == kFailed; });
+  const bool ok = slot.state == kDone;
+  if (ok) {
+    image->runs.swap(slot.image.runs);
+    image->width = slot.image.width;
+    image->height = slot.image.height;
+  } else {
+    *error = slot.error;
+  }
+  slot.state = kFree;
+  slot.source = nullptr;
+  return ok;
+}
+
+// A cluster across several bands is transformed and its faces set up by each, so that a frame in b bands
+// costs more than the frame whole (about 1.2 times in 2 bands, 3.5 times in 15 at 320 x 240): a frame is
+// split only among the workers that would be idle without it.
+int FramePipeline::BandsFor(uint64_t framesLeft) const {
+  const uint64_t drawers = std::max<size_t>(1, workers_.size());
+  const uint64_t blockRows = (static_cast<uint64_t>(options_.height) + kBlockSize - 1) / kBlockSize;
+  return static_cast<int>(std::clamp<uint64_t>(drawers / framesLeft, 1, blockRows));
+}
+
+uint64_t FramePipeline::OpenFrame() const {
+  for (uint64_t i = started_ > slots_.size() ? started_ - slots_.size() : 0; i < started_; ++i) {
+    const Slot& slot = SlotOf(i);
+    if (slot.state == kDrawing && slot.ready && slot.nextBand < slot.bands) return i;
+  }
+  return started_;
+}
+
+uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
+  const uint64_t index = started_++;
+  Slot& slot = SlotOf(index);
+  slot.state = kDrawing;
+  slot.bands = BandsFor(count_ - index);
+  slot.nextBand = slot.bandsEnded = 0;
+  slot.failed = slot.ready = false;
+  FrameImage* canvas = nullptr;
+  if (!freeCanvases_.empty()) {
+    canvas = freeCanvases_.back();
+    freeCanvases_.pop_back();
+  }
+  // Making a canvas clears it whole: other frames go on meanwhile.
+  lock->unlock();
+  std::unique_ptr<FrameImage> made;
+  bool ok = true;
+  try {
+    if (!canvas) canvas = (made = std::make_unique<FrameImage>()).get();
+    if (canvas->width != options_.width || canvas->height != options_.height)
+      canvas->Resize(options_.width, options_.height);
+    slot.bandRuns.resize(static_cast<size_t>(slot.bands));
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    if (canvas) *canvas = FrameImage{};
+  }
+  lock->lock();
+  if (made) canvases_.push_back(std::move(made));
+  slot.canvas = canvas;
+  slot.ready = true;
+  if (!ok) {
+    slot.error = OutOfMemoryMessage(options_);
+    slot.failed = true;
+    slot.nextBand = slot.bandsEnded = slot.bands;
+    EndFrame(&slot);
+  } else if (slot.bands > 1) {
+    ready_.notify_all();
+  }
+  return index;
+}
+
+void FramePipeline::EndFrame(Slot* slot) {
+  if (slot->canvas) {
+    if (slot->failed) *slot->canvas = FrameImage{};  // what a failed frame held goes
+    freeCanvases_.push_back(slot->canvas);
+    slot->canvas = nullptr;
+  }
+  slot->state = slot->failed ? kFailed : kDone;
+  done_.notify_all();
+}
+
+bool FramePipeline::DrawNextBand(Drawer* drawer, std::unique_lock<std::mutex>* lock) {
+  uint64_t index = OpenFrame();
+  if (index == started_) {
+    if (started_ == handedIn_) return false;
+    index = BeginFrame(lock);
+    if (SlotOf(index).state != kDrawing) return true;
+  }
+  Slot& slot = SlotOf(index);
+  const int band = slot.nextBand++;
+  const FrameScene& scene = slot.source ? *slot.source : slot.scene;
+  int top = 0, bottom = 0;
+  BandRows(options_.height, band, slot.bands, &top, &bottom);
+
+  lock->unlock();
+  const bool ok = DrawBand(scene, options_, top, bottom, &drawer->rasterizer, slot.canvas,
+                           &slot.bandRuns[static_cast<size_t>(band)], &drawer->error);
+  lock->lock();
+
+  if (!ok && !slot.failed) {
+    slot.failed = true;
+    slot.error = drawer->error;
+    // The bands nobody has taken are not drawn.
+    slot.bandsEnded += slot.bands - slot.nextBand;
+    slot.nextBand = slot.bands;
+  }
+  if (++slot.bandsEnded < slot.bands) return true;
+  if (!slot.failed) {
+    // Joined by the last band's drawer, the only one still at the frame.
+    lock->unlock();
+    const bool joined = JoinBands(&slot.bandRuns, &slot.image);
+    lock->lock();
+    if (!joined) {
+      slot.failed = true;
+      slot.error = OutOfMemoryMessage(options_);
+    }
+  }
+  EndFrame(&slot);
+  return true;
+}
+
+void FramePipeline::Work() {
+  Drawer drawer;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    ready_.wait(lock, [&] { return stop_ || HasBand(); });
+    if (stop_) return;
+    DrawNextBand(&drawer, &lock);
+  }
+}
+
+}  // namespace host
