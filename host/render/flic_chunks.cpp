@@ -10,6 +10,8 @@ namespace host {
 namespace {
 
 constexpr int kMaxPacket = 127;
+// Bytes are compared eight at a time, the first that differs found from the lowest bits.
+static_assert(std::endian::native == std::endian::little);
 
 size_t BeginChunk(Bytes* out, unsigned type) {
   const size_t start = out->size();
@@ -104,8 +106,7 @@ class LinePackets {
         ++packets;
       }
       AppendU8(out, at(u) - x);
-      int run = 1;
-      while (u + run < units && run < kMaxPacket && follows(u + run) && same(u, u + run)) ++run;
+      const int run = RunFrom(u);
       int end = u + run;
       if (run >= 2) {
         AppendU8(out, static_cast<uint8_t>(-run));
@@ -134,8 +135,33 @@ class LinePackets {
     if constexpr (Size == 1) {
       return *a == *b;
     } else {
-      return a[0] == b[0] && a[1] == b[1];
+      uint16_t x, y;
+      std::memcpy(&x, a, 2);
+      std::memcpy(&y, b, 2);
+      return x == y;
     }
+  }
+  // How many units from u on (at least 1) repeat unit u and follow each other, at most a packet's.
+  int RunFrom(int u) const {
+    const int limit = std::min(u < shifted_ ? shifted_ : units_, u + kMaxPacket);
+    const uint8_t* first = after_ + u * Size + (u >= shifted_ ? 1 : 0);
+    uint64_t repeated;
+    if constexpr (Size == 1) {
+      repeated = first[0] * 0x0101010101010101ull;
+    } else {
+      uint16_t unit;
+      std::memcpy(&unit, first, 2);
+      repeated = unit * 0x0001000100010001ull;
+    }
+    constexpr int kPerWord = 8 / Size;
+    int run = 1;
+    for (; u + run + kPerWord <= limit; run += kPerWord) {
+      uint64_t word;
+      std::memcpy(&word, first + run * Size, 8);
+      if (word != repeated) return run + std::countr_zero(word ^ repeated) / 8 / Size;
+    }
+    while (u + run < limit && Equal(first + run * Size, first)) ++run;
+    return run;
   }
   // The first unit that ends past byte p: the units before it hold only bytes before p.
   int UnitAtOrAfter(int p) const {

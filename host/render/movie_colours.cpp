@@ -28,30 +28,34 @@ void MovieColours::Add(const RunLengthFrame& frame, std::vector<uint32_t>* numbe
 }
 
 uint32_t MovieColours::NumberOf(PixelColor colour) {
-  if (2 * (colours_.size() + 1) > keys_.size()) Grow();
-  const size_t mask = keys_.size() - 1;
-  for (size_t slot = SlotHash(colour, shift_);; slot = (slot + 1) & mask) {
-    if (keys_[slot] == (colour | kUsed)) return numbers_[slot];
-    if (keys_[slot] == 0) {
-      keys_[slot] = colour | kUsed;
-      numbers_[slot] = static_cast<uint32_t>(colours_.size());
-      colours_.push_back(colour);
-      pixels_.push_back(0);
-      return numbers_[slot];
-    }
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = SlotHash(colour, shift_);; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.key == (colour | kUsed)) return slot.number;
+    if (slot.key == 0) return Added(colour);
   }
 }
 
+uint32_t MovieColours::Added(PixelColor colour) {
+  if (2 * (colours_.size() + 1) > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  size_t at = SlotHash(colour, shift_);
+  while (slots_[at].key) at = (at + 1) & mask;
+  const auto number = static_cast<uint32_t>(colours_.size());
+  slots_[at] = {colour | kUsed, number};
+  colours_.push_back(colour);
+  pixels_.push_back(0);
+  return number;
+}
+
 void MovieColours::Grow() {
-  const size_t size = keys_.empty() ? 1024 : 2 * keys_.size();
+  const size_t size = 2 * slots_.size();
   shift_ = 32 - std::countr_zero(size);
-  keys_.assign(size, 0);
-  numbers_.assign(size, 0);
+  slots_.assign(size, Slot{});
   for (uint32_t number = 0; number < colours_.size(); ++number) {
-    size_t slot = SlotHash(colours_[number], shift_);
-    while (keys_[slot]) slot = (slot + 1) & (size - 1);
-    keys_[slot] = colours_[number] | kUsed;
-    numbers_[slot] = number;
+    size_t at = SlotHash(colours_[number], shift_);
+    while (slots_[at].key) at = (at + 1) & (size - 1);
+    slots_[at] = {colours_[number] | kUsed, number};
   }
 }
 

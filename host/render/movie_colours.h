@@ -22,14 +22,18 @@ class MovieColours {
 
  private:
   uint32_t NumberOf(PixelColor colour);
+  uint32_t Added(PixelColor colour);  // a colour not seen before
   void Grow();
 
   std::vector<PixelColor> colours_;  // by number
   std::vector<uint64_t> pixels_;     // by number
-  // Open addressed by a hash of the colour, at most half full: a colour with bit 24 set (0: empty) and its
-  // number.
-  std::vector<uint32_t> keys_, numbers_;
-  int shift_ = 32;
+  // Open addressed by a hash of the colour, at most half full.
+  struct Slot {
+    uint32_t key = 0;  // the colour with bit 24 set; 0: empty
+    uint32_t number = 0;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  int shift_ = 22;  // 32 less the bits of a slot's index
   PixelColor lastColour_ = 0;
   uint32_t lastNumber_ = UINT32_MAX;
 };

@@ -46,12 +46,17 @@ bool MapNumberedFrame(const RunLengthFrame& frame, const std::vector<uint8_t>& e
                       std::vector<uint8_t>* indices) {
   const size_t total = static_cast<size_t>(frame.width) * frame.height;
   indices->resize(total);
+  uint8_t* out = indices->data();
   size_t at = 0;
   for (uint32_t run : frame.runs) {
     const uint32_t number = run & 0xffffff;
     if (number >= entryOf.size()) return false;
     const size_t end = std::min(total, at + (run >> 24) + 1);
-    std::fill(indices->begin() + at, indices->begin() + end, entryOf[number]);
+    // Eight bytes at a time, past the run's end where the frame goes on: the runs after write over that.
+    const uint64_t eight = entryOf[number] * 0x0101010101010101ull;
+    size_t x = at;
+    for (; x < end && x + 8 <= total; x += 8) std::memcpy(out + x, &eight, 8);
+    for (; x < end; ++x) out[x] = entryOf[number];
     at = end;
   }
   std::fill(indices->begin() + at, indices->end(), black);

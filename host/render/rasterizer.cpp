@@ -371,6 +371,12 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
   }
   Point3 polygon[kMaxClippedVertices];
   Point3 scratch[kMaxClippedVertices];
+  // When the rows drawn are a band of the frame, faces that reach none of their pixel centres are left
+  // before they are shaded.
+  const bool band = target_.Top() > 0 || target_.Bottom() < view_.height;
+  constexpr int32_t kHalf = 1 << (kSubpixelBits - 1);
+  const int32_t firstCentre = (target_.Top() << kSubpixelBits) + kHalf;
+  const int32_t lastCentre = ((target_.Bottom() - 1) << kSubpixelBits) + kHalf;
   for (uint32_t f = 0; f < cluster.faceCount; ++f) {
     const uint32_t i0 = corners[3 * f], i1 = corners[3 * f + 1], i2 = corners[3 * f + 2];
     unsigned any = 0;
@@ -379,6 +385,10 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
       if ((c0 & c1 & c2) != 0) continue;
       any = c0 | c1 | c2;
       if (any & kClipInvalid) continue;
+    }
+    if (band && !(any & kClipBeforeDrawing)) {
+      const int32_t low = std::min({sy[i0], sy[i1], sy[i2]}), high = std::max({sy[i0], sy[i1], sy[i2]});
+      if (high < firstCentre || low > lastCentre) continue;
     }
     PixelColor shade;
     if (placed.keepsAngles) {

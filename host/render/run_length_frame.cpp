@@ -23,28 +23,44 @@ void CompressFrame(const FrameImage& image, RunLengthFrame* frame) { CompressRow
 void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* frame) {
   frame->width = image.width;
   frame->height = bottom - top;
-  frame->runs.clear();
   const size_t count = static_cast<size_t>(bottom - top) * image.width;
+  std::vector<uint32_t>& runs = frame->runs;
+  runs.resize(count);  // a run per pixel at most
+  if (count == 0) return;
   const PixelColor* pixels = image.colour.data() + static_cast<size_t>(top) * image.width;
+  uint32_t* out = runs.data();
+  size_t done = 0;  // runs written
+  PixelColor colour = pixels[0] & kColourMask;
+  uint32_t length = 1;
+  // Without a branch per pixel: the run so far is written at every pixel, and kept when the pixel ends it.
+  auto step = [&](PixelColor next) {
+    next &= kColourMask;
+    const bool ends = next != colour || length == kMaxRun;
+    out[done] = colour | (length - 1) << 24;
+    done += ends;
+    length = ends ? 1 : length + 1;
+    colour = next;
+  };
   typedef uint32_t Lanes __attribute__((vector_size(16)));
-  constexpr size_t kLanes = 4;
-  size_t i = 0;
-  while (i < count) {
-    const PixelColor colour = pixels[i] & kColourMask;
-    const size_t end = std::min(count, i + kMaxRun);
-    size_t next = i + 1;
-    // Four pixels at a time while they all have the run's colour.
+  size_t i = 1;
+  for (; i + 8 <= count; i += 8) {
+    // Eight pixels that go on the run are passed at once.
+    Lanes a, b;
+    std::memcpy(&a, pixels + i, sizeof a);
+    std::memcpy(&b, pixels + i + 4, sizeof b);
     const Lanes want = Lanes{} + colour;
-    for (; next + kLanes <= end; next += kLanes) {
-      Lanes four;
-      std::memcpy(&four, pixels + next, sizeof four);
-      const Lanes differs = (four & kColourMask) != want;
-      if (differs[0] | differs[1] | differs[2] | differs[3]) break;
+    const Lanes differs = ((a & kColourMask) != want) | ((b & kColourMask) != want);
+    uint64_t half[2];
+    std::memcpy(half, &differs, sizeof half);
+    if ((half[0] | half[1]) == 0 && length + 8 <= kMaxRun) {
+      length += 8;
+      continue;
     }
-    while (next < end && (pixels[next] & kColourMask) == colour) ++next;
-    frame->runs.push_back(colour | static_cast<uint32_t>(next - i - 1) << 24);
-    i = next;
+    for (size_t k = 0; k < 8; ++k) step(pixels[i + k]);
   }
+  for (; i < count; ++i) step(pixels[i]);
+  out[done++] = colour | (length - 1) << 24;
+  runs.resize(done);
 }
 
 void AppendRows(RunLengthFrame* frame, const RunLengthFrame& rows) {
