@@ -53,7 +53,8 @@ bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
 
 FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
     : options_(options), count_(count), slots_(std::max<size_t>(1, window)) {
-  for (int i = 0; i < std::min(threads, kMostThreads); ++i) {
+  // The caller draws too, while it waits for a frame.
+  for (int i = 1; i < std::min(threads, kMostThreads); ++i) {
     // Fewer workers than asked for only makes it slower; with none the caller draws.
     try {
       workers_.emplace_back([this] { Work(); });
@@ -90,10 +91,13 @@ bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* err
   Slot& slot = SlotOf(index);
   std::unique_lock<std::mutex> lock(mutex_);
   assert(index < handedIn_);
-  if (workers_.empty())
-    while (slot.state != kDone && slot.state != kFailed && DrawNextBand(&own_, &lock)) {
-    }
-  done_.wait(lock, [&] { return slot.state == kDone || slot.state == kFailed; });
+  while (slot.state != kDone && slot.state != kFailed) {
+    // The caller draws only bands of the frames it waits for, so that it is back as soon as they are;
+    // with workers, they begin the frames (and make the canvases, with memory of their own).
+    const uint64_t open = OpenFrame();
+    const bool mine = open < started_ ? open <= index : workers_.empty() && started_ < handedIn_;
+    if (!mine || !DrawNextBand(&own_, &lock)) done_.wait(lock);
+  }
   const bool ok = slot.state == kDone;
   if (ok) {
     image->runs.swap(slot.image.runs);
@@ -111,7 +115,7 @@ bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* err
 // costs more than the frame whole (about 1.2 times in 2 bands, 3.5 times in 15 at 320 x 240): a frame is
 // split only among the workers that would be idle without it.
 int FramePipeline::BandsFor(uint64_t framesLeft) const {
-  const uint64_t drawers = std::max<size_t>(1, workers_.size());
+  const uint64_t drawers = workers_.size() + 1;
   const uint64_t blockRows = (static_cast<uint64_t>(options_.height) + kBlockSize - 1) / kBlockSize;
   return static_cast<int>(std::clamp<uint64_t>(drawers / framesLeft, 1, blockRows));
 }
@@ -160,6 +164,7 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
     EndFrame(&slot);
   } else if (slot.bands > 1) {
     ready_.notify_all();
+    done_.notify_all();  // the caller may draw a band too
   }
   return index;
 }

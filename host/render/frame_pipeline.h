@@ -23,7 +23,8 @@ constexpr int kMostThreads = 256;
 class FramePipeline {
  public:
   // At most window frames are handed in and not yet taken; count is how many the run hands in in all.
-  // When no worker can be started, the caller draws each frame as it takes it.
+  // Threads draw at once: the caller, while it waits to take a frame, and workers started for the others
+  // (when none can be started the caller draws every frame).
   FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count);
   ~FramePipeline();
   FramePipeline(const FramePipeline&) = delete;
@@ -83,7 +84,7 @@ class FramePipeline {
   // A canvas per frame being drawn, kept for the frames after it.
   std::vector<std::unique_ptr<FrameImage>> canvases_;
   std::vector<FrameImage*> freeCanvases_;
-  Drawer own_;  // the caller's, when no worker could be started
+  Drawer own_;  // the caller's
 };
 
 }  // namespace host

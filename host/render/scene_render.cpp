@@ -66,7 +66,8 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   threads = static_cast<int>(std::min<uint64_t>(threads, affordable));
   const size_t window = static_cast<size_t>(std::min<uint64_t>({affordable, 2ull * threads, count}));
 
-  FramePipeline pipeline(options, window, threads, count);
+  // The caller captures the frames: the threads asked for are the workers, besides it.
+  FramePipeline pipeline(options, window, threads + 1, count);
   SceneCapture own;
   SceneCapture& capture = job.capture ? *job.capture : own;
   capture.BeginRender();

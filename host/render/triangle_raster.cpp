@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-// Eight pixels of a block row at a time, in the machine's vector registers.
-typedef int32_t IntLanes __attribute__((vector_size(32)));
-typedef float FloatLanes __attribute__((vector_size(32)));
 
 // How far a block's first sample lies before the triangle's bounds, at most (in subpixels).
 constexpr int32_t kOriginReach = kBlockSize << kSubpixelBits;
