@@ -93,20 +93,25 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
 
       FloatLanes w = depth + laneF * s.depthStepX;
       FloatLanes least = FloatLanes{} + std::numeric_limits<float>::infinity();
+      // In locals, which the stores below cannot alias: else each row would read them again.
+      float* const depthOut = out.depth;
+      PixelColor* const colourOut = out.colour;
+      const size_t width = static_cast<size_t>(out.width);
+      const float rowStep = s.depthStepY;
       // One row of the block: the covered lanes that pass the depth test take the triangle.
       auto row = [&](const IntLanes& covered) {
         FloatLanes stored;
         IntLanes colour;
-        std::memcpy(&stored, out.depth + at, sizeof stored);
-        std::memcpy(&colour, out.colour + at, sizeof colour);
+        std::memcpy(&stored, depthOut + at, sizeof stored);
+        std::memcpy(&colour, colourOut + at, sizeof colour);
         const IntLanes pass = covered & (w > stored);
         stored = pass ? w : stored;
         colour = pass ? fill : colour;
-        std::memcpy(out.depth + at, &stored, sizeof stored);
-        std::memcpy(out.colour + at, &colour, sizeof colour);
+        std::memcpy(depthOut + at, &stored, sizeof stored);
+        std::memcpy(colourOut + at, &colour, sizeof colour);
         least = stored < least ? stored : least;
-        w += s.depthStepY;
-        at += out.width;
+        w += rowStep;
+        at += width;
       };
       if (full) {
         const IntLanes all = IntLanes{} - 1;
