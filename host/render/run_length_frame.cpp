@@ -25,12 +25,18 @@ void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* 
   frame->height = bottom - top;
   const size_t count = static_cast<size_t>(bottom - top) * image.width;
   std::vector<uint32_t>& runs = frame->runs;
-  runs.resize(count);  // a run per pixel at most
+  runs.clear();
   if (count == 0) return;
   const PixelColor* pixels = image.colour.data() + static_cast<size_t>(top) * image.width;
   uint32_t* out = runs.data();
   size_t done = 0;   // runs written
   size_t start = 0;  // of the run not yet written
+  // Room for n more runs; the vector grows only as far as runs are written (its new elements are zeroed).
+  auto room = [&](size_t n) {
+    if (runs.size() >= done + n) return;
+    runs.resize(std::max(done + n, 2 * runs.size()));
+    out = runs.data();
+  };
   // Writes the run from start to end, in pieces of at most kMaxRun.
   auto write = [&](size_t end) {
     const PixelColor colour = pixels[start] & kColourMask;
@@ -68,8 +74,11 @@ void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* 
       for (size_t k = 0; k < 8; ++k) compare(i + k);
     }
     for (; i < stop; ++i) compare(i);
+    // A run per start, and the pieces of runs longer than kMaxRun: at most one for each kMaxRun pixels.
+    room(found + (stop - start) / kMaxRun + 1);
     for (size_t k = 0; k < found; ++k) write(starts[k]);
   }
+  room((count - start) / kMaxRun + 1);
   write(count);
   runs.resize(done);
 }
