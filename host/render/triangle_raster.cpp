@@ -181,7 +181,7 @@ void SetUpAndDraw(const RasterVertex* const (&v)[3], Int area, int minX, int max
   s.depthStepY = (e2w * e1x - e1w * e2x) * perArea;
   s.depthAtOrigin = w0 + static_cast<float>(sampleX - x[0]) / kSubpixelScale * s.depthStepX +
                     static_cast<float>(sampleY - y[0]) / kSubpixelScale * s.depthStepY;
-  s.nearest = std::max({v[0]->inverseDepth, v[1]->inverseDepth, v[2]->inverseDepth});
+  s.nearest = std::max(std::max(v[0]->inverseDepth, v[1]->inverseDepth), v[2]->inverseDepth);
   s.colour = colour;
   DrawBlocks(s, out);
 }
@@ -206,8 +206,9 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
                                 PixelColor colour) {
   // Pixels whose centres lie within the triangle's bounds.
   constexpr int32_t kHalf = 1 << (kSubpixelBits - 1);
-  const int32_t lowX = std::min({a.x, b.x, c.x}), highX = std::max({a.x, b.x, c.x});
-  const int32_t lowY = std::min({a.y, b.y, c.y}), highY = std::max({a.y, b.y, c.y});
+  // Pairwise: the compiler loops over an initializer list with branches.
+  const int32_t lowX = std::min(a.x, std::min(b.x, c.x)), highX = std::max(a.x, std::max(b.x, c.x));
+  const int32_t lowY = std::min(a.y, std::min(b.y, c.y)), highY = std::max(a.y, std::max(b.y, c.y));
   const int minX = std::max(0, (lowX + kHalf - 1) >> kSubpixelBits);
   const int maxX = std::min(width_ - 1, (highX - kHalf) >> kSubpixelBits);
   const int firstRow = std::max(0, (lowY + kHalf - 1) >> kSubpixelBits);
