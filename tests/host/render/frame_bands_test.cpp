@@ -105,7 +105,7 @@ TEST(FrameBands, ManyThreadsRenderTheBytesOfOne) {
   struct Case {
     int width, height, frames;
   } cases[] = {
-      {320, 240, 1}, {320, 240, 3}, {83, 61, 1}, {83, 61, 5},
+      {320, 240, 1}, {320, 240, 3}, {83, 61, 1}, {83, 61, 5}, {250, 250, 1}, {250, 250, 5}, {160, 130, 2},
       {40, 13, 2},  // more threads than block rows
       {7, 5, 1},    // less than a block
       {64, 48, 40},
