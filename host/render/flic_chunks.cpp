@@ -212,7 +212,7 @@ void AppendPaletteChunk(FlicFormat format, const Palette& palette, Bytes* out) {
   EndChunk(out, start);
 }
 
-void AppendByteRunChunk(const uint8_t* pixels, int width, int height, Bytes* out) {
+bool AppendByteRunChunk(const uint8_t* pixels, int width, int height, Bytes* out, size_t budget) {
   // At most a count byte per line and a byte per packet besides the pixels.
   out->reserve(out->size() + 16 + static_cast<size_t>(height) * (width + width / kMaxPacket + 3));
   const size_t start = BeginChunk(out, kFlicByteRun);
@@ -238,11 +238,21 @@ void AppendByteRunChunk(const uint8_t* pixels, int width, int height, Bytes* out
     }
     // The count is only a hint to readers; one that does not fit a byte is written as 0.
     (*out)[countAt] = static_cast<uint8_t>(packets <= 255 ? packets : 0);
+    if (out->size() - start > budget) {
+      out->resize(start);
+      return false;
+    }
   }
   EndChunk(out, start);
+  if (out->size() - start > budget) {
+    out->resize(start);
+    return false;
+  }
+  return true;
 }
 
-bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width, int height, Bytes* out) {
+DeltaChunk AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width, int height, Bytes* out,
+                               size_t budget) {
   const size_t start = BeginChunk(out, kFlicDeltaFlc);
   const size_t linesAt = out->size();
   AppendU16(out, 0);
@@ -257,7 +267,7 @@ bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
     int units = 0, shifted = 0;
     if (!FlcWords(before + offset, after + offset, width, &units, &shifted)) {
       out->resize(start);
-      return false;
+      return DeltaChunk::kNone;
     }
     while (skipped > 0) {
       const int n = std::min(skipped, 0x3FFF);
@@ -268,21 +278,30 @@ bool AppendFlcDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
     AppendU16(out, 0);
     PutU16(out, countAt, LinePackets<2>(before + offset, after + offset, width, units, shifted).Encode(out));
     ++lines;
+    if (out->size() - start > budget) {
+      out->resize(start);
+      return DeltaChunk::kOverBudget;
+    }
   }
   if (lines == 0) {
     out->resize(start);
-    return false;
+    return DeltaChunk::kNone;
   }
   PutU16(out, linesAt, lines);
   EndChunk(out, start);
-  return true;
+  if (out->size() - start > budget) {
+    out->resize(start);
+    return DeltaChunk::kOverBudget;
+  }
+  return DeltaChunk::kWritten;
 }
 
-bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width, int height, Bytes* out) {
+DeltaChunk AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width, int height, Bytes* out,
+                               size_t budget) {
   const size_t rowBytes = static_cast<size_t>(width);
   int first = 0;
   while (first < height && std::memcmp(before + first * rowBytes, after + first * rowBytes, rowBytes) == 0) ++first;
-  if (first == height) return false;
+  if (first == height) return DeltaChunk::kNone;
   int last = height - 1;
   while (std::memcmp(before + last * rowBytes, after + last * rowBytes, rowBytes) == 0) --last;
 
@@ -296,52 +315,69 @@ bool AppendFliDeltaChunk(const uint8_t* before, const uint8_t* after, int width,
     const int n = LinePackets<1>(before + offset, after + offset, width, width, width).Encode(out);
     if (n > 255) {
       out->resize(start);
-      return false;
+      return DeltaChunk::kNone;
     }
     (*out)[countAt] = static_cast<uint8_t>(n);
+    if (out->size() - start > budget) {
+      out->resize(start);
+      return DeltaChunk::kOverBudget;
+    }
   }
   EndChunk(out, start);
-  return true;
+  if (out->size() - start > budget) {
+    out->resize(start);
+    return DeltaChunk::kOverBudget;
+  }
+  return DeltaChunk::kWritten;
 }
 
-void EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
-                     const Palette& palette, Bytes* frame, Bytes* scratch) {
+bool EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
+                     const Palette& palette, Bytes* frame, Bytes* scratch, bool deltaFirst) {
   frame->clear();
   AppendU32(frame, 0);
   AppendU16(frame, kFlicFrameChunk);
   AppendU16(frame, 0);
   frame->resize(16, 0);
   unsigned chunks = 0;
+  bool delta = false;
+  auto appendDelta = [&](size_t budget) {
+    return format == FlicFormat::Flc ? AppendFlcDeltaChunk(before, after, width, height, frame, budget)
+                                     : AppendFliDeltaChunk(before, after, width, height, frame, budget);
+  };
   if (!before) {
     AppendPaletteChunk(format, palette, frame);
     AppendByteRunChunk(after, width, height, frame);
     chunks = 2;
-  } else {
-    const bool changed = format == FlicFormat::Flc ? AppendFlcDeltaChunk(before, after, width, height, frame)
-                                                   : AppendFliDeltaChunk(before, after, width, height, frame);
-    const size_t delta = frame->size() - 16;
-    // A whole frame takes at least a count and a packet of two bytes for every 127 pixels of each line.
-    const size_t leastWhole = 6 + static_cast<size_t>(height) * (1 + 2 * ((width + kMaxPacket - 1) / kMaxPacket));
-    if (changed && delta <= leastWhole) {
-      chunks = 1;
-    } else if (changed || std::memcmp(before, after, static_cast<size_t>(width) * height) != 0) {
-      scratch->clear();
+  } else if (std::memcmp(before, after, static_cast<size_t>(width) * height) != 0) {
+    chunks = 1;
+    // The delta is kept when it is no larger than the whole frame. A chunk that grows past the other's
+    // size is stopped there: it cannot be the one kept.
+    scratch->clear();
+    if (deltaFirst) {
+      delta = appendDelta(SIZE_MAX) == DeltaChunk::kWritten;
+      const size_t deltaSize = frame->size() - 16;
+      // A whole frame takes at least a count and a packet of two bytes for every 127 pixels of each line.
+      const size_t leastWhole = 6 + static_cast<size_t>(height) * (1 + 2 * ((width + kMaxPacket - 1) / kMaxPacket));
+      if (!delta || deltaSize > leastWhole)
+        delta = !AppendByteRunChunk(after, width, height, scratch, delta ? deltaSize - 1 : SIZE_MAX);
+    } else {
       AppendByteRunChunk(after, width, height, scratch);
-      if (!changed || delta > scratch->size()) {
-        frame->resize(16);
-        frame->insert(frame->end(), scratch->begin(), scratch->end());
-      }
-      chunks = 1;
+      delta = appendDelta(scratch->size()) == DeltaChunk::kWritten;
+    }
+    if (!delta) {
+      frame->resize(16);
+      frame->insert(frame->end(), scratch->begin(), scratch->end());
     }
   }
   PutU32(frame, 0, static_cast<uint32_t>(frame->size()));
   PutU16(frame, 6, chunks);
+  return delta;
 }
 
 Bytes EncodeFlicFrame(FlicFormat format, const uint8_t* before, const uint8_t* after, int width, int height,
                       const Palette& palette) {
   Bytes frame, scratch;
-  EncodeFlicFrame(format, before, after, width, height, palette, &frame, &scratch);
+  EncodeFlicFrame(format, before, after, width, height, palette, &frame, &scratch, true);
   return frame;
 }
 

@@ -77,8 +77,8 @@ bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* 
     file_.Abandon();
     return false;
   }
-  EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(), info_.width,
-                  info_.height, palette_, &chunk_, &scratch_);
+  deltaWon_ = EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(),
+                              info_.width, info_.height, palette_, &chunk_, &scratch_, deltaWon_);
   if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(file_.Size());
   if (!Write(chunk_, error)) {
     file_.Abandon();

@@ -45,6 +45,7 @@ class FlicFileWriter {
   Palette palette_;
   std::vector<uint8_t> first_, previous_;
   Bytes chunk_, scratch_;  // kept from frame to frame for their memory
+  bool deltaWon_ = false;  // the frame before was a delta
   uint32_t frames_ = 0;
   uint32_t secondFrameOffset_ = 0;
 };

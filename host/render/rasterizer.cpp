@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <cstring>
 
 #include "host/core/transform_math.h"
 #include "host/render/vector_clones.h"
@@ -149,6 +149,40 @@ inline PixelColor Shade(const ShadeChannels& colour, float cosine) {
   const float intensity = kAmbient + (1.0f - kAmbient) * std::min(1.0f, std::fabs(cosine));
   auto channel = [intensity](float value) { return RoundShade(std::min(255.0f, value * intensity)); };
   return channel(colour.red) | (channel(colour.green) << 8) | (channel(colour.blue) << 16);
+}
+
+// The shades of faces whose normals are turned into the world without changing angles: the light is
+// then in the mesh's space. Eight faces at a time, each as Shade gives it.
+SKELVANE_VECTOR_CLONES
+void ShadeFaces(size_t n, const Point3* normals, Point3 light, ShadeChannels colour, PixelColor* shades) {
+  static_assert(sizeof(Point3) == 3 * sizeof(float));
+  const float* xyz = &normals[0].x;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    FloatLanes v0, v1, v2;
+    std::memcpy(&v0, xyz + 3 * i, sizeof v0);
+    std::memcpy(&v1, xyz + 3 * i + 8, sizeof v1);
+    std::memcpy(&v2, xyz + 3 * i + 16, sizeof v2);
+    const FloatLanes x = __builtin_shuffle(__builtin_shuffle(v0, v1, IntLanes{0, 3, 6, 9, 12, 15, 0, 0}), v2,
+                                           IntLanes{0, 1, 2, 3, 4, 5, 10, 13});
+    const FloatLanes y = __builtin_shuffle(__builtin_shuffle(v0, v1, IntLanes{1, 4, 7, 10, 13, 0, 0, 0}), v2,
+                                           IntLanes{0, 1, 2, 3, 4, 8, 11, 14});
+    const FloatLanes z = __builtin_shuffle(__builtin_shuffle(v0, v1, IntLanes{2, 5, 8, 11, 14, 0, 0, 0}), v2,
+                                           IntLanes{0, 1, 2, 3, 4, 9, 12, 15});
+    const FloatLanes cosine = x * light.x + y * light.y + z * light.z;
+    const FloatLanes along = reinterpret_cast<FloatLanes>(reinterpret_cast<IntLanes>(cosine) & 0x7fffffff);
+    const FloatLanes intensity = kAmbient + (1.0f - kAmbient) * (along < 1.0f ? along : 1.0f);
+    const float channels[3] = {colour.red, colour.green, colour.blue};
+    IntLanes shade = {};
+    for (int k = 0; k < 3; ++k) {
+      const FloatLanes shaded = channels[k] * intensity;
+      const FloatLanes limited = shaded < 255.0f ? shaded : 255.0f;
+      const IntLanes whole = __builtin_convertvector(limited, IntLanes);
+      shade |= (whole - (limited - __builtin_convertvector(whole, FloatLanes) >= 0.5f)) << (8 * k);  // true is -1
+    }
+    std::memcpy(shades + i, &shade, sizeof shade);
+  }
+  for (; i < n; ++i) shades[i] = Shade(colour, DotProd(normals[i], light));
 }
 
 }  // namespace
@@ -329,11 +363,12 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
   if (visible.needsCodes) ClipCodes(stage, view_.nearClip, view_.farClip, n, cx, cy, cz, codes_.data());
 
   const ShadeChannels colour(draw.colour);
-  // Neighbouring faces often lie in one plane: their shade is worked out once.
-  float shadedCosine = std::numeric_limits<float>::quiet_NaN();
-  PixelColor shade = 0;
   const uint16_t* corners = mesh.corners.data() + static_cast<size_t>(cluster.firstFace) * 3;
   const Point3* normals = mesh.normals.data() + cluster.firstFace;
+  if (placed.keepsAngles) {
+    if (shades_.size() < cluster.faceCount) shades_.resize(cluster.faceCount);
+    ShadeFaces(cluster.faceCount, normals, placed.light, colour, shades_.data());
+  }
   Point3 polygon[kMaxClippedVertices];
   Point3 scratch[kMaxClippedVertices];
   // When the rows drawn are a band of the frame, faces that reach none of their pixel centres are left
@@ -355,11 +390,13 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
       const int32_t low = std::min({sy[i0], sy[i1], sy[i2]}), high = std::max({sy[i0], sy[i1], sy[i2]});
       if (high < firstCentre || low > lastCentre) continue;
     }
-    const float cosine = placed.keepsAngles ? DotProd(normals[f], placed.light) : Cosine(placed, normals[f]);
-    if (cosine > 1.5f) continue;
-    if (!(cosine == shadedCosine)) {
+    PixelColor shade;
+    if (placed.keepsAngles) {
+      shade = shades_[f];
+    } else {
+      const float cosine = Cosine(placed, normals[f]);
+      if (cosine > 1.5f) continue;
       shade = Shade(colour, cosine);
-      shadedCosine = cosine;
     }
     if (!(any & kClipBeforeDrawing)) {
       target_.DrawTriangle({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);

@@ -2,6 +2,7 @@
 // colour per mesh under a fixed light.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "host/render/frame_image.h"
@@ -22,8 +23,8 @@ PixelColor ShadeFlat(WireColor colour, float cosine);
 // A shaded channel (0 to 255) to the nearest step, halves up, in float alone: value - whole is exact for
 // values >= 0, so this gives what adding a half in double and truncating gives.
 inline unsigned RoundShade(float value) {
-  const unsigned whole = static_cast<unsigned>(value);
-  return whole + (value - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+  const int32_t whole = static_cast<int32_t>(value);
+  return static_cast<unsigned>(whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
 struct MeshDraw {
@@ -73,6 +74,7 @@ class Rasterizer {
   std::vector<int32_t> screenX_, screenY_;
   std::vector<float> inverseDepth_;
   std::vector<uint32_t> codes_;
+  std::vector<PixelColor> shades_;  // per face of the cluster being drawn
 };
 
 }  // namespace host

@@ -25,41 +25,61 @@ void CompressRows(const FrameImage& image, int top, int bottom, RunLengthFrame* 
   frame->height = bottom - top;
   const size_t count = static_cast<size_t>(bottom - top) * image.width;
   std::vector<uint32_t>& runs = frame->runs;
-  runs.resize(count);  // a run per pixel at most
+  runs.clear();
   if (count == 0) return;
   const PixelColor* pixels = image.colour.data() + static_cast<size_t>(top) * image.width;
   uint32_t* out = runs.data();
-  size_t done = 0;  // runs written
-  PixelColor colour = pixels[0] & kColourMask;
-  uint32_t length = 1;
-  // Without a branch per pixel: the run so far is written at every pixel, and kept when the pixel ends it.
-  auto step = [&](PixelColor next) {
-    next &= kColourMask;
-    const bool ends = next != colour || length == kMaxRun;
-    out[done] = colour | (length - 1) << 24;
-    done += ends;
-    length = ends ? 1 : length + 1;
-    colour = next;
+  size_t done = 0;   // runs written
+  size_t start = 0;  // of the run not yet written
+  // Room for n more runs; the vector grows only as far as runs are written (its new elements are zeroed).
+  auto room = [&](size_t n) {
+    if (runs.size() >= done + n) return;
+    runs.resize(std::max(done + n, 2 * runs.size()));
+    out = runs.data();
   };
+  // Writes the run from start to end, in pieces of at most kMaxRun.
+  auto write = [&](size_t end) {
+    const PixelColor colour = pixels[start] & kColourMask;
+    size_t length = end - start;
+    for (; length > kMaxRun; length -= kMaxRun) out[done++] = colour | (kMaxRun - 1) << 24;
+    out[done++] = colour | static_cast<uint32_t>(length - 1) << 24;
+    start = end;
+  };
+  // A block's pixels are first compared with the one before them, without a branch per pixel, noting
+  // where runs start; then its runs are written.
+  constexpr size_t kBlock = 512;
+  uint32_t starts[kBlock];
   typedef uint32_t Lanes __attribute__((vector_size(16)));
-  size_t i = 1;
-  for (; i + 8 <= count; i += 8) {
-    // Eight pixels that go on the run are passed at once.
-    Lanes a, b;
-    std::memcpy(&a, pixels + i, sizeof a);
-    std::memcpy(&b, pixels + i + 4, sizeof b);
-    const Lanes want = Lanes{} + colour;
-    const Lanes differs = ((a & kColourMask) != want) | ((b & kColourMask) != want);
-    uint64_t half[2];
-    std::memcpy(half, &differs, sizeof half);
-    if ((half[0] | half[1]) == 0 && length + 8 <= kMaxRun) {
-      length += 8;
-      continue;
+  for (size_t block = 1; block < count; block += kBlock) {
+    const size_t stop = std::min(count, block + kBlock);
+    size_t found = 0;
+    PixelColor previous = pixels[block - 1] & kColourMask;
+    auto compare = [&](size_t i) {
+      const PixelColor colour = pixels[i] & kColourMask;
+      starts[found] = static_cast<uint32_t>(i);
+      found += colour != previous;
+      previous = colour;
+    };
+    size_t i = block;
+    for (; i + 8 <= stop; i += 8) {
+      // Eight pixels of the colour before them are passed at once.
+      Lanes a, b;
+      std::memcpy(&a, pixels + i, sizeof a);
+      std::memcpy(&b, pixels + i + 4, sizeof b);
+      const Lanes want = Lanes{} + previous;
+      const Lanes differs = ((a & kColourMask) != want) | ((b & kColourMask) != want);
+      uint64_t half[2];
+      std::memcpy(half, &differs, sizeof half);
+      if ((half[0] | half[1]) == 0) continue;
+      for (size_t k = 0; k < 8; ++k) compare(i + k);
     }
-    for (size_t k = 0; k < 8; ++k) step(pixels[i + k]);
+    for (; i < stop; ++i) compare(i);
+    // A run per start, and the pieces of runs longer than kMaxRun: at most one for each kMaxRun pixels.
+    room(found + (stop - start) / kMaxRun + 1);
+    for (size_t k = 0; k < found; ++k) write(starts[k]);
   }
-  for (; i < count; ++i) step(pixels[i]);
-  out[done++] = colour | (length - 1) << 24;
+  room((count - start) / kMaxRun + 1);
+  write(count);
   runs.resize(done);
 }
 

@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-// Eight pixels of a block row at a time, in the machine's vector registers.
-typedef int32_t IntLanes __attribute__((vector_size(32)));
-typedef float FloatLanes __attribute__((vector_size(32)));
 
 // How far a block's first sample lies before the triangle's bounds, at most (in subpixels).
 constexpr int32_t kOriginReach = kBlockSize << kSubpixelBits;
@@ -96,20 +93,25 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
 
       FloatLanes w = depth + laneF * s.depthStepX;
       FloatLanes least = FloatLanes{} + std::numeric_limits<float>::infinity();
+      // In locals, which the stores below cannot alias: else each row would read them again.
+      float* const depthOut = out.depth;
+      PixelColor* const colourOut = out.colour;
+      const size_t width = static_cast<size_t>(out.width);
+      const float rowStep = s.depthStepY;
       // One row of the block: the covered lanes that pass the depth test take the triangle.
       auto row = [&](const IntLanes& covered) {
         FloatLanes stored;
         IntLanes colour;
-        std::memcpy(&stored, out.depth + at, sizeof stored);
-        std::memcpy(&colour, out.colour + at, sizeof colour);
+        std::memcpy(&stored, depthOut + at, sizeof stored);
+        std::memcpy(&colour, colourOut + at, sizeof colour);
         const IntLanes pass = covered & (w > stored);
         stored = pass ? w : stored;
         colour = pass ? fill : colour;
-        std::memcpy(out.depth + at, &stored, sizeof stored);
-        std::memcpy(out.colour + at, &colour, sizeof colour);
+        std::memcpy(depthOut + at, &stored, sizeof stored);
+        std::memcpy(colourOut + at, &colour, sizeof colour);
         least = stored < least ? stored : least;
-        w += s.depthStepY;
-        at += out.width;
+        w += rowStep;
+        at += width;
       };
       if (full) {
         const IntLanes all = IntLanes{} - 1;
@@ -129,9 +131,14 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
           e[2] += stepY[2];
         }
       }
-      float lowest = least[0];
-      for (int i = 1; i < kBlockSize; ++i) lowest = std::min(lowest, least[i]);
-      blockMin[bx] = lowest;
+      // The least of the lanes in three steps of halves, not seven one lane after another.
+      FloatLanes other = __builtin_shuffle(least, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
+      least = other < least ? other : least;
+      other = __builtin_shuffle(least, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
+      least = other < least ? other : least;
+      other = __builtin_shuffle(least, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
+      least = other < least ? other : least;
+      blockMin[bx] = least[0];
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "host/render/view_clipping.h"
 #include "tests/support/test_meshes.h"
@@ -260,6 +261,42 @@ TEST(Rasterizer, ClusteredMeshDrawsWhatItsFacesDrawOneByOne) {
     EXPECT_GT(whole.Drawn(), 1000) << k;
     EXPECT_EQ(whole.image.colour, single.image.colour) << k;
   }
+}
+
+// Meshes placed without a change of angles are shaded many faces at a time: each face must get the shade
+// it gets drawn alone.
+TEST(Rasterizer, FacesShadedTogetherGetTheShadeOfEachAlone) {
+  Mesh dome;
+  constexpr int kRings = 12, kSpokes = 24;
+  for (int j = 0; j <= kRings; ++j)
+    for (int i = 0; i < kSpokes; ++i) {
+      const float up = 1.5f * j / kRings, around = 6.2831853f * i / kSpokes;
+      dome.verts.push_back(Point3(4 * std::cos(up) * std::cos(around), 4 * std::cos(up) * std::sin(around), 4 * std::sin(up)));
+    }
+  for (int j = 0; j < kRings; ++j)
+    for (int i = 0; i < kSpokes; ++i) {
+      const uint32_t a = j * kSpokes + i, b = j * kSpokes + (i + 1) % kSpokes, c = a + kSpokes, d = b + kSpokes;
+      Face first, second;
+      first.setVerts(a, b, d);
+      second.setVerts(a, d, c);
+      dome.faces.push_back(first);
+      dome.faces.push_back(second);
+    }
+  Matrix3 placed = Matrix3(Point3(0, 1, 0), Point3(-1, 0, 0), Point3(0, 0, 1), Point3(0.5f, -0.3f, 0));
+  const Matrix3 camera = LookAt(Point3(3, -14, 7), Point3(0, 0, 1));
+  Frame whole{camera};
+  whole.rasterizer.DrawMesh(dome, placed, RGBColor(230, 140, 61));
+  Frame single{camera};
+  for (const Face& face : dome.faces) {
+    Mesh one;
+    for (uint32_t v : face.v) one.verts.push_back(dome.verts[v]);
+    one.faces.push_back(Face());
+    one.faces.back().setVerts(0, 1, 2);
+    single.rasterizer.DrawMesh(one, placed, RGBColor(230, 140, 61));
+  }
+  std::set<PixelColor> shades(whole.image.colour.begin(), whole.image.colour.end());
+  EXPECT_GT(shades.size(), 20u);
+  EXPECT_EQ(whole.image.colour, single.image.colour);
 }
 
 TEST(Rasterizer, FlatShadingFollowsTheLight) {
