@@ -53,8 +53,10 @@ bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
 
 FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
     : options_(options), count_(count), slots_(std::max<size_t>(1, window)) {
-  // The caller draws too, while it waits for a frame.
-  for (int i = 1; i < std::min(threads, kMostThreads); ++i) {
+  // The caller draws too, while it waits for a frame; nobody draws less than a block row of a frame.
+  const uint64_t blockRows = (static_cast<uint64_t>(std::max(options.height, 1)) + kBlockSize - 1) / kBlockSize;
+  const int useful = static_cast<int>(std::min<uint64_t>(kMostThreads, std::max<uint64_t>(1, count) * blockRows));
+  for (int i = 1; i < std::min(threads, useful); ++i) {
     // Fewer workers than asked for only makes it slower; with none the caller draws.
     try {
       workers_.emplace_back([this] { Work(); });

@@ -45,8 +45,8 @@ class FramePipeline {
     const FrameScene* source = nullptr;
     State state = kFree;
     int bands = 0, nextBand = 0, bandsEnded = 0;
-    bool ready = false;               // its canvas is there: bands may be taken
-    FrameImage* canvas = nullptr;     // the bands draw into it
+    bool ready = false;            // its canvas is there: bands may be taken
+    FrameImage* canvas = nullptr;  // the bands draw into it
     std::vector<RunLengthFrame> bandRuns;
     bool failed = false;
     std::string error;

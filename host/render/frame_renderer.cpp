@@ -80,7 +80,8 @@ bool RenderFrames(const std::vector<FrameScene>& frames, const RenderOptions& op
   FramePipeline pipeline(options, window, threads, frames.size());
   size_t handedIn = 0;
   for (size_t next = 0; next < frames.size(); ++next) {
-    for (; handedIn < frames.size() && handedIn < next + window; ++handedIn) pipeline.HandIn(handedIn, &frames[handedIn]);
+    for (; handedIn < frames.size() && handedIn < next + window; ++handedIn)
+      pipeline.HandIn(handedIn, &frames[handedIn]);
     if (!pipeline.Take(next, &(*images)[next], error)) return false;
   }
   return true;

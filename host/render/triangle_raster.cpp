@@ -131,9 +131,14 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
           e[2] += stepY[2];
         }
       }
-      float lowest = least[0];
-      for (int i = 1; i < kBlockSize; ++i) lowest = std::min(lowest, least[i]);
-      blockMin[bx] = lowest;
+      // The least of the lanes in three steps of halves, not seven one lane after another.
+      FloatLanes other = __builtin_shuffle(least, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
+      least = other < least ? other : least;
+      other = __builtin_shuffle(least, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
+      least = other < least ? other : least;
+      other = __builtin_shuffle(least, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
+      least = other < least ? other : least;
+      blockMin[bx] = least[0];
     }
   }
 }

@@ -45,8 +45,8 @@ std::vector<RenderItem> Scene() {
   for (WireColor colour : {RGBColor(90, 90, 200), RGBColor(200, 200, 90)})
     items.push_back(
         MakeRenderItem(std::make_shared<Mesh>(MakeGroundMesh(-60, 20, 60, 60, 1.5f)), Matrix3(), colour, "Ground"));
-  items.push_back(MakeRenderItem(std::make_shared<Mesh>(MakeBoxMesh(Point3(-30, -30, 4), Point3(6, 6, 6))),
-                                 Matrix3(), RGBColor(240, 120, 0), "Near"));
+  items.push_back(MakeRenderItem(std::make_shared<Mesh>(MakeBoxMesh(Point3(-30, -30, 4), Point3(6, 6, 6))), Matrix3(),
+                                 RGBColor(240, 120, 0), "Near"));
   return items;
 }
 
@@ -80,7 +80,7 @@ TEST(FrameBands, RowsDrawnBandByBandAreTheFrameDrawnWhole) {
       {83, 61, {0, 24, 32, 56}},         // odd sizes, the last band partial
       {83, 61, {0, 56}},                 // a last band of the partial block row alone
       {40, 13, {0, 8}},
-      {160, 120, {0, 16, 16, 64}},       // an empty band among them
+      {160, 120, {0, 16, 16, 64}},  // an empty band among them
   };
   for (const Case& c : cases)
     for (const FrameScene& frame : frames) {
@@ -105,10 +105,9 @@ TEST(FrameBands, ManyThreadsRenderTheBytesOfOne) {
   struct Case {
     int width, height, frames;
   } cases[] = {
-      {320, 240, 1}, {320, 240, 3}, {83, 61, 1}, {83, 61, 5},
-      {40, 13, 2},  // more threads than block rows
-      {7, 5, 1},    // less than a block
-      {64, 48, 40},
+      // Rows in no whole number of blocks, more threads than block rows (40 x 13), less than a block (7 x 5).
+      {320, 240, 1}, {320, 240, 3}, {83, 61, 1}, {83, 61, 5}, {250, 250, 1},
+      {250, 250, 5}, {160, 130, 2}, {40, 13, 2}, {7, 5, 1},   {64, 48, 40},
   };
   for (const Case& c : cases) {
     const std::vector<FrameScene> frames = Frames(c.frames);
@@ -147,8 +146,9 @@ TEST(RunLengthFrame, RowsCompressedApartAndJoinedAreTheFrameCompressedWhole) {
   image.Resize(300, 20);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 300; ++x)
-      image.colour[static_cast<size_t>(y) * 300 + x] = y < 9 ? 0x112233 : y < 13 ? (x / 40 % 2 ? 0x445566 : 0x112233)
-                                                                                 : 0x778899;
+      image.colour[static_cast<size_t>(y) * 300 + x] = y < 9    ? 0x112233
+                                                       : y < 13 ? (x / 40 % 2 ? 0x445566 : 0x112233)
+                                                                : 0x778899;
   image.colour[5] = 0xff0000 | 0xff000000u;  // bits above the colour are not part of it
   for (const std::vector<int>& tops :
        {std::vector<int>{0, 3, 9, 10, 13, 16}, std::vector<int>{0, 1}, std::vector<int>{0, 12, 12}}) {
