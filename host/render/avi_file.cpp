@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -145,22 +146,23 @@ bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, cons
   return true;
 }
 
-bool AviFileWriter::WriteFrame(const Bytes& data, std::string* error) {
-  Bytes chunk;
-  chunk.reserve(data.size() + 8);
-  AppendFourCC(&chunk, "00db");
-  AppendU32(&chunk, static_cast<uint32_t>(data.size()));
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  if (chunk.size() % 2) chunk.push_back(0);
-  if (!Write(chunk, error)) {
+uint8_t* AviFileWriter::NewFrameChunk(size_t dataBytes) {
+  chunk_.assign(8 + dataBytes + dataBytes % 2, 0);
+  std::memcpy(chunk_.data(), "00db", 4);
+  PutU32(&chunk_, 4, static_cast<uint32_t>(dataBytes));
+  return chunk_.data() + 8;
+}
+
+bool AviFileWriter::WriteFrame(size_t dataBytes, std::string* error) {
+  if (!Write(chunk_, error)) {
     file_.Abandon();
     return false;
   }
   AppendFourCC(&index_, "00db");
   AppendU32(&index_, kKeyFrame);
   AppendU32(&index_, static_cast<uint32_t>(4 + frameBytes_));  // counted from the 'movi' code
-  AppendU32(&index_, static_cast<uint32_t>(data.size()));
-  frameBytes_ += chunk.size();
+  AppendU32(&index_, static_cast<uint32_t>(dataBytes));
+  frameBytes_ += chunk_.size();
   ++frames_;
   return true;
 }
@@ -175,27 +177,29 @@ bool AviFileWriter::FrameFits(size_t pixels, int bitsPerPixel, std::string* erro
 
 bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
   if (!FrameFits(indices.size(), 8, error)) return false;
-  Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
+  const size_t dataBytes = static_cast<size_t>(stride_) * info_.height;
+  uint8_t* data = NewFrameChunk(dataBytes);
   for (int y = 0; y < info_.height; ++y) {
     const uint8_t* source = indices.data() + static_cast<size_t>(y) * info_.width;
-    std::copy(source, source + info_.width, data.begin() + static_cast<size_t>(info_.height - 1 - y) * stride_);
+    std::copy(source, source + info_.width, data + static_cast<size_t>(info_.height - 1 - y) * stride_);
   }
-  return WriteFrame(data, error);
+  return WriteFrame(dataBytes, error);
 }
 
 bool AviFileWriter::AddFrame(const std::vector<uint32_t>& colours, std::string* error) {
   if (!FrameFits(colours.size(), 24, error)) return false;
-  Bytes data(static_cast<size_t>(stride_) * info_.height, 0);
+  const size_t dataBytes = static_cast<size_t>(stride_) * info_.height;
+  uint8_t* data = NewFrameChunk(dataBytes);
   for (int y = 0; y < info_.height; ++y) {
     const uint32_t* source = colours.data() + static_cast<size_t>(y) * info_.width;
-    uint8_t* row = data.data() + static_cast<size_t>(info_.height - 1 - y) * stride_;
+    uint8_t* row = data + static_cast<size_t>(info_.height - 1 - y) * stride_;
     for (int x = 0; x < info_.width; ++x) {
       row[3 * x] = static_cast<uint8_t>(BlueOf(source[x]));
       row[3 * x + 1] = static_cast<uint8_t>(GreenOf(source[x]));
       row[3 * x + 2] = static_cast<uint8_t>(RedOf(source[x]));
     }
   }
-  return WriteFrame(data, error);
+  return WriteFrame(dataBytes, error);
 }
 
 bool AviFileWriter::Finish(std::string* error) {

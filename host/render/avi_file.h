@@ -43,7 +43,9 @@ class AviFileWriter {
   Bytes Headers() const;
   // An open movie of that depth and size; anything else ends the movie.
   bool FrameFits(size_t pixels, int bitsPerPixel, std::string* error);
-  bool WriteFrame(const Bytes& data, std::string* error);
+  // The frame chunk for dataBytes of frame, zeroed: where they go.
+  uint8_t* NewFrameChunk(size_t dataBytes);
+  bool WriteFrame(size_t dataBytes, std::string* error);
   bool Write(const Bytes& bytes, std::string* error);
 
   MovieOutputFile file_;  // removed unless the movie is finished
@@ -53,7 +55,7 @@ class AviFileWriter {
   uint32_t frames_ = 0;
   uint64_t frameBytes_ = 0;  // bytes of the frame chunks
   Bytes index_;
-  Bytes row_;
+  Bytes chunk_;  // the frame being written, kept for its memory
 };
 
 }  // namespace host
