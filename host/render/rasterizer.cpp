@@ -377,6 +377,7 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
   constexpr int32_t kHalf = 1 << (kSubpixelBits - 1);
   const int32_t firstCentre = (target_.Top() << kSubpixelBits) + kHalf;
   const int32_t lastCentre = ((target_.Bottom() - 1) << kSubpixelBits) + kHalf;
+  TriangleBatch batch;
   for (uint32_t f = 0; f < cluster.faceCount; ++f) {
     const uint32_t i0 = corners[3 * f], i1 = corners[3 * f + 1], i2 = corners[3 * f + 2];
     unsigned any = 0;
@@ -399,9 +400,12 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
       shade = Shade(colour, cosine);
     }
     if (!(any & kClipBeforeDrawing)) {
-      target_.DrawTriangle({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);
+      batch.Add({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);
+      if (batch.Full()) target_.DrawTriangles(&batch);
       continue;
     }
+    // Faces are drawn in their order, which decides between equal depths.
+    target_.DrawTriangles(&batch);
     polygon[0] = Point3(cx[i0], cy[i0], cz[i0]);
     polygon[1] = Point3(cx[i1], cy[i1], cz[i1]);
     polygon[2] = Point3(cx[i2], cy[i2], cz[i2]);
@@ -411,6 +415,7 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
     for (int k = 0; k < count; ++k) projected[k] = Project(polygon[k]);
     for (int k = 1; k + 1 < count; ++k) target_.DrawTriangle(projected[0], projected[k], projected[k + 1], shade);
   }
+  target_.DrawTriangles(&batch);
 }
 
 }  // namespace host

@@ -238,6 +238,147 @@ void RasterTarget::DrawTriangle(const RasterVertex& a, const RasterVertex& b, co
   }
 }
 
+namespace {
+
+// Lanes whose products and differences wrap: those of the triangles too wide for 32 bits are computed and
+// not used.
+typedef uint32_t WrapLanes __attribute__((vector_size(32)));
+
+// What a lane of the batch comes to.
+constexpr int32_t kSkip = 0, kNarrow = 1, kWide = 2;
+
+// The setups of a batch's triangles, lane by lane, as SetUpAndDraw<int32_t> works them out one at a time.
+struct BatchSetup {
+  alignas(32) int32_t kind[8];
+  alignas(32) int32_t edgeAtOrigin[3][8], stepX[3][8], stepY[3][8];
+  alignas(32) int32_t originX[8], originY[8], blockX0[8], blockX1[8], blockY0[8], blockY1[8];
+  alignas(32) float depthAtOrigin[8], depthStepX[8], depthStepY[8], nearest[8];
+};
+
+SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, int top, int bottom, BatchSetup* out) {
+  static_assert(TriangleBatch::kCapacity == 8);
+  constexpr int32_t kHalf = 1 << (kSubpixelBits - 1);
+  IntLanes ax, bx, cx, ay, by, cy;
+  FloatLanes aw, bw, cw;
+  std::memcpy(&ax, batch.x[0], sizeof ax);
+  std::memcpy(&bx, batch.x[1], sizeof bx);
+  std::memcpy(&cx, batch.x[2], sizeof cx);
+  std::memcpy(&ay, batch.y[0], sizeof ay);
+  std::memcpy(&by, batch.y[1], sizeof by);
+  std::memcpy(&cy, batch.y[2], sizeof cy);
+  std::memcpy(&aw, batch.inverseDepth[0], sizeof aw);
+  std::memcpy(&bw, batch.inverseDepth[1], sizeof bw);
+  std::memcpy(&cw, batch.inverseDepth[2], sizeof cw);
+  IntLanes lowX = bx < cx ? bx : cx, highX = bx < cx ? cx : bx;
+  lowX = ax < lowX ? ax : lowX;
+  highX = ax < highX ? highX : ax;
+  IntLanes lowY = by < cy ? by : cy, highY = by < cy ? cy : by;
+  lowY = ay < lowY ? ay : lowY;
+  highY = ay < highY ? highY : ay;
+  const IntLanes zero = IntLanes{};
+  IntLanes minX = (lowX + (kHalf - 1)) >> kSubpixelBits;
+  minX = minX < 0 ? zero : minX;
+  IntLanes maxX = (highX - kHalf) >> kSubpixelBits;
+  maxX = maxX < width - 1 ? maxX : zero + (width - 1);
+  IntLanes firstRow = (lowY + (kHalf - 1)) >> kSubpixelBits;
+  firstRow = firstRow < 0 ? zero : firstRow;
+  const IntLanes minY = firstRow < top ? zero + top : firstRow;
+  IntLanes maxY = (highY - kHalf) >> kSubpixelBits;
+  maxY = maxY < bottom - 1 ? maxY : zero + (bottom - 1);
+  const IntLanes empty = (minX > maxX) | (minY > maxY);
+  const IntLanes narrow = (highX - lowX <= kNarrowExtent) & (highY - lowY <= kNarrowExtent);
+  IntLanes area = reinterpret_cast<IntLanes>(reinterpret_cast<WrapLanes>(bx - ax) * reinterpret_cast<WrapLanes>(cy - ay) -
+                                             reinterpret_cast<WrapLanes>(by - ay) * reinterpret_cast<WrapLanes>(cx - ax));
+  IntLanes kind = empty ? zero : narrow ? (area != 0 ? zero + kNarrow : zero) : zero + kWide;
+  const IntLanes alive = zero + (IntLanes{0, 1, 2, 3, 4, 5, 6, 7} < batch.count);
+  kind = alive ? kind : zero;
+  std::memcpy(out->kind, &kind, sizeof kind);
+
+  const IntLanes swap = area < 0;
+  area = swap ? reinterpret_cast<IntLanes>(-reinterpret_cast<WrapLanes>(area)) : area;
+  const IntLanes x[3] = {ax, swap ? cx : bx, swap ? bx : cx}, y[3] = {ay, swap ? cy : by, swap ? by : cy};
+  const FloatLanes w[3] = {aw, swap ? cw : bw, swap ? bw : cw};
+  const IntLanes blockX0 = minX >> 3, blockY0 = minY >> 3;
+  static_assert(kBlockSize == 8);
+  const IntLanes originX = blockX0 << 3, originY = (firstRow >> 3) << 3;
+  std::memcpy(out->blockX0, &blockX0, sizeof blockX0);
+  const IntLanes blockX1 = maxX >> 3, blockY1 = maxY >> 3;
+  std::memcpy(out->blockX1, &blockX1, sizeof blockX1);
+  std::memcpy(out->blockY0, &blockY0, sizeof blockY0);
+  std::memcpy(out->blockY1, &blockY1, sizeof blockY1);
+  std::memcpy(out->originX, &originX, sizeof originX);
+  std::memcpy(out->originY, &originY, sizeof originY);
+  const IntLanes sampleX = (originX << kSubpixelBits) + kHalf, sampleY = (originY << kSubpixelBits) + kHalf;
+  for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    const IntLanes dx = x[j] - x[k], dy = y[j] - y[k];
+    const IntLanes topLeft = ((dy == 0) & (dx > 0)) | (dy < 0);
+    // topLeft is -1 where true: its complement takes one off where it is not.
+    const IntLanes exact = reinterpret_cast<IntLanes>(
+        reinterpret_cast<WrapLanes>(dx) * reinterpret_cast<WrapLanes>(sampleY - y[k]) -
+        reinterpret_cast<WrapLanes>(dy) * reinterpret_cast<WrapLanes>(sampleX - x[k]) + reinterpret_cast<WrapLanes>(~topLeft));
+    const IntLanes edge = exact >> kSubpixelBits, stepX = -dy;
+    std::memcpy(out->edgeAtOrigin[k], &edge, sizeof edge);
+    std::memcpy(out->stepX[k], &stepX, sizeof stepX);
+    std::memcpy(out->stepY[k], &dx, sizeof dx);
+  }
+
+  const FloatLanes e1x = __builtin_convertvector(x[1] - x[0], FloatLanes);
+  const FloatLanes e1y = __builtin_convertvector(y[1] - y[0], FloatLanes);
+  const FloatLanes e2x = __builtin_convertvector(x[2] - x[0], FloatLanes);
+  const FloatLanes e2y = __builtin_convertvector(y[2] - y[0], FloatLanes);
+  const FloatLanes e1w = w[1] - w[0], e2w = w[2] - w[0];
+  // Lanes without a triangle divide by one.
+  const FloatLanes perArea = kSubpixelScale / __builtin_convertvector(kind == kNarrow ? area : zero + 1, FloatLanes);
+  const FloatLanes depthStepX = (e1w * e2y - e2w * e1y) * perArea;
+  const FloatLanes depthStepY = (e2w * e1x - e1w * e2x) * perArea;
+  const FloatLanes depthAtOrigin = w[0] + __builtin_convertvector(sampleX - x[0], FloatLanes) / kSubpixelScale * depthStepX +
+                                   __builtin_convertvector(sampleY - y[0], FloatLanes) / kSubpixelScale * depthStepY;
+  FloatLanes nearest = w[0] < w[1] ? w[1] : w[0];
+  nearest = nearest < w[2] ? w[2] : nearest;
+  std::memcpy(out->depthAtOrigin, &depthAtOrigin, sizeof depthAtOrigin);
+  std::memcpy(out->depthStepX, &depthStepX, sizeof depthStepX);
+  std::memcpy(out->depthStepY, &depthStepY, sizeof depthStepY);
+  std::memcpy(out->nearest, &nearest, sizeof nearest);
+}
+
+}  // namespace
+
+void RasterTarget::DrawTriangles(TriangleBatch* batch) {
+  if (batch->count == 0) return;
+  BatchSetup setup;
+  SetUpBatch(*batch, width_, top_, bottom_, &setup);
+  const Buffers out{colour_, depth_, width_, top_, bottom_, blockMin_.data(), blocksAcross_};
+  for (int i = 0; i < batch->count; ++i) {
+    if (setup.kind[i] == kSkip) continue;
+    if (setup.kind[i] == kWide) {
+      DrawTriangle({batch->x[0][i], batch->y[0][i], batch->inverseDepth[0][i]},
+                   {batch->x[1][i], batch->y[1][i], batch->inverseDepth[1][i]},
+                   {batch->x[2][i], batch->y[2][i], batch->inverseDepth[2][i]}, batch->colour[i]);
+      continue;
+    }
+    TriangleSetup<int32_t> s;
+    for (int k = 0; k < 3; ++k) {
+      s.edgeAtOrigin[k] = setup.edgeAtOrigin[k][i];
+      s.stepX[k] = setup.stepX[k][i];
+      s.stepY[k] = setup.stepY[k][i];
+    }
+    s.originX = setup.originX[i];
+    s.originY = setup.originY[i];
+    s.blockX0 = setup.blockX0[i];
+    s.blockX1 = setup.blockX1[i];
+    s.blockY0 = setup.blockY0[i];
+    s.blockY1 = setup.blockY1[i];
+    s.depthAtOrigin = setup.depthAtOrigin[i];
+    s.depthStepX = setup.depthStepX[i];
+    s.depthStepY = setup.depthStepY[i];
+    s.nearest = setup.nearest[i];
+    s.colour = batch->colour[i];
+    DrawBlocks(s, out);
+  }
+  batch->count = 0;
+}
+
 bool RasterTarget::Hidden(int x0, int y0, int x1, int y1, float inverseDepth) const {
   x0 = std::max(x0, 0);
   y0 = std::max(y0, top_);

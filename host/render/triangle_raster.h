@@ -27,6 +27,27 @@ struct RasterVertex {
   float inverseDepth;
 };
 
+// Triangles to be drawn together: they are set up side by side in vector lanes, which costs less
+// than one at a time for the small triangles of dense meshes, and drawn in the order added.
+struct TriangleBatch {
+  static constexpr int kCapacity = 8;
+  int count = 0;
+  alignas(32) int32_t x[3][kCapacity] = {}, y[3][kCapacity] = {};
+  alignas(32) float inverseDepth[3][kCapacity] = {};
+  alignas(32) PixelColor colour[kCapacity] = {};
+
+  bool Full() const { return count == kCapacity; }
+  void Add(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, PixelColor shade) {
+    const RasterVertex* v[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+      x[k][count] = v[k]->x;
+      y[k][count] = v[k]->y;
+      inverseDepth[k][count] = v[k]->inverseDepth;
+    }
+    colour[count++] = shade;
+  }
+};
+
 // Where triangles go: the rows [top, bottom) of a frame image and, per block, a lower bound of the
 // inverse depths stored in it.
 class RasterTarget {
@@ -37,6 +58,9 @@ class RasterTarget {
   // Coverage follows the top-left rule on the subpixel grid, so triangles that share an edge neither
   // overlap nor leave a gap. Vertices lie within the guard band.
   void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, PixelColor colour);
+
+  // Draws the batch's triangles as DrawTriangle would one after another, and empties it.
+  void DrawTriangles(TriangleBatch* batch);
 
   // True when every pixel of the rectangle (inclusive pixel bounds) holds a surface nearer than
   // inverseDepth, so that nothing at or beyond that depth can show there.

@@ -109,5 +109,62 @@ TEST(TriangleRaster, SharedEdgeBetweenNarrowAndWideTrianglesIsCoveredOnce) {
     }
 }
 
+// Triangles set up side by side in a batch give the colours and depths they give one at a time: small,
+// empty, degenerate and wide ones, ones with edges through pixel centres, overlapping at equal and differing depths, in batches full and not,
+// on a band of rows of an image whose width is no multiple of the block size.
+TEST(TriangleRaster, ABatchDrawsAsItsTrianglesOneAfterAnother) {
+  constexpr int kWidth = 203, kHeight = 120, kTop = 16, kBottom = 101;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> place(-10 * 256, (kWidth + 10) * 256), small(-5 * 256, 5 * 256);
+  std::uniform_int_distribution<int32_t> wide(-2 * kNarrowExtent, 2 * kNarrowExtent), pick(0, 15);
+  const float depths[] = {0.25f, 0.5f, 0.75f};
+  struct Triangle {
+    RasterVertex a, b, c;
+    PixelColor colour;
+  };
+  std::vector<Triangle> triangles;
+  for (int i = 0; i < 3000; ++i) {
+    const int32_t x = place(random), y = place(random) * kHeight / kWidth;
+    const int kind = pick(random);
+    auto corner = [&](int32_t dx, int32_t dy, int which) {
+      return RasterVertex{x + dx, y + dy, depths[(which + kind) % 3] + 0.01f * static_cast<float>(pick(random) % 3)};
+    };
+    Triangle t{corner(0, 0, 0), corner(small(random), small(random), 1), corner(small(random), small(random), 2),
+               static_cast<PixelColor>(i + 1)};
+    if (kind == 0) t.c = {t.a.x + 2 * (t.b.x - t.a.x), t.a.y + 2 * (t.b.y - t.a.y), t.c.inverseDepth};  // no area
+    if (kind == 1) t.b = corner(wide(random), wide(random), 1);
+    if (kind == 2) t.c = corner(small(random) / 40, small(random) / 40, 2);  // between pixel centres
+    if (kind == 3 || kind == 4)  // edges through pixel centres, where the top-left rule decides
+      for (RasterVertex* v : {&t.a, &t.b, &t.c}) {
+        v->x = v->x / 256 * 256 + 128;
+        v->y = v->y / 256 * 256 + 128;
+      }
+    triangles.push_back(t);
+  }
+
+  FrameImage one, batched;
+  one.Resize(kWidth, kHeight);
+  batched.Resize(kWidth, kHeight);
+  RasterTarget oneTarget, batchTarget;
+  oneTarget.Begin(&one, kTop, kBottom, kBackground);
+  batchTarget.Begin(&batched, kTop, kBottom, kBackground);
+  TriangleBatch batch;
+  size_t drawn = 0;
+  for (const Triangle& t : triangles) {
+    oneTarget.DrawTriangle(t.a, t.b, t.c, t.colour);
+    batch.Add(t.a, t.b, t.c, t.colour);
+    // Batches of every size, not only full ones.
+    if (batch.Full() || pick(random) == 0) batchTarget.DrawTriangles(&batch);
+  }
+  batchTarget.DrawTriangles(&batch);
+  EXPECT_EQ(batch.count, 0);
+  for (size_t i = 0; i < one.colour.size(); ++i) {
+    drawn += one.colour[i] != kBackground;
+    ASSERT_EQ(batched.colour[i], one.colour[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    ASSERT_EQ(batched.inverseDepth[i], one.inverseDepth[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+  }
+  EXPECT_GT(drawn, one.colour.size() / 2);  // the triangles reach most of the band
+}
+
 }  // namespace
 }  // namespace host
