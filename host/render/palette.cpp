@@ -41,16 +41,46 @@ struct Sums {
   }
 };
 
-void SortAlong(std::vector<WeightedColour>& colours, const Box& box, int axis) {
-  std::sort(colours.begin() + box.begin, colours.begin() + box.end,
-            [axis](const WeightedColour& a, const WeightedColour& b) {
-              const unsigned ca = Channel(a.colour, axis), cb = Channel(b.colour, axis);
-              return ca != cb ? ca < cb : a.colour < b.colour;
-            });
+// Orders the box by its colours' values along the axis, then by the colours themselves. That key is
+// unique, so the order is the same whichever way it is reached; large boxes are sorted by the bytes of
+// the key, as there are many of them at every cut of a movie of many colours.
+void SortAlong(std::vector<WeightedColour>& colours, const Box& box, int axis, std::vector<WeightedColour>& scratch) {
+  WeightedColour* const first = colours.data() + box.begin;
+  const size_t n = box.end - box.begin;
+  constexpr size_t kSortedByComparing = 64;
+  if (n <= kSortedByComparing) {
+    std::sort(first, first + n, [axis](const WeightedColour& a, const WeightedColour& b) {
+      const unsigned ca = Channel(a.colour, axis), cb = Channel(b.colour, axis);
+      return ca != cb ? ca < cb : a.colour < b.colour;
+    });
+    return;
+  }
+  // Least significant byte first: red, green and blue of the colour, then its value along the axis.
+  auto byteOf = [axis](const WeightedColour& c, int pass) {
+    return pass < 3 ? Channel(c.colour, pass) : Channel(c.colour, axis);
+  };
+  size_t counts[4][256] = {};
+  for (size_t i = 0; i < n; ++i)
+    for (int pass = 0; pass < 4; ++pass) ++counts[pass][byteOf(first[i], pass)];
+  if (scratch.size() < n) scratch.resize(n);
+  WeightedColour* from = first;
+  WeightedColour* to = scratch.data();
+  for (int pass = 0; pass < 4; ++pass) {
+    size_t at[256];
+    size_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      at[b] = sum;
+      sum += counts[pass][b];
+    }
+    for (size_t i = 0; i < n; ++i) to[at[byteOf(from[i], pass)]++] = from[i];
+    std::swap(from, to);
+  }
+  // Four passes end where they began.
+  assert(from == first);
 }
 
 // Finds, over the three axes, the cut of the box that leaves the least error in its two halves.
-void Evaluate(std::vector<WeightedColour>& colours, Box* box) {
+void Evaluate(std::vector<WeightedColour>& colours, Box* box, std::vector<WeightedColour>& scratch) {
   Sums all;
   for (size_t i = box->begin; i < box->end; ++i) all.Add(colours[i]);
   box->error = all.Error();
@@ -59,7 +89,7 @@ void Evaluate(std::vector<WeightedColour>& colours, Box* box) {
   double best = std::numeric_limits<double>::infinity();
   std::vector<double> prefixError(box->end - box->begin);
   for (int axis = 0; axis < 3; ++axis) {
-    SortAlong(colours, *box, axis);
+    SortAlong(colours, *box, axis, scratch);
     Sums left;
     for (size_t i = box->begin; i + 1 < box->end; ++i) {
       left.Add(colours[i]);
@@ -113,21 +143,22 @@ Palette ChoosePalette(const ColourHistogram& histogram, int maxColours) {
     return palette;
   }
 
+  std::vector<WeightedColour> scratch;
   std::vector<Box> boxes(1);
   boxes[0].end = colours.size();
-  Evaluate(colours, &boxes[0]);
+  Evaluate(colours, &boxes[0], scratch);
   while (boxes.size() < static_cast<size_t>(maxColours)) {
     Box* worst = nullptr;
     for (Box& b : boxes)
       if (b.splitAxis >= 0 && (!worst || b.error > worst->error)) worst = &b;
     if (!worst) break;
-    SortAlong(colours, *worst, worst->splitAxis);
+    SortAlong(colours, *worst, worst->splitAxis, scratch);
     Box upper;
     upper.begin = worst->splitAt;
     upper.end = worst->end;
     worst->end = worst->splitAt;
-    Evaluate(colours, worst);
-    Evaluate(colours, &upper);
+    Evaluate(colours, worst, scratch);
+    Evaluate(colours, &upper, scratch);
     boxes.push_back(upper);
   }
   for (const Box& b : boxes) palette.entries.push_back(Mean(colours, b));

@@ -56,6 +56,22 @@ TEST(Palette, ManyColoursAreCutFaithfullyAndRepeatably) {
   EXPECT_LE(worst, 3 * 4 * 4);  // within 4 levels per component
 }
 
+TEST(Palette, TheCutsOfThousandsOfColoursStayAsTheyWere) {
+  // Boxes this large are ordered by the bytes of their keys, small ones by comparing: both must give the
+  // order the cuts were first chosen in, so the palette is pinned as that first choice made it.
+  ColourHistogram histogram;
+  uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    histogram[(state >> 8) & 0xffffff] += 1 + (state & 0xff);
+  }
+  const Palette palette = ChoosePalette(histogram);
+  ASSERT_EQ(palette.entries.size(), 256u);
+  uint64_t hash = 1469598103934665603ull;
+  for (PixelColor c : palette.entries) hash = (hash ^ c) * 1099511628211ull;
+  EXPECT_EQ(hash, 0x8f02a2069fed0843ull);
+}
+
 TEST(Palette, ColoursNotSeenBeforeMapToTheNearestEntry) {
   ColourHistogram histogram{{RGBColor(0, 0, 0), 5}, {RGBColor(255, 255, 255), 5}, {RGBColor(255, 0, 0), 5}};
   const Palette palette = ChoosePalette(histogram);
