@@ -124,7 +124,9 @@ void ClipCodes(const VertexStage& stage, float nearClip, float farClip, size_t n
   const float guardW = halfW + kGuardBand, guardH = halfH + kGuardBand;
   for (size_t i = 0; i < n; ++i) {
     const float x = cx[i], y = cy[i], depth = -cz[i];
-    const bool valid = (std::fabs(x) < kPointLimit) & (std::fabs(y) < kPointLimit) & (std::fabs(depth) < kPointLimit);
+    const unsigned valid = static_cast<unsigned>(std::fabs(x) < kPointLimit) &
+                           static_cast<unsigned>(std::fabs(y) < kPointLimit) &
+                           static_cast<unsigned>(std::fabs(depth) < kPointLimit);
     codes[i] = (valid ? 0u : kClipInvalid) | (depth - nearClip < 0 ? kClipNear : 0u) |
                (farClip - depth < 0 ? kClipFar : 0u) | (focalX * x + halfW * depth < 0 ? kClipLeft : 0u) |
                (halfW * depth - focalX * x < 0 ? kClipRight : 0u) | (halfH * depth - focalY * y < 0 ? kClipTop : 0u) |
@@ -163,12 +165,12 @@ void ShadeFaces(size_t n, const Point3* normals, Point3 light, ShadeChannels col
     std::memcpy(&v0, xyz + 3 * i, sizeof v0);
     std::memcpy(&v1, xyz + 3 * i + 8, sizeof v1);
     std::memcpy(&v2, xyz + 3 * i + 16, sizeof v2);
-    const FloatLanes x = __builtin_shuffle(__builtin_shuffle(v0, v1, IntLanes{0, 3, 6, 9, 12, 15, 0, 0}), v2,
-                                           IntLanes{0, 1, 2, 3, 4, 5, 10, 13});
-    const FloatLanes y = __builtin_shuffle(__builtin_shuffle(v0, v1, IntLanes{1, 4, 7, 10, 13, 0, 0, 0}), v2,
-                                           IntLanes{0, 1, 2, 3, 4, 8, 11, 14});
-    const FloatLanes z = __builtin_shuffle(__builtin_shuffle(v0, v1, IntLanes{2, 5, 8, 11, 14, 0, 0, 0}), v2,
-                                           IntLanes{0, 1, 2, 3, 4, 9, 12, 15});
+    const FloatLanes x = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 0, 3, 6, 9, 12, 15, 0, 0), v2, 0,
+                                                 1, 2, 3, 4, 5, 10, 13);
+    const FloatLanes y = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 1, 4, 7, 10, 13, 0, 0, 0), v2, 0,
+                                                 1, 2, 3, 4, 8, 11, 14);
+    const FloatLanes z = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 2, 5, 8, 11, 14, 0, 0, 0), v2, 0,
+                                                 1, 2, 3, 4, 9, 12, 15);
     const FloatLanes cosine = x * light.x + y * light.y + z * light.z;
     const FloatLanes along = reinterpret_cast<FloatLanes>(reinterpret_cast<IntLanes>(cosine) & 0x7fffffff);
     const FloatLanes intensity = kAmbient + (1.0f - kAmbient) * (along < 1.0f ? along : 1.0f);

@@ -132,11 +132,11 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
         }
       }
       // The least of the lanes in three steps of halves, not seven one lane after another.
-      FloatLanes other = __builtin_shuffle(least, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
+      FloatLanes other = __builtin_shufflevector(least, least, 4, 5, 6, 7, 0, 1, 2, 3);
       least = other < least ? other : least;
-      other = __builtin_shuffle(least, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
+      other = __builtin_shufflevector(least, least, 2, 3, 0, 1, 6, 7, 4, 5);
       least = other < least ? other : least;
-      other = __builtin_shuffle(least, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
+      other = __builtin_shufflevector(least, least, 1, 0, 3, 2, 5, 4, 7, 6);
       least = other < least ? other : least;
       blockMin[bx] = least[0];
     }
