@@ -279,15 +279,21 @@ void BM_Rasterizer(benchmark::State& state, const BenchScene* scene) {
   FramesPerSecond(state, *scene, frames.size());
 }
 
-void BM_Frames(benchmark::State& state, const BenchScene* scene) {
-  const std::vector<FrameScene> frames = Frames(*scene);
-  const RenderOptions options = Options(0);
+// RenderFrames of the frames once per iteration of the benchmark.
+void RenderEveryIteration(benchmark::State& state, const std::vector<FrameScene>& frames,
+                          const RenderOptions& options) {
   std::vector<RunLengthFrame> images;
   std::string error;
   for (auto _ : state) {
     if (!RenderFrames(frames, options, &images, &error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(images.data());
   }
+}
+
+void BM_Frames(benchmark::State& state, const BenchScene* scene) {
+  const std::vector<FrameScene> frames = Frames(*scene);
+  const RenderOptions options = Options(0);
+  RenderEveryIteration(state, frames, options);
   FramesPerSecond(state, *scene, frames.size());
   state.counters["threads"] = std::thread::hardware_concurrency();
 }
@@ -297,12 +303,7 @@ void BM_OneFrame(benchmark::State& state, const BenchScene* scene, int width, in
   RenderOptions options = Options(threads);
   options.width = width;
   options.height = height;
-  std::vector<RunLengthFrame> images;
-  std::string error;
-  for (auto _ : state) {
-    if (!RenderFrames(frames, options, &images, &error)) state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(images.data());
-  }
+  RenderEveryIteration(state, frames, options);
   FramesPerSecond(state, *scene, frames.size());
 }
 

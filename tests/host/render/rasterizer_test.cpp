@@ -53,6 +53,17 @@ Extent DrawnExtent(const FrameImage& image) {
   return e;
 }
 
+// Each face of the mesh drawn as a mesh of its own, for comparison with the whole mesh drawn at once.
+void DrawFacesOneByOne(Rasterizer* rasterizer, const Mesh& mesh, const Matrix3& placed, WireColor colour) {
+  for (const Face& face : mesh.faces) {
+    Mesh one;
+    for (uint32_t v : face.v) one.verts.push_back(mesh.verts[v]);
+    one.faces.push_back(Face());
+    one.faces.back().setVerts(0, 1, 2);
+    rasterizer->DrawMesh(one, placed, colour);
+  }
+}
+
 TEST(Rasterizer, BoxStraightAheadFillsTheCentreAndLeavesTheBorders) {
   // The identity camera looks along world -Z.
   Frame f{Matrix3()};
@@ -251,13 +262,7 @@ TEST(Rasterizer, ClusteredMeshDrawsWhatItsFacesDrawOneByOne) {
     Frame whole{cameras[k]};
     whole.rasterizer.DrawMesh(hills, placed, RGBColor(90, 200, 60));
     Frame single{cameras[k]};
-    for (const Face& face : hills.faces) {
-      Mesh one;
-      for (uint32_t v : face.v) one.verts.push_back(hills.verts[v]);
-      one.faces.push_back(Face());
-      one.faces.back().setVerts(0, 1, 2);
-      single.rasterizer.DrawMesh(one, placed, RGBColor(90, 200, 60));
-    }
+    DrawFacesOneByOne(&single.rasterizer, hills, placed, RGBColor(90, 200, 60));
     EXPECT_GT(whole.Drawn(), 1000) << k;
     EXPECT_EQ(whole.image.colour, single.image.colour) << k;
   }
@@ -287,13 +292,7 @@ TEST(Rasterizer, FacesShadedTogetherGetTheShadeOfEachAlone) {
   Frame whole{camera};
   whole.rasterizer.DrawMesh(dome, placed, RGBColor(230, 140, 61));
   Frame single{camera};
-  for (const Face& face : dome.faces) {
-    Mesh one;
-    for (uint32_t v : face.v) one.verts.push_back(dome.verts[v]);
-    one.faces.push_back(Face());
-    one.faces.back().setVerts(0, 1, 2);
-    single.rasterizer.DrawMesh(one, placed, RGBColor(230, 140, 61));
-  }
+  DrawFacesOneByOne(&single.rasterizer, dome, placed, RGBColor(230, 140, 61));
   std::set<PixelColor> shades(whole.image.colour.begin(), whole.image.colour.end());
   EXPECT_GT(shades.size(), 20u);
   EXPECT_EQ(whole.image.colour, single.image.colour);
