@@ -137,7 +137,7 @@ TEST_F(PanelButtonsTest, ALongPluginFolderIsSavedIntoWholeOrNotAtAll) {
   PanelButton button{Panel::Modeling, 1, [](IObjParam*) { return true; }, false, false, true, "saves"};
   RunFramed(button, nullptr);
   for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
-    EXPECT_NE(entry.path().filename(), kSettingsFileName) << entry.path();
+    if (entry.path().filename() == kSettingsFileName) EXPECT_EQ(entry.path(), deep / kSettingsFileName);
 }
 
 TEST_F(PanelButtonsTest, ButtonsWithoutACommandDoNothing) {
