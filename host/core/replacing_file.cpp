@@ -8,10 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/core/files_being_written.h"
+#include "host/core/regular_file.h"
 
 namespace host {
 namespace {
@@ -138,12 +137,8 @@ bool HasRoomFor(const std::string& path, uint64_t bytes, std::string* reason) {
 }
 
 bool ReadEntireFile(const std::string& path, std::string* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream text;
-  text << file.rdbuf();
-  *bytes = text.str();
-  return true;
+  std::string why;
+  return ReadRegularFile(path, kEntireFileLimit, bytes, &why);
 }
 
 }  // namespace host
