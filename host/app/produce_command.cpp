@@ -163,8 +163,8 @@ class Production {
     if (op_.TakeErrorShown()) return false;
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
-    int frames = 0;
-    for (const PathMovie& movie : movies) frames += movie.frames > 0 ? movie.frames + 1 : 0;
+    int64_t frames = 0;
+    for (const PathMovie& movie : movies) frames += movie.frames > 0 ? int64_t{movie.frames} + 1 : 0;
     *result = std::to_string(movies.size()) + " movies, " + std::to_string(frames) + " frames";
     out_ << "path list: " << PathListPath() << "\n" << std::flush;
     return true;

@@ -114,7 +114,7 @@ class OneMovie {
     if (!record) return Fail(why);
     const std::string target = MoviePath(project_.string(), key, record->movieType);
     if (!options_.force && MovieReady(target, movie->frames, &why)) {
-      out_ << "render-movie: " << target << ": ready (" << movie->frames + 1 << " frames)\n" << std::flush;
+      out_ << "render-movie: " << target << ": ready (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
       return kRenderMovieReady;
     }
     if (!MakePrivateFolder(key, movie->frames, &why)) return Fail(why);
@@ -143,7 +143,7 @@ class OneMovie {
     fs::rename(rendered, target, error);
     if (error) return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
     if (!MovieReady(target, movie->frames, &why)) return Fail("the movie \"" + target + "\" is not complete: " + why);
-    out_ << "render-movie: " << target << ": rendered (" << movie->frames + 1 << " frames)\n" << std::flush;
+    out_ << "render-movie: " << target << ": rendered (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
     return kRenderMovieReady;
   }
 
