@@ -220,9 +220,10 @@ class Production {
     for (const PathMovie& movie : movies) {
       if (movie.frames <= 0) continue;
       ++toRender_;
-      std::error_code error;
       const fs::path file = images / (movie.id + "." + options_.movieType);
-      if (!options_.skipExisting || !fs::exists(file, error)) frames += static_cast<uint64_t>(movie.frames) + 1;
+      std::string why;
+      if (!options_.skipExisting || !MovieReady(file.string(), movie.frames, &why))
+        frames += static_cast<uint64_t>(movie.frames) + 1;
     }
     if (bar_) bar_->Start(frames);
     host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });

@@ -132,6 +132,30 @@ TEST_F(Produce, StopsAfterTheStageAskedFor) {
   EXPECT_EQ(static_cast<int>(avi.frames.size()), PathMovies()[0].frames + 1);
 }
 
+// A movie cut short by a full disk, or one of another production with another frame count, is no movie
+// to keep: --skip-existing renders it again and keeps only what is whole and of its line's length.
+TEST_F(Produce, SkipExistingKeepsOnlyWholeMoviesOfTheirLinesLength) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  for (const char* type : {"flc", "avi"}) {
+    SCOPED_TRACE(type);
+    const std::vector<std::string> args = {network, "--project", project.string(), "--movie", type, "--set",
+                                           "bitmapWidth=40", "--set", "bitmapHeight=30", "--skip-existing"};
+    ASSERT_EQ(Run(args), 0) << out.str();
+    const fs::path cut = project / "Img" / (std::string("001r002.") + type);
+    const fs::path other = project / "Img" / (std::string("002r001.") + type);
+    ASSERT_TRUE(fs::exists(cut) && fs::exists(other));
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    // Another frame count in a header that still tells the file's size.
+    std::string bytes = ReadWholeFile(other.string());
+    bytes[std::string(type) == "flc" ? 6 : 48] ^= 1;
+    std::ofstream(other, std::ios::binary) << bytes;
+    ASSERT_EQ(Run(args), 0) << out.str();
+    EXPECT_NE(out.str().find("2 of 2 ready (2 rendered, 0 skipped)"), std::string::npos) << out.str();
+    ASSERT_EQ(Run(args), 0) << out.str();
+    EXPECT_NE(out.str().find("2 of 2 ready (0 rendered, 2 skipped)"), std::string::npos) << out.str();
+  }
+}
+
 // Gate02 has four departing Rails straight ahead of the one arriving from Gate01.
 TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
   const std::string one = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
