@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/core/files_being_written.h"
+#include "host/core/leftovers.h"
 #include "host/core/regular_file.h"
 
 namespace host {
@@ -21,10 +22,12 @@ std::string Folder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name beside the target that no other writer (another thread, another program) picks at once.
+// A name beside the target that no other writer (another thread, another program, another machine on a
+// shared folder) picks at once, and that says whose it is when a killed program leaves it (leftovers.h).
 std::string TemporaryName(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  return target + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  static const std::string machine = MachineName();
+  return target + ".part-" + machine + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
 // The rename is durable once the folder's entry is on the disk too; a folder that cannot be synced
