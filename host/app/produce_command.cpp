@@ -1,5 +1,6 @@
 #include "host/app/produce_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -152,9 +153,30 @@ class Production {
       }
       actions.push_back(*action);
     }
+    const fs::path file = fs::path(options_.pluginFolder) / kPluginSettingsFile;
+    const std::optional<SettingsFileStamp> before = StampOf(file);
     if (!ChooseSettings(host_, op_, options_.project, std::move(actions), result)) return false;
+    // The plug-in says nothing when it cannot write its settings; the run goes on with them all the same.
+    const std::optional<SettingsFileStamp> after = StampOf(file);
+    if (!after || after == before)
+      err_ << "skelvane: the plug-in could not save its settings as " << file.string()
+           << " (is its folder writable?): this run uses them, the next one does not find them\n"
+           << std::flush;
     *result = "project " + options_.project;
     return true;
+  }
+
+  // What tells a file written anew from the one before.
+  struct SettingsFileStamp {
+    uint64_t inode = 0;
+    int64_t modified = 0;  // nanoseconds
+    bool operator==(const SettingsFileStamp&) const = default;
+  };
+  static std::optional<SettingsFileStamp> StampOf(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return SettingsFileStamp{static_cast<uint64_t>(status.st_ino),
+                             static_cast<int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
   }
 
   bool PathList(std::string* result) {

@@ -1,5 +1,3 @@
-#include "host/app/produce_command.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <sstream>
 
 #include "host/app/path_list.h"
+#include "host/app/produce_command.h"
 #include "tests/support/movie_reader.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"
@@ -40,9 +39,16 @@ class Produce : public ::testing::Test {
   }
   // The example at a small size, so that it renders quickly.
   int RunExample(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{(kExample / "network.txt").string(), "--project", project.string(),
-                                  "--world", (kExample / "city.obj").string(), "--set", "bitmapWidth=80",
-                                  "--set", "bitmapHeight=60", "--hide-rails"};
+    std::vector<std::string> args{(kExample / "network.txt").string(),
+                                  "--project",
+                                  project.string(),
+                                  "--world",
+                                  (kExample / "city.obj").string(),
+                                  "--set",
+                                  "bitmapWidth=80",
+                                  "--set",
+                                  "bitmapHeight=60",
+                                  "--hide-rails"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Run(args);
   }
@@ -97,9 +103,9 @@ TEST_F(Produce, TheExampleBecomesAPathListCameraPathFilesAndAMoviePerRoute) {
   EXPECT_NE(out.str().find("movies: " + (project / "Img").string() + ": 36 of 36 ready (36 rendered, 0 skipped)"),
             std::string::npos);
   // Progress on standard error: a line per stage and per movie.
-  for (const char* line : {"produce: settings: ", "produce: network: ", "produce: cameras: ", "produce: check: ",
-                           "produce: path list: 36 movies", "produce: world: 9 meshes", "produce: movies: 36 rendered",
-                           "[36/36] "})
+  for (const char* line :
+       {"produce: settings: ", "produce: network: ", "produce: cameras: ", "produce: check: ",
+        "produce: path list: 36 movies", "produce: world: 9 meshes", "produce: movies: 36 rendered", "[36/36] "})
     EXPECT_NE(err.str().find(line), std::string::npos) << line;
   EXPECT_EQ(out.str().find("produce:"), std::string::npos);
 
@@ -138,8 +144,9 @@ TEST_F(Produce, SkipExistingKeepsOnlyWholeMoviesOfTheirLinesLength) {
   const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
   for (const char* type : {"flc", "avi"}) {
     SCOPED_TRACE(type);
-    const std::vector<std::string> args = {network, "--project", project.string(), "--movie", type, "--set",
-                                           "bitmapWidth=40", "--set", "bitmapHeight=30", "--skip-existing"};
+    const std::vector<std::string> args = {
+        network, "--project",      project.string(), "--movie",         type,
+        "--set", "bitmapWidth=40", "--set",          "bitmapHeight=30", "--skip-existing"};
     ASSERT_EQ(Run(args), 0) << out.str();
     const fs::path cut = project / "Img" / (std::string("001r002.") + type);
     const fs::path other = project / "Img" / (std::string("002r001.") + type);
@@ -164,8 +171,8 @@ TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
 
   std::string records = std::string(kTwoGates) + kRail;
   for (int gate = 3; gate <= 6; ++gate) {
-    records += "GATE Gate0" + std::to_string(gate) + " " + std::to_string(100 * gate) +
-               " 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
+    records +=
+        "GATE Gate0" + std::to_string(gate) + " " + std::to_string(100 * gate) + " 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
     records += "RAIL Rail002to00" + std::to_string(gate) + " Gate02 1 0 1 Gate0" + std::to_string(gate) +
                " 0 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
   }
@@ -174,6 +181,22 @@ TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
   EXPECT_EQ(LastLines(3), "[error] Camera has more than 3 exits\n  Camera name: <CamR001to002>\n  -> ok\n")
       << out.str();
   EXPECT_EQ(ReadWholeFile((project / "PathList.TXT").string()), earlier);
+}
+
+// A plug-in folder where the settings cannot be written: the run goes on with them and says so.
+TEST_F(Produce, SettingsThePluginCannotSaveAreSaidOnStandardError) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  const std::vector<std::string> args = {network, "--project", project.string(), "--until", "cameras"};
+  ASSERT_EQ(Run(args), 0) << out.str();
+  EXPECT_EQ(err.str().find("could not save its settings"), std::string::npos) << err.str();
+  // A folder in the settings file's place stops the plug-in's write even for root, who may write anywhere.
+  fs::remove(dir / "plugins" / "Skelvane.SVS");
+  fs::create_directory(dir / "plugins" / "Skelvane.SVS");
+  ASSERT_EQ(Run(args), 0) << out.str();
+  EXPECT_NE(err.str().find("skelvane: the plug-in could not save its settings as " +
+                           (dir / "plugins" / "Skelvane.SVS").string() + " (is its folder writable?)"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
@@ -187,20 +210,33 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
   const std::vector<Case> cases = {
       {"a broken text file", Network("broken.txt", "GATE Gate01 0 0\n"), {}, 1, "EOF:   Not reached"},
       {"a Rail too fast to be filmed",
-       Network("fast.txt", "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
-                           "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
-                               std::string(kRail) + "END\n"),
+       Network("fast.txt",
+               "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
+               "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
+                   std::string(kRail) + "END\n"),
        {},
        1,
        "try to create Camera(s) again"},
       {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
-      {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
-       {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
-      {"an animation range too short for the Rail", (dir / "ok.txt").string(), {"--range-end", "10"}, 1,
+      {"a setting out of its range",
+       Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
+       {"--set", "bitmapWidth=0"},
+       1,
+       "Camera / Bitmap group of parameters"},
+      {"an animation range too short for the Rail",
+       (dir / "ok.txt").string(),
+       {"--range-end", "10"},
+       1,
        "try to create Camera(s) again"},
-      {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
+      {"an unknown setting",
+       (dir / "ok.txt").string(),
+       {"--set", "colour=3"},
+       2,
        "skelvane: --set colour: \"colour\" is not a field of the settings dialog"},
-      {"a missing network", (dir / "none.txt").string(), {}, 2,
+      {"a missing network",
+       (dir / "none.txt").string(),
+       {},
+       2,
        "skelvane: cannot read the network \"" + (dir / "none.txt").string() + "\": no such file"},
       {"an unknown option", (dir / "ok.txt").string(), {"--fast"}, 2, "skelvane: unknown option \"--fast\""},
   };
