@@ -1,15 +1,15 @@
 #include "host/app/program.h"
 
 #include <filesystem>
-#include <sstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "host/app/farm_command.h"
 #include "host/app/produce_command.h"
-#include "host/app/render_movie_command.h"
 #include "host/app/program_host.h"
 #include "host/app/progress_line.h"
+#include "host/app/render_movie_command.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
@@ -44,13 +44,13 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port",   "--project", "--world",     "--range-end",
-                                             "--set",       "--movie",  "--until",   "--engine",    "--jobs",
-                                             "--partition", "--time",   "--sshloginfile"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port",      "--project", "--world",       "--range-end",
+                                             "--max-frames", "--set",       "--movie",   "--until",       "--engine",
+                                             "--jobs",       "--partition", "--time",    "--sshloginfile"};
 
 // The options of every command that take none.
-constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet",
-                                  "--force", "--print", "--wait"};
+constexpr const char* kFlags[] = {"--open",  "--strict", "--skip-existing", "--hide-rails",
+                                  "--quiet", "--force",  "--print",         "--wait"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)

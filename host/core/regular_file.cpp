@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -104,8 +105,14 @@ bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes
 }
 
 std::string BytesText(uint64_t bytes) {
-  if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GB";
-  if (bytes >= (1 << 20)) return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+  constexpr uint64_t kMega = uint64_t{1} << 20, kGiga = uint64_t{1} << 30;
+  if (bytes >= kGiga && bytes % kGiga == 0) return std::to_string(bytes / kGiga) + " GB";
+  if (bytes >= 10 * kGiga) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / kGiga);
+    return text;
+  }
+  if (bytes >= kMega) return std::to_string((bytes + kMega - 1) / kMega) + " MB";
   return std::to_string(bytes) + " bytes";
 }
 

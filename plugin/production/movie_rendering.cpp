@@ -182,7 +182,8 @@ bool RenderMovieSteps(RenderRun& run, const PathListMovie& movie) {
   if (IsExistingFile("%s", moviePath.c_str())) {
     // Only a whole movie of this line's length is kept: one of another production, or cut short by a
     // full disk, is rendered again.
-    if (theRenderOptions.skipExistingMovies && IsWholeMovie(moviePath.c_str(), static_cast<int64_t>(movie.frames) + 1)) {
+    if (theRenderOptions.skipExistingMovies &&
+        IsWholeMovie(moviePath.c_str(), static_cast<int64_t>(movie.frames) + 1)) {
       ++run.skipped;
       return true;
     }
@@ -218,7 +219,8 @@ bool RenderListedMovies(RenderRun& run, TextStream list, const char* listPath) {
     ++run.ready;
     return true;
   });
-  if (end == PathListEnd::EofInComment) ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
+  if (end == PathListEnd::EofInComment)
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
   return end == PathListEnd::EndOfFile;
 }
 

@@ -100,6 +100,11 @@ TEST_F(Produce, TheExampleBecomesAPathListCameraPathFilesAndAMoviePerRoute) {
     turning += movie.id[3] == 'v';
   }
   EXPECT_EQ(turning, 8);
+  int frames = 0;
+  for (const host::PathMovie& movie : movies) frames += movie.frames + 1;
+  EXPECT_NE(err.str().find("produce: size: 36 movies, " + std::to_string(frames) + " frames, up to "),
+            std::string::npos)
+      << err.str();
   EXPECT_NE(out.str().find("movies: " + (project / "Img").string() + ": 36 of 36 ready (36 rendered, 0 skipped)"),
             std::string::npos);
   // Progress on standard error: a line per stage and per movie.
@@ -182,6 +187,47 @@ TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
       << out.str();
   EXPECT_EQ(ReadWholeFile((project / "PathList.TXT").string()), earlier);
 }
+
+// Before its path list the production says what it will take, and a production of more frames than
+// --max-frames allows stops there, with nothing written.
+TEST_F(Produce, AProductionOfMoreFramesThanAllowedStopsBeforeItsPathList) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist"}), 0) << out.str();
+  int frames = 0;
+  for (const host::PathMovie& movie : PathMovies()) frames += movie.frames + 1;
+  const std::string size = "produce: size: 2 movies, " + std::to_string(frames) + " frames, up to ";
+  EXPECT_NE(err.str().find(size), std::string::npos) << err.str();
+  fs::remove(project / "PathList.TXT");
+  for (const int allowed : {frames - 1, 1}) {
+    ASSERT_EQ(Run({network, "--project", project.string(), "--max-frames", std::to_string(allowed)}), 1);
+    EXPECT_EQ(LastLines(1), "skelvane: the production makes " + std::to_string(frames) +
+                                " frames in 2 movies (up to 7 MB), more than the " + std::to_string(allowed) +
+                                " that --max-frames allows\n");
+    EXPECT_FALSE(fs::exists(project / "PathList.TXT"));
+  }
+  EXPECT_EQ(Run({network, "--project", project.string(), "--max-frames", "0"}), 2);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Memory that runs out while the cameras are made (a Rail of millions of frames under a small address
+// space) is the system's error box and status 1, never an abort.
+TEST_F(Produce, MemoryThatRunsOutIsAnErrorBoxAndStatusOne) {
+  const std::string network = Network("long.txt",
+                                      "GATE Gate01 0 0 0 0 0 0 100 1 1 0 10 255 255 0\n"
+                                      "GATE Gate02 3000000 0 0 0 0 0 100 1 1 0 10 255 255 0\n" +
+                                          std::string(kRail) + "END\n");
+  const std::string program = (fs::path(SKELVANE_BINARY_DIR) / "skelvane").string();
+  std::string output;
+  const int status = testing_support::RunProgram(
+      {"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" \"$@\" 2>&1", program, "produce", network, "--project",
+       project.string(), "--plugins", (dir / "plugins").string(), "--range-end", "10000000", "--quiet"},
+      &output);
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(output.find("[error] Not Enough Memory\n  There is not enough memory to go on"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("terminate"), std::string::npos) << output;
+}
+#endif
 
 // A plug-in folder where the settings cannot be written: the run goes on with them and says so.
 TEST_F(Produce, SettingsThePluginCannotSaveAreSaidOnStandardError) {

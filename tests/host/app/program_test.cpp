@@ -147,19 +147,24 @@ TEST_F(Program, ReadersOfAPathTakeOnlyRegularFilesOfBoundedSize) {
   const std::vector<Case> cases = {
       {{"run", "/dev/zero"}, "", "skelvane: cannot read the script \"/dev/zero\": it is no regular file\n"},
       {{"run", At("fifo")}, "", "skelvane: cannot read the script \"" + At("fifo") + "\": it is no regular file\n"},
-      {{"run", At("huge.script")}, "",
+      {{"run", At("huge.script")},
+       "",
        "skelvane: cannot read the script \"" + At("huge.script") + "\": it is larger than 64 MB\n"},
-      {{"run", "-"}, "scene load /dev/zero\n",
+      {{"run", "-"},
+       "scene load /dev/zero\n",
        "line 1: the scene was not loaded from \"/dev/zero\": Can't read the scene file /dev/zero: it is no regular "
        "file\n"},
-      {{"run", "-"}, "scene load " + At("fifo") + "\n",
+      {{"run", "-"},
+       "scene load " + At("fifo") + "\n",
        "line 1: the scene was not loaded from \"" + At("fifo") + "\": Can't read the scene file " + At("fifo") +
            ": it is no regular file\n"},
-      {{"run", "-"}, "scene load " + At("huge.scene") + "\n",
+      {{"run", "-"},
+       "scene load " + At("huge.scene") + "\n",
        "line 1: the scene was not loaded from \"" + At("huge.scene") + "\": Can't read the scene file " +
            At("huge.scene") + ": it is larger than 4 GB\n"},
       {{"run", "-"}, "dump file /dev/zero\n", "line 1: cannot read the file /dev/zero: it is no regular file\n"},
-      {{"run", "-"}, "dump file " + At("huge.script") + "\n",
+      {{"run", "-"},
+       "dump file " + At("huge.script") + "\n",
        "line 1: cannot read the file " + At("huge.script") + ": it is larger than 64 MB\n"},
   };
   for (const Case& c : cases) {

@@ -428,7 +428,8 @@ TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllIt
     // Three workers keep six frames in flight: the ring of frames goes round seven times.
     renderer.Options().threads = 3;
     ASSERT_TRUE(renderer.Render(&error)) << error;
-    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)), testing_support::ReadWholeFile(Output(std::string("all_") + name)));
+    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)),
+              testing_support::ReadWholeFile(Output(std::string("all_") + name)));
   }
 }
 
