@@ -146,31 +146,6 @@ TEST_F(Produce, StopsAfterTheStageAskedFor) {
   EXPECT_EQ(static_cast<int>(avi.frames.size()), PathMovies()[0].frames + 1);
 }
 
-// A movie cut short by a full disk, or one of another production with another frame count, is no movie
-// to keep: --skip-existing renders it again and keeps only what is whole and of its line's length.
-TEST_F(Produce, SkipExistingKeepsOnlyWholeMoviesOfTheirLinesLength) {
-  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
-  for (const char* type : {"flc", "avi"}) {
-    SCOPED_TRACE(type);
-    const std::vector<std::string> args = {
-        network, "--project",      project.string(), "--movie",         type,
-        "--set", "bitmapWidth=40", "--set",          "bitmapHeight=30", "--skip-existing"};
-    ASSERT_EQ(Run(args), 0) << out.str();
-    const fs::path cut = project / "Img" / (std::string("001r002.") + type);
-    const fs::path other = project / "Img" / (std::string("002r001.") + type);
-    ASSERT_TRUE(fs::exists(cut) && fs::exists(other));
-    fs::resize_file(cut, fs::file_size(cut) / 2);
-    // Another frame count in a header that still tells the file's size.
-    std::string bytes = ReadWholeFile(other.string());
-    bytes[std::string(type) == "flc" ? 6 : 48] ^= 1;
-    std::ofstream(other, std::ios::binary) << bytes;
-    ASSERT_EQ(Run(args), 0) << out.str();
-    EXPECT_NE(out.str().find("2 of 2 ready (2 rendered, 0 skipped)"), std::string::npos) << out.str();
-    ASSERT_EQ(Run(args), 0) << out.str();
-    EXPECT_NE(out.str().find("2 of 2 ready (0 rendered, 2 skipped)"), std::string::npos) << out.str();
-  }
-}
-
 // The settings file is outside input: a stored gravitation that is no number must not reach the cameras.
 TEST_F(Produce, ASettingsFileValueThatIsNoNumberGivesWayToItsDefault) {
   const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
@@ -215,6 +190,31 @@ TEST_F(Produce, ASettingsFileThisUserMayNotWriteIsLeftAsItWas) {
   ASSERT_EQ(stat(file.c_str(), &kept), 0);
   EXPECT_EQ(kept.st_uid, 0u);
   EXPECT_FALSE(fs::exists(dir / "plugins" / "Skelvane.SVS.tmp"));
+}
+
+// A movie cut short by a full disk, or one of another production with another frame count, is no movie
+// to keep: --skip-existing renders it again and keeps only what is whole and of its line's length.
+TEST_F(Produce, SkipExistingKeepsOnlyWholeMoviesOfTheirLinesLength) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  for (const char* type : {"flc", "avi"}) {
+    SCOPED_TRACE(type);
+    const std::vector<std::string> args = {
+        network, "--project",      project.string(), "--movie",         type,
+        "--set", "bitmapWidth=40", "--set",          "bitmapHeight=30", "--skip-existing"};
+    ASSERT_EQ(Run(args), 0) << out.str();
+    const fs::path cut = project / "Img" / (std::string("001r002.") + type);
+    const fs::path other = project / "Img" / (std::string("002r001.") + type);
+    ASSERT_TRUE(fs::exists(cut) && fs::exists(other));
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    // Another frame count in a header that still tells the file's size.
+    std::string bytes = ReadWholeFile(other.string());
+    bytes[std::string(type) == "flc" ? 6 : 48] ^= 1;
+    std::ofstream(other, std::ios::binary) << bytes;
+    ASSERT_EQ(Run(args), 0) << out.str();
+    EXPECT_NE(out.str().find("2 of 2 ready (2 rendered, 0 skipped)"), std::string::npos) << out.str();
+    ASSERT_EQ(Run(args), 0) << out.str();
+    EXPECT_NE(out.str().find("2 of 2 ready (0 rendered, 2 skipped)"), std::string::npos) << out.str();
+  }
 }
 
 // Gate02 has four departing Rails straight ahead of the one arriving from Gate01.
@@ -305,25 +305,13 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
   const std::vector<Case> cases = {
       {"a broken text file", Network("broken.txt", "GATE Gate01 0 0\n"), {}, 1, "EOF:   Not reached"},
       {"a Rail too fast to be filmed",
-       Network("fast.txt",
-               "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
-               "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
-                   std::string(kRail) + "END\n"),
+       Network("fast.txt", "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
+                           "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
+                               std::string(kRail) + "END\n"),
        {},
        1,
        "try to create Camera(s) again"},
       {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
-      {"a setting out of its range",
-       Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
-       {"--set", "bitmapWidth=0"},
-       1,
-       "Camera / Bitmap group of parameters"},
-      {"an animation range too short for the Rail",
-       (dir / "ok.txt").string(),
-       {"--range-end", "10"},
-       1,
-}
-
       {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
        {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
       {"a height above the Rail beyond the float range",
@@ -338,15 +326,9 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
        "Camera / Bitmap group of parameters"},
       {"an animation range too short for the Rail", (dir / "ok.txt").string(), {"--range-end", "10"}, 1,
        "try to create Camera(s) again"},
-      {"an unknown setting",
-       (dir / "ok.txt").string(),
-       {"--set", "colour=3"},
-       2,
+      {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
        "skelvane: --set colour: \"colour\" is not a field of the settings dialog"},
-      {"a missing network",
-       (dir / "none.txt").string(),
-       {},
-       2,
+      {"a missing network", (dir / "none.txt").string(), {}, 2,
        "skelvane: cannot read the network \"" + (dir / "none.txt").string() + "\": no such file"},
       {"an unknown option", (dir / "ok.txt").string(), {"--fast"}, 2, "skelvane: unknown option \"--fast\""},
   };
