@@ -82,6 +82,24 @@ TEST_F(PathCheckTest, ACleanProductionHasOnlyItsNotes) {
   EXPECT_EQ(Command({"check-paths", temp_.path().string(), "--strict"}), 1);
 }
 
+// The render keeps the output's type as written (.FLC); a movie is found in any case of its type.
+TEST_F(PathCheckTest, MoviesAreFoundWhateverTheCaseOfTheirType) {
+  WriteCleanProject();
+  const fs::path img = temp_.path() / "Img";
+  fs::rename(img / "001r002.flc", img / "001r002.FLC");
+  fs::rename(img / "002r003.fli", img / "002r003.Fli");
+  fs::rename(img / "002r004.avi", img / "002r004.AVI");
+  fs::copy_file(img / "002r005.flc", img / "002r005.FLC");
+  WriteWholeFile((img / "002r005.flc").string(), "the lower-case name is the one played");
+  EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);
+  EXPECT_EQ(out_.str(), (temp_.path() / "PathList.TXT").string() + ":4: note: the route ends after 002r003 (Exit)\n" +
+                            (temp_.path() / "PathList.TXT").string() +
+                            ":6: fault: Img/002r005.flc cannot be decoded: neither a FLIC nor an AVI movie\n");
+  fs::remove(img / "002r005.flc");
+  EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 0);
+  EXPECT_EQ(err_.str(), "skelvane: 7 movies, 0 faults, 1 note\n");
+}
+
 TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
   WriteCleanProject();
   std::string list = kCleanList;
@@ -94,7 +112,8 @@ TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
           "N 002r003 002r004 002r009 3  33 002r003 34 002r004 33 002r009");  // an undefined identifier
   replace("1 100    Exit", "2 100    Exit");                                 // a count that is not the shares'
   replace("3  33 007v006 33 006v007 34 002r003", "3  33 007v006 33 006v007 30 002r003");  // shares of 96
-  replace("   4 002r005     2", "   4 002r005     5");  // a movie of 3 frames where the line makes 6
+  replace("   4 002r005     2", "   4 002r005     5");       // a movie of 3 frames where the line makes 6
+  replace("   6 006v007     2", "   6 006v007 2147483647");  // a count whose movie length no int holds
   WriteList(list);
   fs::remove(temp_.path() / "Img" / "002r004.avi");                                       // a missing movie
   WriteWholeFile((temp_.path() / "Img" / "007v006.fli").string(), "not a movie at all");  // one that cannot be read
@@ -106,6 +125,7 @@ TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
                             "P:6: note: no other movie leads to 002r005",
                             "P:6: fault: Img/002r005.flc holds 3 frames; the frame count 5 makes 6",
                             "P:14: fault: the shares add up to 96, not 100",
+                            "P:14: fault: Img/006v007.flc holds 3 frames; the frame count 2147483647 makes 2147483648",
                             "P:15: fault: Img/007v006.fli cannot be decoded: neither a FLIC nor an AVI movie",
                         }));
   EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);
