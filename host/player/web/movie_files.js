@@ -82,11 +82,12 @@ export function bytesHeld(movie) {
   return (movie.bytes ?? 0) + pixels * 4 + pixels * 2;
 }
 
-// Movies fetched and opened, each once while kept. `release(keep)` lets go of every movie outside `keep`
+// Movies fetched and opened, each once while kept. `release()` lets go of every movie outside `keep()`
 // (the ones playing, ahead and behind) as far as the budget requires, the least recently wanted first.
 export class MovieCache {
-  constructor(load, budgetBytes) {
+  constructor(load, budgetBytes, keep) {
     this.load = load; // key -> promise of { movie } or { error }
+    this.keep = keep; // () -> the keys kept whatever the budget
     this.budget = budgetBytes;
     this.entries = new Map(); // key -> { promise, result, bytes, used }
     this.clock = 0;
@@ -100,6 +101,7 @@ export class MovieCache {
       entry.promise = this.load(key).then((result) => {
         entry.result = result;
         entry.bytes = result.movie ? bytesHeld(result.movie) : 0;
+        this.release();
         return result;
       });
       this.entries.set(key, entry);
@@ -118,7 +120,8 @@ export class MovieCache {
     return sum;
   }
 
-  release(keep) {
+  release() {
+    const keep = this.keep();
     const others = [...this.entries].filter(([key, e]) => !keep.has(key) && e.result).sort((a, b) => a[1].used - b[1].used);
     let total = this.bytes;
     for (const [key, e] of others) {

@@ -94,9 +94,8 @@ const cache = new MovieCache((key) => fetchMovie(graph.movies.get(key), files).t
   // The first frame is made now, so that a branch into this movie starts without a gap.
   if (result.movie) result.first = result.movie.frame(0);
   else markTrouble(key, result.error);
-  release();
   return result;
-}), budgetMb * 1024 * 1024);
+}), budgetMb * 1024 * 1024, () => keep());
 
 const log = []; // per movie played: when its first and last frames were shown, how long each frame stayed
 const player = {
@@ -152,7 +151,7 @@ function keep() {
   if (player.pending) keys.add(player.pending);
   return keys;
 }
-const release = () => cache.release(keep());
+const release = () => cache.release();
 
 function prefetchAfter(key) {
   for (const next of graph.next(key)) if (graph.movies.has(next) && !trouble.has(next)) cache.get(next);

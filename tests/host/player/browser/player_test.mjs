@@ -788,6 +788,8 @@ test('a production of 5 000 movies opens and plays with its map drawn', async ()
   await page.goto(`${await big.address}?wait=0&seed=1`);
   await page.waitForFunction(() => window.skelvanePlayer?.history.length >= 2, null, { timeout: 30000 });
   const playingAfter = Date.now() - opened;
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const busyPlaying = await busy();
   await page.waitForFunction(() => window.skelvanePlayer.map.tracksDone, null, { timeout: 60000 });
   const drawnAfter = Date.now() - opened;
   const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
@@ -796,9 +798,9 @@ test('a production of 5 000 movies opens and plays with its map drawn', async ()
   assert.equal(map.nodes, 5000);
   assert.equal(await page.evaluate(() => document.querySelectorAll(':not(option)').length < 400), true);
   await page.screenshot({ path: path.join(screenshots, 'plan-5000.png') });
-  console.log(`# 5 000 movies: two transitions after ${playingAfter} ms, every track drawn after ${drawnAfter} ms; ` +
-    `main thread busy ${(metrics.TaskDuration * 1000).toFixed(0)} ms (scripts ${(metrics.ScriptDuration * 1000).toFixed(0)} ms, ` +
-    `layout ${(metrics.LayoutDuration * 1000).toFixed(0)} ms)`);
+  console.log(`# 5 000 movies: two transitions after ${playingAfter} ms (the main thread busy ${(busyPlaying * 1000).toFixed(0)} ms), ` +
+    `every track drawn after ${drawnAfter} ms (busy ${(metrics.TaskDuration * 1000).toFixed(0)} ms: scripts ${(metrics.ScriptDuration * 1000).toFixed(0)} ms, ` +
+    `layout ${(metrics.LayoutDuration * 1000).toFixed(0)} ms))`);
   assert.deepEqual((await player(page)).messages, []);
   await page.close();
   big.kill('SIGINT');
