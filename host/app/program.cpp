@@ -7,11 +7,12 @@
 #include <iostream>
 #include <optional>
 
+#include "host/app/command_line.h"
 #include "host/app/farm_command.h"
 #include "host/app/produce_command.h"
-#include "host/app/render_movie_command.h"
 #include "host/app/program_host.h"
 #include "host/app/progress_line.h"
+#include "host/app/render_movie_command.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
@@ -43,13 +44,13 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port",   "--project", "--world",     "--range-end",
-                                             "--set",       "--movie",  "--until",   "--engine",    "--jobs",
-                                             "--partition", "--time",   "--sshloginfile"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port",  "--project",     "--world",  "--range-end",
+                                             "--set",       "--movie", "--until",       "--engine", "--jobs",
+                                             "--partition", "--time",  "--sshloginfile"};
 
 // The options of every command that take none.
-constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet",
-                                  "--force", "--print", "--wait"};
+constexpr const char* kFlags[] = {"--open",  "--strict", "--skip-existing", "--hide-rails",
+                                  "--quiet", "--force",  "--print",         "--wait"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
@@ -144,12 +145,6 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
 }
 
 }  // namespace
-
-bool AsksForHelp(const std::vector<std::string>& args) {
-  for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") return true;
-  return false;
-}
 
 std::vector<std::string> CommandFirst(const std::vector<std::string>& args) {
   size_t command = 0;

@@ -8,17 +8,11 @@
 
 namespace host::app {
 
-// The plug-in module's file in the plug-in folder; the plug-in keeps its settings beside it.
-constexpr const char* kPluginModuleFileName = "skelvane_plugin.so";
-
 // args without the program's name, the command first (see CommandFirst). `in` is the script of
 // `run -`. With showProgress (standard error is a terminal), renders show their progress on err.
 // Returns the exit status.
 int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                bool showProgress = false);
-
-// Whether a command's arguments ask for its usage (--help or -h anywhere among them).
-bool AsksForHelp(const std::vector<std::string>& args);
 
 // The command line with the options written before the command moved behind it, so that
 // `--plugins DIR run X` reads as `run X --plugins DIR`; args as they are when no command follows.

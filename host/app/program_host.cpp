@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "host/app/program.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/window_registry.h"
 

@@ -12,6 +12,9 @@
 
 namespace host::app {
 
+// The plug-in module's file in the plug-in folder; the plug-in keeps its settings beside it.
+constexpr const char* kPluginModuleFileName = "skelvane_plugin.so";
+
 // The folder the program's own file is in: the default plug-in folder.
 std::string ProgramFolder();
 
