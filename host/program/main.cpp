@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/app/program.h"
 #include "host/core/files_being_written.h"
 #include "host/player/player_commands.h"
+#include "host/program/program.h"
 
 int main(int argc, char** argv) {
   // Ctrl-C or a kill while a scene, movie or export is written keeps the file that was there.

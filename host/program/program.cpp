@@ -1,4 +1,4 @@
-#include "host/app/program.h"
+#include "host/program/program.h"
 
 #include <cerrno>
 #include <cstring>
