@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/app/panel_press.h"
-#include "host/app/settings_dialog_fields.h"
+#include "host/hosting/panel_press.h"
+#include "host/hosting/settings_dialog_fields.h"
 #include "host/ui/message_box.h"
 
 namespace host::app {

@@ -16,12 +16,12 @@
 #include <thread>
 
 #include "host/app/batch_rendering.h"
-#include "host/app/command_line.h"
+#include "host/hosting/command_line.h"
 #include "host/app/farm_options.h"
 #include "host/app/farm_processes.h"
 #include "host/app/path_list.h"
 #include "host/app/prepared_production.h"
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 #include "host/app/render_movie_command.h"
 #include "host/core/replacing_file.h"
 

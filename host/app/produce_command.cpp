@@ -12,14 +12,14 @@
 #include <sstream>
 
 #include "host/app/batch_rendering.h"
-#include "host/app/command_line.h"
-#include "host/app/panel_press.h"
+#include "host/hosting/command_line.h"
+#include "host/hosting/panel_press.h"
 #include "host/app/path_list.h"
 #include "host/app/prepared_production.h"
 #include "host/app/produce_options.h"
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 #include "host/app/progress_line.h"
-#include "host/app/settings_dialog_fields.h"
+#include "host/hosting/settings_dialog_fields.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
 #include "host/render/scene_import.h"

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "host/app/batch_rendering.h"
-#include "host/app/command_line.h"
+#include "host/hosting/command_line.h"
 #include "host/app/path_list.h"
 #include "host/app/prepared_production.h"
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
 

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "host/app/dump_format.h"
-#include "host/app/plugin_module.h"
+#include "host/hosting/plugin_module.h"
 #include "host/app/standard_language.h"
 
 namespace host::app {

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "host/app/dump_format.h"
-#include "host/app/plugin_module.h"
+#include "host/hosting/plugin_module.h"
 #include "host/app/scene_transforms.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/keyboard_state.h"

@@ -7,10 +7,10 @@
 #include <iostream>
 #include <optional>
 
-#include "host/app/command_line.h"
+#include "host/hosting/command_line.h"
 #include "host/app/farm_command.h"
 #include "host/app/produce_command.h"
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 #include "host/app/progress_line.h"
 #include "host/app/render_movie_command.h"
 #include "host/app/script_runner.h"

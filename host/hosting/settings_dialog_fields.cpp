@@ -1,4 +1,4 @@
-#include "host/app/settings_dialog_fields.h"
+#include "host/hosting/settings_dialog_fields.h"
 
 namespace host::app {
 namespace {

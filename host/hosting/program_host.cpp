@@ -1,4 +1,4 @@
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 
 #include <filesystem>
 

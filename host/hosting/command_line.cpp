@@ -1,4 +1,4 @@
-#include "host/app/command_line.h"
+#include "host/hosting/command_line.h"
 
 namespace host::app {
 

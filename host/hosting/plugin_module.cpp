@@ -1,4 +1,4 @@
-#include "host/app/plugin_module.h"
+#include "host/hosting/plugin_module.h"
 
 #include <dlfcn.h>
 

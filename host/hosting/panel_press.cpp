@@ -1,4 +1,4 @@
-#include "host/app/panel_press.h"
+#include "host/hosting/panel_press.h"
 
 #include "host/ui/command_panel.h"
 

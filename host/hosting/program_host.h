@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/app/plugin_module.h"
+#include "host/hosting/plugin_module.h"
 #include "host/core/host_interface.h"
 #include "host/render/host_renderer.h"
 
