@@ -1,10 +1,10 @@
-#include "host/app/script_runner.h"
+#include "host/script/script_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 #include "tests/support/window_system_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The dump lines: what the scene holds, printed where the line stands in the transcript.
 #include <fstream>
 
-#include "host/app/dump_format.h"
+#include "host/script/dump_format.h"
 #include "host/hosting/plugin_module.h"
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 
 namespace host::app {
 namespace {

@@ -1,9 +1,9 @@
-#include "host/app/script_language.h"
+#include "host/script/script_language.h"
 
 #include <cmath>
 #include <limits>
 
-#include "host/app/script_words.h"
+#include "host/script/script_words.h"
 
 namespace host::app {
 

@@ -1,4 +1,4 @@
-#include "host/app/scene_transforms.h"
+#include "host/script/scene_transforms.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The panel lines: a button of one of the plug-in's two utility panels, pressed as the author would,
 // the panel opened first when another one (or none) is showing.
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 #include "host/hosting/panel_press.h"
 
 namespace host::app {

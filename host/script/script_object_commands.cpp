@@ -1,11 +1,11 @@
-#include "host/app/script_object_commands.h"
+#include "host/script/script_object_commands.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "host/app/dump_format.h"
+#include "host/script/dump_format.h"
 #include "host/hosting/plugin_module.h"
-#include "host/app/scene_transforms.h"
+#include "host/script/scene_transforms.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/keyboard_state.h"
 #include "host/ui/rollup_pages.h"

@@ -2,7 +2,7 @@
 // objects, panels and rendering add their groups in StandardLanguage.
 #pragma once
 
-#include "host/app/script_language.h"
+#include "host/script/script_language.h"
 
 namespace host::app {
 

@@ -1,4 +1,4 @@
-#include "host/app/script_words.h"
+#include "host/script/script_words.h"
 
 #include <gtest/gtest.h>
 

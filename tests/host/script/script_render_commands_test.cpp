@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/app/script_runner.h"
-#include "host/app/standard_language.h"
+#include "host/script/script_runner.h"
+#include "host/script/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
 #include "host/ui/system_sleep.h"

@@ -1,4 +1,4 @@
-#include "host/app/dump_format.h"
+#include "host/script/dump_format.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The host's own scene file: save, load, and an empty scene.
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 #include "host/core/scene_file.h"
 
 namespace host::app {

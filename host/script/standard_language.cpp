@@ -1,6 +1,6 @@
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 
-#include "host/app/script_object_commands.h"
+#include "host/script/script_object_commands.h"
 
 namespace host::app {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/app/scene_transforms.h"
-#include "host/app/standard_language.h"
+#include "host/script/scene_transforms.h"
+#include "host/script/standard_language.h"
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
 

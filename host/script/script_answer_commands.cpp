@@ -1,7 +1,7 @@
 // The answer lines: each queues what the person will do at the next request of its kind.
 #include <optional>
 
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 
 namespace host::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/app/standard_language.h"
+#include "host/script/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
 #include "host/render/scene_import.h"

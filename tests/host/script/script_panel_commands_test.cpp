@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/app/script_runner.h"
-#include "host/app/standard_language.h"
+#include "host/script/script_runner.h"
+#include "host/script/standard_language.h"
 #include "host/sdk/obj_param.h"
 #include "host/sdk/utility_object.h"
 #include "host/ui/command_panel.h"

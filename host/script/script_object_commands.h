@@ -3,7 +3,7 @@
 // held, and the dumps of their links, state and meshes.
 #pragma once
 
-#include "host/app/script_language.h"
+#include "host/script/script_language.h"
 
 namespace host::app {
 

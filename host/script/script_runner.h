@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/app/script_language.h"
+#include "host/script/script_language.h"
 
 namespace host::app {
 

@@ -1,9 +1,9 @@
-#include "host/app/script_runner.h"
+#include "host/script/script_runner.h"
 
 #include <map>
 #include <string_view>
 
-#include "host/app/script_words.h"
+#include "host/script/script_words.h"
 
 namespace host::app {
 namespace {
