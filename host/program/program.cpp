@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "host/hosting/command_line.h"
-#include "host/app/farm_command.h"
-#include "host/app/produce_command.h"
+#include "host/jobs/farm_command.h"
+#include "host/jobs/produce_command.h"
 #include "host/hosting/program_host.h"
-#include "host/app/progress_line.h"
-#include "host/app/render_movie_command.h"
+#include "host/jobs/progress_line.h"
+#include "host/jobs/render_movie_command.h"
 #include "host/script/script_runner.h"
 #include "host/script/standard_language.h"
 #include "host/core/host_interface.h"

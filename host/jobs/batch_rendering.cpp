@@ -1,4 +1,4 @@
-#include "host/app/batch_rendering.h"
+#include "host/jobs/batch_rendering.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "host/app/produce_command.h"
+#include "host/jobs/produce_command.h"
 
 #include <unistd.h>
 
@@ -11,14 +11,14 @@
 #include <memory>
 #include <sstream>
 
-#include "host/app/batch_rendering.h"
+#include "host/jobs/batch_rendering.h"
 #include "host/hosting/command_line.h"
 #include "host/hosting/panel_press.h"
-#include "host/app/path_list.h"
-#include "host/app/prepared_production.h"
-#include "host/app/produce_options.h"
+#include "host/jobs/path_list.h"
+#include "host/jobs/prepared_production.h"
+#include "host/jobs/produce_options.h"
 #include "host/hosting/program_host.h"
-#include "host/app/progress_line.h"
+#include "host/jobs/progress_line.h"
 #include "host/hosting/settings_dialog_fields.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"

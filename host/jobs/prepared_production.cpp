@@ -1,4 +1,4 @@
-#include "host/app/prepared_production.h"
+#include "host/jobs/prepared_production.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "host/app/farm_command.h"
+#include "host/jobs/farm_command.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,14 +15,14 @@
 #include <sstream>
 #include <thread>
 
-#include "host/app/batch_rendering.h"
+#include "host/jobs/batch_rendering.h"
 #include "host/hosting/command_line.h"
-#include "host/app/farm_options.h"
-#include "host/app/farm_processes.h"
-#include "host/app/path_list.h"
-#include "host/app/prepared_production.h"
+#include "host/jobs/farm_options.h"
+#include "host/jobs/farm_processes.h"
+#include "host/jobs/path_list.h"
+#include "host/jobs/prepared_production.h"
 #include "host/hosting/program_host.h"
-#include "host/app/render_movie_command.h"
+#include "host/jobs/render_movie_command.h"
 #include "host/core/replacing_file.h"
 
 namespace host::app {

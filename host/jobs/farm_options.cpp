@@ -1,4 +1,4 @@
-#include "host/app/farm_options.h"
+#include "host/jobs/farm_options.h"
 
 #include <charconv>
 

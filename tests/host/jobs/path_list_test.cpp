@@ -1,4 +1,4 @@
-#include "host/app/path_list.h"
+#include "host/jobs/path_list.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include <regex>
 #include <thread>
 
-#include "host/app/path_list.h"
-#include "host/app/prepared_production.h"
+#include "host/jobs/path_list.h"
+#include "host/jobs/prepared_production.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"

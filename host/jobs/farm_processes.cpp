@@ -1,4 +1,4 @@
-#include "host/app/farm_processes.h"
+#include "host/jobs/farm_processes.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "host/app/render_movie_command.h"
+#include "host/jobs/render_movie_command.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 #include <optional>
 #include <sstream>
 
-#include "host/app/batch_rendering.h"
+#include "host/jobs/batch_rendering.h"
 #include "host/hosting/command_line.h"
-#include "host/app/path_list.h"
-#include "host/app/prepared_production.h"
+#include "host/jobs/path_list.h"
+#include "host/jobs/prepared_production.h"
 #include "host/hosting/program_host.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"

@@ -1,4 +1,4 @@
-#include "host/app/produce_command.h"
+#include "host/jobs/produce_command.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/app/path_list.h"
+#include "host/jobs/path_list.h"
 #include "tests/support/movie_reader.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"

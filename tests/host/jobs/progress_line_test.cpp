@@ -1,4 +1,4 @@
-#include "host/app/progress_line.h"
+#include "host/jobs/progress_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/app/produce_options.h"
+#include "host/jobs/produce_options.h"
 
 #include <charconv>
 
