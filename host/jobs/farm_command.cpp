@@ -16,13 +16,14 @@
 #include <thread>
 
 #include "host/jobs/batch_rendering.h"
-#include "host/hosting/command_line.h"
 #include "host/jobs/farm_options.h"
 #include "host/jobs/farm_processes.h"
 #include "host/jobs/path_list.h"
 #include "host/jobs/prepared_production.h"
+#include "host/hosting/command_line.h"
 #include "host/hosting/program_host.h"
 #include "host/jobs/render_movie_command.h"
+#include "host/core/leftovers.h"
 #include "host/core/replacing_file.h"
 
 namespace host::app {
@@ -74,6 +75,7 @@ class Farm {
     std::error_code error;
     project_ = fs::absolute(options_.project, error).lexically_normal();
     if (!project_.has_filename()) project_ = project_.parent_path();
+    if (!options_.print) RemoveLeftovers(project_.string(), err_);
     work_ = project_ / kFarmWorkFolder;
     pluginFolder_ =
         options_.pluginFolder.empty() ? ProgramFolder() : fs::absolute(options_.pluginFolder, error).string();
