@@ -20,7 +20,7 @@
 #include "host/jobs/produce_options.h"
 #include "host/hosting/command_line.h"
 #include "host/hosting/program_host.h"
-#include "host/jobs/progress_line.h"
+#include "host/hosting/progress_line.h"
 #include "host/hosting/settings_dialog_fields.h"
 #include "host/core/leftovers.h"
 #include "host/core/regular_file.h"

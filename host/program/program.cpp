@@ -9,7 +9,7 @@
 #include "host/jobs/farm_command.h"
 #include "host/jobs/produce_command.h"
 #include "host/hosting/program_host.h"
-#include "host/jobs/progress_line.h"
+#include "host/hosting/progress_line.h"
 #include "host/jobs/render_movie_command.h"
 #include "host/script/script_runner.h"
 #include "host/script/standard_language.h"

@@ -1,4 +1,4 @@
-#include "host/jobs/progress_line.h"
+#include "host/hosting/progress_line.h"
 
 #include <gtest/gtest.h>
 
