@@ -241,10 +241,12 @@ class Production {
     for (const std::string& model : options_.worlds) {
       std::vector<SceneNode*> nodes;
       std::string error;
-      if (!ImportModel(host_, model, ModelUpAxis::Auto, &nodes, &error)) {
+      std::vector<std::string> notes;
+      if (!ImportModel(host_, model, ModelUpAxis::Auto, &nodes, &error, &notes)) {
         *result = "cannot import the world \"" + model + "\": " + error;
         return false;
       }
+      for (const std::string& note : notes) out_ << "world note: " << note << "\n" << std::flush;
       meshes += nodes.size();
     }
     *result = std::to_string(meshes) + " meshes";
