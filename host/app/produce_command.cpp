@@ -14,11 +14,11 @@
 #include "host/app/batch_rendering.h"
 #include "host/app/panel_press.h"
 #include "host/app/path_list.h"
-#include "host/app/produce_options.h"
 #include "host/app/prepared_production.h"
-#include "host/app/progress_line.h"
+#include "host/app/produce_options.h"
 #include "host/app/program.h"
 #include "host/app/program_host.h"
+#include "host/app/progress_line.h"
 #include "host/app/settings_dialog_fields.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
@@ -86,8 +86,8 @@ class ProductionBar : public RenderProgress {
 
 class Production {
  public:
-  Production(const ProduceOptions& options, Host& host, ProductionOperator& op, std::ostream& out,
-             std::ostream& err, ProductionBar* bar)
+  Production(const ProduceOptions& options, Host& host, ProductionOperator& op, std::ostream& out, std::ostream& err,
+             ProductionBar* bar)
       : options_(options), host_(host), op_(op), out_(out), err_(err), bar_(bar) {}
 
   int Run() {
@@ -105,7 +105,7 @@ class Production {
       return kProduceFailed;
     if (options_.until == ProduceStage::PathList)
       return Stage("prepared scene", [this](std::string* result) { return Prepare(result); }) ? kProduceDone
-                                                                                             : kProduceFailed;
+                                                                                              : kProduceFailed;
     if (!Stage("movies", [this](std::string* result) { return Movies(result); })) return kProduceFailed;
     return kProduceDone;
   }
@@ -121,8 +121,8 @@ class Production {
     const bool errorShown = op_.TakeErrorShown();
     if (errorShown) ok = false;
     if (!options_.quiet) {
-      err_ << "produce: " << name << ": " << (ok ? (result.empty() ? "done" : result) : "failed")
-           << " (" << Seconds(Clock::now() - start) << ")\n"
+      err_ << "produce: " << name << ": " << (ok ? (result.empty() ? "done" : result) : "failed") << " ("
+           << Seconds(Clock::now() - start) << ")\n"
            << std::flush;
     }
     // The system's own box says what failed; otherwise the program says it, last.
@@ -201,7 +201,7 @@ class Production {
       *result = "the plug-in kept no settings file \"" + settings + "\" (is its folder writable?)";
       return false;
     }
-    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails});
+    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails, options_.movieQuality});
     if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.data(), bytes.size(), &why) ||
         !ReplaceFileWith((project / kPreparedRecord).string(), record.data(), record.size(), &why)) {
       *result = why;
@@ -227,7 +227,8 @@ class Production {
     if (bar_) bar_->Start(frames);
     host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
     std::optional<RenderSummary> summary = RenderMoviesOfPathList(
-        host_, op_, options_.project, {options_.movieType, options_.skipExisting, options_.hideRails}, result);
+        host_, op_, options_.project,
+        {options_.movieType, options_.skipExisting, options_.hideRails, options_.movieQuality}, result);
     host_.Status().SetPushListener(nullptr);
     if (bar_) bar_->Finish();
     if (!summary) return false;
@@ -278,8 +279,8 @@ class Production {
 bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
   std::error_code error;
   if (!fs::is_regular_file(options.network, error)) {
-    err << "skelvane: cannot read the network \"" << options.network << "\": "
-        << (fs::exists(options.network, error) ? "not a file" : "no such file") << "\n";
+    err << "skelvane: cannot read the network \"" << options.network
+        << "\": " << (fs::exists(options.network, error) ? "not a file" : "no such file") << "\n";
     return false;
   }
   for (const std::string& world : options.worlds) {

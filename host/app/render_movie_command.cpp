@@ -100,13 +100,15 @@ class OneMovie {
     project_ = fs::absolute(options_.project, error).lexically_normal();
     if (!project_.has_filename()) project_ = project_.parent_path();
     std::string list;
-    if (!ReadEntireFile(project_ / kPathListFile, &list)) return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
+    if (!ReadEntireFile(project_ / kPathListFile, &list))
+      return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
     const std::string key = MovieKey(options_.id);
     const PathMovie* movie = nullptr;
     const PathListReading reading = ReadPathList(list);
     for (const PathMovie& listed : reading.movies)
       if (listed.key == key) movie = &listed;
-    if (movie == nullptr) return Fail("the path list \"" + (project_ / kPathListFile).string() + "\" lists no movie " + options_.id);
+    if (movie == nullptr)
+      return Fail("the path list \"" + (project_ / kPathListFile).string() + "\" lists no movie " + options_.id);
     if (movie->frames <= 0) return Fail("the movie " + key + " lists no frames: the batch rendering leaves it out");
 
     std::string why;
@@ -131,8 +133,8 @@ class OneMovie {
     const std::string privateProject = (private_ / "project").string();
     op.TakeErrorShown();
     if (!ChooseSettings(host, op, privateProject, {}, &why)) return Failed(op, why);
-    std::optional<RenderSummary> summary =
-        RenderMoviesOfPathList(host, op, privateProject, {record->movieType, false, record->hideRails}, &why);
+    std::optional<RenderSummary> summary = RenderMoviesOfPathList(
+        host, op, privateProject, {record->movieType, false, record->hideRails, record->movieQuality}, &why);
     if (!summary) return Failed(op, why);
     if (op.TakeErrorShown() || summary->errors != 0 || summary->ready != 1 || summary->rendered != 1)
       return Failed(op, "the movie " + key + " was not rendered");
@@ -141,7 +143,8 @@ class OneMovie {
     const fs::path rendered = private_ / "project" / kImageFolder / fs::path(target).filename();
     fs::create_directories(project_ / kImageFolder, error);
     fs::rename(rendered, target, error);
-    if (error) return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
+    if (error)
+      return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
     if (!MovieReady(target, movie->frames, &why)) return Fail("the movie \"" + target + "\" is not complete: " + why);
     out_ << "render-movie: " << target << ": rendered (" << movie->frames + 1 << " frames)\n" << std::flush;
     return kRenderMovieReady;
@@ -202,8 +205,10 @@ class OneMovie {
       return false;
     }
     const std::string list = "1\n1 " + key + " " + std::to_string(frames) + "\n";
-    return ReplaceFileWith((private_ / "plugins" / kPluginSettingsFile).string(), settings.data(), settings.size(), why) &&
-           ReplaceFileWith((private_ / "project" / "Cam" / (key + ".Cam")).string(), camera.data(), camera.size(), why) &&
+    return ReplaceFileWith((private_ / "plugins" / kPluginSettingsFile).string(), settings.data(), settings.size(),
+                           why) &&
+           ReplaceFileWith((private_ / "project" / "Cam" / (key + ".Cam")).string(), camera.data(), camera.size(),
+                           why) &&
            ReplaceFileWith((private_ / "project" / kPathListFile).string(), list.data(), list.size(), why);
   }
 

@@ -75,6 +75,10 @@ void Host::RedrawViews(TimeValue t) {
   }
 }
 
+bool Host::CountMovieFrames(const char* path, int64_t* frames) {
+  return path && frames && movieFrameCounter_ && movieFrameCounter_(path, frames);
+}
+
 void Host::ExecuteCommand(int id) {
   if (commands_.Run(id)) return;
   if (id == kCommandRedraw || id == kCommandRedrawAfterCreate) RedrawViews(GetTime());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/player/movie_decoder.h"
+#include "host/render/coded_movie_reader.h"
 
 namespace host {
 namespace {
@@ -45,6 +46,23 @@ std::set<std::string> NextMovies(const PathMovie& m) {
   return next;
 }
 
+// FLIC and AVI movies decoded as the page decodes them; MP4 and WebM, which the browser decodes, read
+// through the media libraries.
+bool CountFrames(const std::string& path, int64_t* frames, std::string* why) {
+  if (path.ends_with(".mp4") || path.ends_with(".webm")) {
+    CodedMovieFacts facts;
+    std::string error;
+    const bool read = ReadCodedMovieFile(path, &facts, &error);
+    *frames = facts.frames;
+    *why = error;
+    return read;
+  }
+  DecodedMovie movie;
+  if (!DecodeMovieFile(path, false, &movie, why)) return false;
+  *frames = movie.frames;
+  return true;
+}
+
 bool EndsRoute(const PathMovie& m) {
   if (!m.hasBranches) return false;
   if (m.left == "Exit" || m.forward == "Exit" || m.right == "Exit") return true;
@@ -63,7 +81,7 @@ int PathCheck::Notes() const { return static_cast<int>(findings.size()) - Faults
 std::vector<std::string> MovieFileCandidates(const PathMovie& movie) {
   std::vector<std::string> names;
   for (const std::string& id : {movie.id, movie.key})
-    for (const char* ext : {".flc", ".fli", ".avi"}) {
+    for (const char* ext : {".flc", ".fli", ".avi", ".mp4", ".webm"}) {
       const std::string name = "Img/" + id + ext;
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
@@ -141,16 +159,17 @@ PathCheck CheckProject(const std::string& projectFolder) {
     if (m.frames <= 0) continue;
     const std::string name = FindMovieFile(projectFolder, m);
     if (name.empty()) {
-      Fault(&check.findings, m.line, "no movie file for " + m.id + " (Img/" + m.id + ".flc, .fli or .avi)");
+      Fault(&check.findings, m.line,
+            "no movie file for " + m.id + " (Img/" + m.id + ".flc, .fli, .avi, .mp4 or .webm)");
       continue;
     }
-    DecodedMovie movie;
+    int64_t frames = 0;
     std::string why;
-    if (!DecodeMovieFile((fs::path(projectFolder) / name).string(), false, &movie, &why)) {
+    if (!CountFrames((fs::path(projectFolder) / name).string(), &frames, &why)) {
       Fault(&check.findings, m.line, name + " cannot be decoded: " + why);
-    } else if (movie.frames != m.frames + 1) {
+    } else if (frames != m.frames + 1) {
       Fault(&check.findings, m.line,
-            name + " holds " + std::to_string(movie.frames) + " frames; the frame count " + std::to_string(m.frames) +
+            name + " holds " + std::to_string(frames) + " frames; the frame count " + std::to_string(m.frames) +
                 " makes " + std::to_string(m.frames + 1));
     }
   }

@@ -25,8 +25,8 @@ struct PathCheck {
   int Notes() const;
 };
 
-// The movie file a line plays, relative to the project folder ("Img/005r007.flc"): the first of .flc, .fli
-// and .avi that exists, under the identifier as written and then as links name it; empty when none exists.
+// The movie file a line plays, relative to the project folder ("Img/005r007.flc"): the first of .flc, .fli,
+// .avi, .mp4 and .webm that exists, under the identifier as written and then as links name it; empty when none exists.
 std::vector<std::string> MovieFileCandidates(const PathMovie& movie);
 std::string FindMovieFile(const std::string& projectFolder, const PathMovie& movie);
 

@@ -22,6 +22,8 @@ const char* ContentTypeOf(std::string_view name) {
       {".TXT", "text/plain; charset=utf-8"},
       {".svg", "image/svg+xml"},
       {".avi", "video/x-msvideo"},
+      {".mp4", "video/mp4"},
+      {".webm", "video/webm"},
   };
   for (const Type& t : kTypes)
     if (name.ends_with(t.extension)) return t.type;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/render/coded_movie_reader.h"
 #include "host/render/little_endian.h"
 
 namespace host {
@@ -70,6 +71,20 @@ bool ReadMovieHeader(const std::string& path, MovieHeader* header, std::string* 
   const long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
   std::fclose(file);
   if (end < 0) return Fail(error, "Can't read the movie file: " + path);
+  CodedMovieType coded;
+  if (LooksLikeCodedMovie(head, got, &coded)) {
+    CodedMovieFacts facts;
+    std::string why;
+    if (!ReadCodedMovieFile(path, &facts, &why))
+      return Fail(error, "Not a movie the renderer writes (" + why + "): " + path);
+    header->type = coded == CodedMovieType::Mp4 ? MovieType::Mp4 : MovieType::Webm;
+    header->frames = facts.frames;
+    header->width = static_cast<uint32_t>(facts.width);
+    header->height = static_cast<uint32_t>(facts.height);
+    header->speed = 0;
+    header->fileSize = static_cast<uint64_t>(end);
+    return true;
+  }
   std::string why;
   if (!ParseMovieHeader(head, got, static_cast<uint64_t>(end), header, &why))
     return Fail(error, "Not a movie the renderer writes (" + why + "): " + path);

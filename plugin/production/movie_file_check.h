@@ -11,7 +11,8 @@ constexpr uint16_t kFlcType = 0xAF12;
 constexpr uint16_t kFliType = 0xAF11;
 
 // A file of some size; a .flc or .fli (either case) must also tell its own size, its type and
-// expectedFrames in its header. Otherwise asks whether to delete it, and gives false either way.
+// expectedFrames in its header, and a .mp4 or .webm hold expectedFrames as the host counts them.
+// Otherwise asks whether to delete it, and gives false either way.
 bool ValidateMovieFile(const char* path, int64_t expectedFrames);
 
 // True when no file is at path, or once it was deleted; a failed deletion is tried again, 1000 times in

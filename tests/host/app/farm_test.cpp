@@ -76,8 +76,8 @@ class Farm : public ::testing::Test {
       if (movie.frames > 0) ids.push_back(movie.key);
     return ids;
   }
-  std::string Movie(const fs::path& project, const std::string& id) const {
-    return ReadWholeFile((project / "Img" / (id + ".flc")).string());
+  std::string Movie(const fs::path& project, const std::string& id, const char* type = ".flc") const {
+    return ReadWholeFile((project / "Img" / (id + type)).string());
   }
   // Every file in Img is a complete movie of the list; how many there are.
   int CompleteMovies(const fs::path& project) const {
@@ -141,6 +141,24 @@ TEST_F(Farm, JobsRenderTheMoviesOfTheBatchRenderingByteForByte) {
   if (!haveParallel) GTEST_SKIP() << "GNU parallel is not installed (scripts/setup installs it)";
 }
 
+TEST_F(Farm, Mp4JobsKeepTheQualityOfTheProduction) {
+  const fs::path batch = dir / "batch", farmed = dir / "farmed", plain = dir / "plain";
+  ASSERT_EQ(Produce(batch, {"--movie", "mp4", "--crf", "35"}), 0);
+  ASSERT_EQ(Produce(farmed, {"--movie", "mp4", "--crf", "35", "--until", "pathlist"}), 0);
+  ASSERT_EQ(Produce(plain, {"--movie", "mp4"}), 0);
+  std::string out;
+  ASSERT_EQ(Skelvane({"farm", farmed.string(), "--engine", "local", "--jobs", "3"}, &out), 0) << out;
+  int sameAsPlain = 0;
+  for (const std::string& id : Ids(batch)) {
+    SCOPED_TRACE(id);
+    const std::string expected = Movie(batch, id, ".mp4");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(Movie(farmed, id, ".mp4") == expected);
+    sameAsPlain += Movie(plain, id, ".mp4") == expected;
+  }
+  EXPECT_EQ(sameAsPlain, 0) << "the default quality makes other movies";
+}
+
 TEST_F(Farm, RenderMovieKeepsAReadyMovieRendersAnIncompleteOneAndSaysWhatIsWrong) {
   const fs::path project = dir / "p";
   ASSERT_EQ(Produce(project, {"--until", "pathlist"}), 0);
@@ -185,7 +203,7 @@ TEST_F(Farm, RenderMovieKeepsAReadyMovieRendersAnIncompleteOneAndSaysWhatIsWrong
   WriteWholeFile((project / "Max" / "Production.txt").string(), "skelvane render record 1\nmovie gif\nhide-rails no\n");
   std::remove(movie.c_str());
   ASSERT_EQ(Skelvane({"render-movie", project.string(), "001r002"}, &out), 1);
-  EXPECT_NE(out.find("the movie type is flc, fli or avi, not \"gif\""), std::string::npos) << out;
+  EXPECT_NE(out.find("the movie type is flc, fli, avi, mp4 or webm, not \"gif\""), std::string::npos) << out;
 }
 
 TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersTheRest) {
@@ -287,18 +305,23 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
 TEST(RenderRecord, ReadsWhatItWritesAndRefusesWhatItDoesNotKnow) {
   std::string why;
   for (const host::app::RenderRecord& record :
-       {host::app::RenderRecord{"flc", false}, host::app::RenderRecord{"avi", true}}) {
+       {host::app::RenderRecord{"flc", false}, host::app::RenderRecord{"avi", true},
+        host::app::RenderRecord{"webm", false, 40}}) {
     std::optional<host::app::RenderRecord> read = host::app::ParseRenderRecord(FormatRenderRecord(record), &why);
     ASSERT_TRUE(read) << why;
     EXPECT_EQ(read->movieType, record.movieType);
     EXPECT_EQ(read->hideRails, record.hideRails);
+    EXPECT_EQ(read->movieQuality, record.movieQuality);
   }
   for (const auto& [text, reason] : std::vector<std::pair<std::string, std::string>>{
            {"", "it is no render record"},
            {"skelvane render record 2\nmovie flc\nhide-rails no\n", "it is no render record"},
            {"skelvane render record 1\nmovie flc\n", "it lacks the hide-rails line"},
            {"skelvane render record 1\nhide-rails maybe\nmovie flc\n", "line 2: not understood"},
-           {"skelvane render record 1\nmovie \nhide-rails no\n", "line 2: the movie type is flc, fli or avi"},
+           {"skelvane render record 1\nmovie \nhide-rails no\n",
+            "line 2: the movie type is flc, fli, avi, mp4 or webm"},
+           {"skelvane render record 1\nmovie mp4\nhide-rails no\ncrf 64\n",
+            "line 4: the quality is a number from 0 to 63"},
        }) {
     EXPECT_FALSE(host::app::ParseRenderRecord(text, &why)) << text;
     EXPECT_TRUE(why.starts_with(reason)) << why;
