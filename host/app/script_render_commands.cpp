@@ -109,7 +109,7 @@ bool RenderCrf(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
-// As an author renders: the active view through the first camera, then the render dialog, where the
+// As an author renders: the active view through the selected camera (else the first), then the render dialog, where the
 // Operator presses Render (at once: no other thread is expected to press it).
 bool Render(ScriptContext& context, const ScriptLine&) {
   HostRenderer* renderer = Renderer(context);

@@ -36,7 +36,7 @@ SceneNode* FirstCamera(SceneNode* root) {
 
 HostRenderer::HostRenderer(Host& host) : host_(host) {
   host_.Classes().Register(GetMeshObjectClassDesc());
-  host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughFirstCamera(); });
+  host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughCamera(); });
   host_.Commands().SetHandler(kCommandRenderScene, [this](int) { RunRenderDialog(options_.waitForOtherThreads); });
   host_.SetMovieFrameCounter([](const std::string& path, int64_t* frames) {
     CodedMovieFacts facts;
@@ -56,8 +56,11 @@ HostRenderer::~HostRenderer() {
   host_.SetMovieFrameCounter({});
 }
 
-bool HostRenderer::ViewThroughFirstCamera() {
-  SceneNode* camera = FirstCamera(host_.GetRootNode());
+bool HostRenderer::ViewThroughCamera() {
+  SceneNode* camera = nullptr;
+  for (int i = 0; i < host_.GetSelNodeCount() && camera == nullptr; ++i)
+    if (CameraOf(host_.GetSelNode(i))) camera = host_.GetSelNode(i);
+  if (camera == nullptr) camera = FirstCamera(host_.GetRootNode());
   if (!camera) return false;
   activeCamera_ = camera;
   return true;

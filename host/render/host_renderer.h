@@ -43,8 +43,9 @@ class HostRenderer {
 
   RendererOptions& Options() { return options_; }
 
-  // Command 109. False when the scene has no camera (the view is left as it was).
-  bool ViewThroughFirstCamera();
+  // Command 109: the view looks through the first selected camera, or with none selected through the
+  // scene's first camera. False when the scene has no camera (the view is left as it was).
+  bool ViewThroughCamera();
   // The camera the active view looks through: the one command 109 chose while it is still in the scene,
   // else the scene's first camera; null when there is none.
   SceneNode* ActiveCamera() const;

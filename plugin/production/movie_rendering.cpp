@@ -20,6 +20,7 @@
 #include "plugin/production/camera_path_files.h"
 #include "plugin/production/movie_file_check.h"
 #include "plugin/production/path_list.h"
+#include "plugin/production/path_list_reader.h"
 #include "plugin/production/render_button_presser.h"
 #include "plugin/production/scene_check.h"
 #include "plugin/resources/resource_ids.h"
@@ -103,6 +104,16 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot);
 }
 
+// Whether the file's name without its extension reads as a movie identifier, in any case.
+bool IsMovieNamed(const std::string& path) {
+  const size_t separator = path.rfind('/');
+  std::string name = path.substr(separator == std::string::npos ? 0 : separator + 1);
+  name.resize(name.size() - ExtensionOf(name).size());
+  bool vista = false;
+  int32_t first = 0, second = 0;
+  return ParseMovieIdentifier(name.c_str(), &vista, &first, &second);
+}
+
 // The first movie of a run takes the renderer's output file and has the author confirm it.
 bool TakeRendererOutput(RenderRun& run) {
   run.outputPath = GetCOREInterface()->GetRenderSettings().output.Name();
@@ -110,6 +121,12 @@ bool TakeRendererOutput(RenderRun& run) {
   if (SameText(folder.c_str(), run.imageFolder.c_str(), false) != 0) {
     ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputFolderMismatch), run.imageFolder.c_str(),
                 folder.c_str());
+    return false;
+  }
+  // An output named like a movie would be deleted before the next movie, after it was moved into place.
+  if (IsMovieNamed(run.outputPath)) {
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputFolderMismatch), run.imageFolder.c_str(),
+                run.outputPath.c_str());
     return false;
   }
   run.extension = ExtensionOf(run.outputPath);
@@ -134,6 +151,12 @@ bool RenderThroughCamera(RenderRun& run, const PathListMovie& movie, SceneNode* 
   camera->SetName(movie.cameraName);
   // On failure the camera keeps the movie's name, as the author may want to look at it.
   if (!ApplyCameraPathFile(camera, run.projectFolder.c_str(), movie.identifier, movie.frames)) return false;
+  // The camera view looks through the selected camera: an author's own cameras stay in the scene.
+  if (host->GetSelNodeCount() != 1 || host->GetSelNode(0) != camera) {
+    theHold.Begin();
+    host->SelectNode(camera);
+    theHold.Accept(LoadText(kTextSelectUndo));
+  }
   host->ExecuteCommand(kCommandViewThroughCamera);
 
   const std::string dialogTitle = LoadText(kTextRenderSceneWindow);

@@ -1,6 +1,9 @@
 #include "host/app/produce_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -132,6 +135,52 @@ TEST_F(Produce, StopsAfterTheStageAskedFor) {
   EXPECT_EQ(static_cast<int>(avi.frames.size()), PathMovies()[0].frames + 1);
 }
 
+// The settings file is outside input: a stored gravitation that is no number must not reach the cameras.
+TEST_F(Produce, ASettingsFileValueThatIsNoNumberGivesWayToItsDefault) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist"}), 0) << out.str();
+  const std::string earlier = ReadWholeFile((project / "PathList.TXT").string());
+  const fs::path file = dir / "plugins" / "Skelvane.SVS";
+  std::string bytes = ReadWholeFile(file.string());
+  const std::string gravitationTag("\x09\x65\x4e\x12", 4);
+  const size_t at = bytes.find(gravitationTag);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 4, 4, std::string("\x00\x00\xc0\x7f", 4));  // a quiet NaN
+  std::ofstream(file, std::ios::binary) << bytes;
+
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist"}), 0) << out.str();
+  EXPECT_EQ(ReadWholeFile((project / "PathList.TXT").string()), earlier);
+}
+
+// A settings file of another user that this one may only read, in a folder this one may write: the
+// run's save leaves it alone (the folder would let a new file take its place).
+TEST_F(Produce, ASettingsFileThisUserMayNotWriteIsLeftAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  const fs::path file = dir / "plugins" / "Skelvane.SVS";
+  std::ofstream(file) << "root's own";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
+  for (const fs::path& open : {dir, dir / "plugins"}) fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(99);
+    _exit(Run({network, "--project", project.string(), "--until", "cameras", "--quiet"}));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadWholeFile(file.string()), "root's own");
+  struct stat kept {};
+  ASSERT_EQ(stat(file.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_uid, 0u);
+  EXPECT_FALSE(fs::exists(dir / "plugins" / "Skelvane.SVS.tmp"));
+}
+
 // Gate02 has four departing Rails straight ahead of the one arriving from Gate01.
 TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
   const std::string one = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
@@ -172,6 +221,16 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
       {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
       {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
        {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
+      {"a height above the Rail beyond the float range",
+       (dir / "ok.txt").string(),
+       {"--set", "heightAboveRailAxis=1e39", "--until", "pathlist"},
+       1,
+       "Trajectory / Animation group of parameters"},
+      {"a frame size beyond the camera file's 16 bits",
+       (dir / "ok.txt").string(),
+       {"--set", "bitmapWidth=40000", "--set", "bitmapHeight=70000"},
+       1,
+       "Camera / Bitmap group of parameters"},
       {"an animation range too short for the Rail", (dir / "ok.txt").string(), {"--range-end", "10"}, 1,
        "try to create Camera(s) again"},
       {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
