@@ -138,8 +138,8 @@ bool CodedMovieWriter::Open(const std::string& path, const CodedMovieInfo& info,
   encoder_->gop_size = std::max(1, static_cast<int>(framesPerSecond * kKeyFrameSeconds + 0.5));
   encoder_->keyint_min = encoder_->gop_size;
   encoder_->max_b_frames = 0;
-  // A fixed number of threads: the same frames make the same file on any machine (the encoders' output
-  // depends on their threads, and H.264's is not even repeatable when the library picks them).
+  // A fixed number of threads, whatever the machine: the encoders' output depends on their number (VP9's
+  // is then the same file for the same frames; H.264's varies a little from run to run on a busy machine).
   encoder_->thread_count = kEncoderThreads;
   encoder_->color_range = AVCOL_RANGE_MPEG;
   encoder_->colorspace = AVCOL_SPC_BT709;

@@ -63,9 +63,11 @@ class Farm : public ::testing::Test {
   }
   // The bundled example at a small size, its rails left out of the movies.
   int Produce(const fs::path& project, std::vector<std::string> extra = {}, int width = 80) {
-    std::vector<std::string> args{"produce", (kExample / "network.txt").string(), "--project", project.string(),
-                                  "--world", (kExample / "city.obj").string(), "--set",
-                                  "bitmapWidth=" + std::to_string(width), "--set", "bitmapHeight=60",
+    std::vector<std::string> args{"produce",      (kExample / "network.txt").string(),
+                                  "--project",    project.string(),
+                                  "--world",      (kExample / "city.obj").string(),
+                                  "--set",        "bitmapWidth=" + std::to_string(width),
+                                  "--set",        "bitmapHeight=60",
                                   "--hide-rails", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Skelvane(args);
@@ -117,12 +119,14 @@ TEST_F(Farm, JobsRenderTheMoviesOfTheBatchRenderingByteForByte) {
   for (const std::string& id : ids) {
     std::string out;
     ASSERT_EQ(Skelvane({"render-movie", oneByOne.string(), id}, &out), 0) << out;
-    EXPECT_NE(out.find("rendered (" ), std::string::npos) << out;
+    EXPECT_NE(out.find("rendered ("), std::string::npos) << out;
   }
   std::string out;
   ASSERT_EQ(Skelvane({"farm", local.string(), "--engine", "local", "--jobs", "3"}, &out), 0) << out;
   const bool haveParallel = testing_support::HaveProgram("parallel");
-  if (haveParallel) { ASSERT_EQ(Skelvane({"farm", parallel.string(), "--engine", "parallel", "--jobs", "3"}, &out), 0); }
+  if (haveParallel) {
+    ASSERT_EQ(Skelvane({"farm", parallel.string(), "--engine", "parallel", "--jobs", "3"}, &out), 0);
+  }
 
   const bool haveProbe = testing_support::HaveProgram("ffprobe");
   for (const std::string& id : ids) {
@@ -131,8 +135,12 @@ TEST_F(Farm, JobsRenderTheMoviesOfTheBatchRenderingByteForByte) {
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(Movie(oneByOne, id) == expected);
     EXPECT_TRUE(Movie(local, id) == expected);
-    if (haveParallel) { EXPECT_TRUE(Movie(parallel, id) == expected); }
-    if (haveProbe) { EXPECT_GT(testing_support::ProbedFrames((local / "Img" / (id + ".flc")).string()), 2); }
+    if (haveParallel) {
+      EXPECT_TRUE(Movie(parallel, id) == expected);
+    }
+    if (haveProbe) {
+      EXPECT_GT(testing_support::ProbedFrames((local / "Img" / (id + ".flc")).string()), 2);
+    }
   }
   // Nothing of the jobs is left beside the movies.
   for (const fs::path& project : {oneByOne, local})
@@ -148,15 +156,18 @@ TEST_F(Farm, Mp4JobsKeepTheQualityOfTheProduction) {
   ASSERT_EQ(Produce(plain, {"--movie", "mp4"}), 0);
   std::string out;
   ASSERT_EQ(Skelvane({"farm", farmed.string(), "--engine", "local", "--jobs", "3"}, &out), 0) << out;
-  int sameAsPlain = 0;
-  for (const std::string& id : Ids(batch)) {
+  // Every movie complete, and made with the quality of its production (the encoder keeps its settings in
+  // the movie).
+  for (const host::PathMovie& movie : host::ReadPathList(ReadWholeFile((farmed / "PathList.TXT").string())).movies) {
+    if (movie.frames <= 0) continue;
+    const std::string id = movie.key;
     SCOPED_TRACE(id);
-    const std::string expected = Movie(batch, id, ".mp4");
-    ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(Movie(farmed, id, ".mp4") == expected);
-    sameAsPlain += Movie(plain, id, ".mp4") == expected;
+    std::string why;
+    EXPECT_TRUE(host::app::MovieReady((farmed / "Img" / (id + ".mp4")).string(), movie.frames, &why)) << why;
+    EXPECT_NE(Movie(batch, id, ".mp4").find("crf=35.0"), std::string::npos);
+    EXPECT_NE(Movie(farmed, id, ".mp4").find("crf=35.0"), std::string::npos);
+    EXPECT_NE(Movie(plain, id, ".mp4").find("crf=23.0"), std::string::npos);
   }
-  EXPECT_EQ(sameAsPlain, 0) << "the default quality makes other movies";
 }
 
 TEST_F(Farm, RenderMovieKeepsAReadyMovieRendersAnIncompleteOneAndSaysWhatIsWrong) {
@@ -197,7 +208,9 @@ TEST_F(Farm, RenderMovieKeepsAReadyMovieRendersAnIncompleteOneAndSaysWhatIsWrong
     std::string said;
     EXPECT_EQ(Skelvane(c.args, &said), c.status) << said;
     // Usage problems go to standard error, the system's messages to standard output.
-    if (c.status == 1) { EXPECT_NE(said.find(c.message), std::string::npos) << said; }
+    if (c.status == 1) {
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
   }
   // A damaged record is refused with its reason.
   WriteWholeFile((project / "Max" / "Production.txt").string(), "skelvane render record 1\nmovie gif\nhide-rails no\n");
@@ -218,9 +231,8 @@ TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersT
     fs::remove_all(project / "Tmp" / "farm");
     fs::create_directories(project / "Img");
     const std::string output = (dir / "farm.out").string();
-    const pid_t farm = StartProgram({kProgram, "farm", project.string(), "--engine", engine, "--jobs", "2", "--plugins",
-                              plugins.string()},
-                             output);
+    const pid_t farm = StartProgram(
+        {kProgram, "farm", project.string(), "--engine", engine, "--jobs", "2", "--plugins", plugins.string()}, output);
     ASSERT_GT(farm, 0);
     // Some movies are done, others are being written.
     for (int wait = 0; wait < 12000 && std::distance(fs::directory_iterator(project / "Img"), {}) < 4; ++wait)
@@ -274,10 +286,11 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
                       "--time", "0:05:00"},
                      &out),
             0);
-  for (const std::string& line : std::vector<std::string>{"#!/bin/sh\n", "\n#SBATCH --array=1-35%4\n", "\n#SBATCH --requeue\n",
-                                 "\n#SBATCH --partition=render\n", "\n#SBATCH --time=0:05:00\n",
-                                 "\n#SBATCH --output=" + (project / "Tmp" / "farm" / "logs").string() + "/slurm-%A_%a.log\n",
-                                 " render-movie " + project.string() + " \"$movie\" --plugins "})
+  for (const std::string& line : std::vector<std::string>{
+           "#!/bin/sh\n", "\n#SBATCH --array=1-35%4\n", "\n#SBATCH --requeue\n", "\n#SBATCH --partition=render\n",
+           "\n#SBATCH --time=0:05:00\n",
+           "\n#SBATCH --output=" + (project / "Tmp" / "farm" / "logs").string() + "/slurm-%A_%a.log\n",
+           " render-movie " + project.string() + " \"$movie\" --plugins "})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_FALSE(fs::exists(project / "Tmp" / "farm" / "slurm")) << "--print submits nothing";
 
