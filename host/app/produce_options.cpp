@@ -15,6 +15,8 @@ const char* const kProduceUsage =
     "  --project DIR          the project folder (made when missing)\n"
     "  --world MODEL          a world model imported before rendering (OBJ, glTF, 3DS...); may repeat\n"
     "  --range-end N          the animation range is 0 to N frames (default 100000)\n"
+    "  --max-frames N         the most frames of all movies together (default 10000000): a production\n"
+    "                         of more stops before its path list\n"
     "  --set FIELD=VALUE      a field of the settings dialog by its `dump settings` name\n"
     "                         (bitmapWidth=640, framesPerSecond=25, ...); may repeat\n"
     "  --movie flc|fli|avi|mp4|webm\n"
@@ -69,6 +71,13 @@ std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>
       if (!frames || *frames < 1)
         return fail("--range-end takes a whole number of frames from 1, not \"" + text + "\"");
       options.rangeEnd = *frames;
+    } else if (arg == "--max-frames") {
+      if (!value(&text)) return fail("--max-frames needs a number of frames");
+      int64_t frames = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+      if (ec != std::errc() || ptr != text.data() + text.size() || frames < 1)
+        return fail("--max-frames takes a whole number of frames from 1, not \"" + text + "\"");
+      options.maxFrames = frames;
     } else if (arg == "--set") {
       if (!value(&text)) return fail("--set needs FIELD=VALUE");
       size_t equals = text.find('=');

@@ -15,6 +15,7 @@
 #include "host/app/prepared_production.h"
 #include "host/app/program.h"
 #include "host/app/program_host.h"
+#include "host/core/leftovers.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
 
@@ -65,27 +66,6 @@ std::optional<RenderMovieOptions> Parse(const std::vector<std::string>& args, st
   return options;
 }
 
-// A private folder left by a job of this machine that is gone (killed, or its node lost) goes before the
-// movie is rendered again. The name says whose it is: <key>-<host>-<process>.
-void RemoveAbandonedFolders(const fs::path& work, const std::string& key, const std::string& hostName) {
-  std::error_code error;
-  const std::string prefix = key + "-" + hostName + "-";
-  for (const fs::directory_entry& entry : fs::directory_iterator(work, error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) fs::remove_all(entry.path(), error);
-  }
-}
-
-std::string HostName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "host";
-  for (char* c = name; *c; ++c)
-    if (*c == '/' || *c == '-') *c = '_';
-  return name;
-}
-
 class OneMovie {
  public:
   OneMovie(const RenderMovieOptions& options, std::ostream& out, std::ostream& err)
@@ -99,6 +79,7 @@ class OneMovie {
     std::error_code error;
     project_ = fs::absolute(options_.project, error).lexically_normal();
     if (!project_.has_filename()) project_ = project_.parent_path();
+    RemoveLeftovers(project_.string(), err_);
     std::string list;
     if (!ReadEntireFile(project_ / kPathListFile, &list))
       return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
@@ -116,7 +97,7 @@ class OneMovie {
     if (!record) return Fail(why);
     const std::string target = MoviePath(project_.string(), key, record->movieType);
     if (!options_.force && MovieReady(target, movie->frames, &why)) {
-      out_ << "render-movie: " << target << ": ready (" << movie->frames + 1 << " frames)\n" << std::flush;
+      out_ << "render-movie: " << target << ": ready (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
       return kRenderMovieReady;
     }
     if (!MakePrivateFolder(key, movie->frames, &why)) return Fail(why);
@@ -146,7 +127,7 @@ class OneMovie {
     if (error)
       return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
     if (!MovieReady(target, movie->frames, &why)) return Fail("the movie \"" + target + "\" is not complete: " + why);
-    out_ << "render-movie: " << target << ": rendered (" << movie->frames + 1 << " frames)\n" << std::flush;
+    out_ << "render-movie: " << target << ": rendered (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
     return kRenderMovieReady;
   }
 
@@ -166,11 +147,9 @@ class OneMovie {
   // camera path file.
   bool MakePrivateFolder(const std::string& key, int frames, std::string* why) {
     const fs::path work = project_ / kFarmWorkFolder;
-    const std::string hostName = HostName();
     std::error_code error;
     fs::create_directories(work, error);
-    RemoveAbandonedFolders(work, key, hostName);
-    private_ = work / (key + "-" + hostName + "-" + std::to_string(getpid()));
+    private_ = work / (key + "-" + MachineName() + "-" + std::to_string(getpid()));
     fs::remove_all(private_, error);
     for (const char* folder : {"plugins", "project/Cam", "project/Img"}) {
       if (!fs::create_directories(private_ / folder, error)) {

@@ -152,7 +152,9 @@ bool Import(ScriptContext& context, const ScriptLine& line) {
   }
   std::vector<SceneNode*> nodes;
   std::string error;
-  if (!ImportModel(context.GetHost(), line.words[1], up, &nodes, &error)) return context.Fail(error);
+  std::vector<std::string> notes;
+  if (!ImportModel(context.GetHost(), line.words[1], up, &nodes, &error, &notes)) return context.Fail(error);
+  for (const std::string& note : notes) context.Print("import note: " + note);
   return true;
 }
 

@@ -167,10 +167,10 @@ PathCheck CheckProject(const std::string& projectFolder) {
     std::string why;
     if (!CountFrames((fs::path(projectFolder) / name).string(), &frames, &why)) {
       Fault(&check.findings, m.line, name + " cannot be decoded: " + why);
-    } else if (frames != m.frames + 1) {
+    } else if (frames != int64_t{m.frames} + 1) {
       Fault(&check.findings, m.line,
             name + " holds " + std::to_string(frames) + " frames; the frame count " + std::to_string(m.frames) +
-                " makes " + std::to_string(m.frames + 1));
+                " makes " + std::to_string(int64_t{m.frames} + 1));
     }
   }
   std::stable_sort(check.findings.begin(), check.findings.end(),

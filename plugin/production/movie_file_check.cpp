@@ -1,5 +1,6 @@
 #include "plugin/production/movie_file_check.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -51,7 +52,29 @@ bool AcceptableMovie(const char* path, int64_t expectedFrames) {
          Unsigned16At(header + 6) == expectedFrames;
 }
 
+// An AVI tells its size past the first 8 bytes and its frame count in the main header.
+bool WholeAvi(const char* path, int64_t expectedFrames) {
+  constexpr int kAviHeadBytes = 52;
+  constexpr int kTotalFramesAt = 48;
+  uint8_t head[kAviHeadBytes];
+  int64_t length = 0;
+  int file = OpenBinaryRead(&length, "%s", path);
+  if (file == -1) return false;
+  const bool read = ReadBytes(file, head, sizeof head) == static_cast<int>(sizeof head);
+  CloseBinary(file);
+  if (!read || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI LIST", 8) != 0 ||
+      std::memcmp(head + 20, "hdrlavih", 8) != 0)
+    return false;
+  return static_cast<int64_t>(Unsigned32At(head + 4)) + 8 == length &&
+         Unsigned32At(head + kTotalFramesAt) == expectedFrames;
+}
+
 }  // namespace
+
+bool IsWholeMovie(const char* path, int64_t expectedFrames) {
+  if (!AcceptableMovie(path, expectedFrames)) return false;
+  return !EndsWithText(path, ".AVI", false) || WholeAvi(path, expectedFrames);
+}
 
 bool ValidateMovieFile(const char* path, int64_t expectedFrames) {
   if (AcceptableMovie(path, expectedFrames)) return true;

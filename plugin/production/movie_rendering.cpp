@@ -203,7 +203,10 @@ bool RenderMovieSteps(RenderRun& run, const PathListMovie& movie) {
 
   const std::string moviePath = run.imageFolder + "/" + movie.identifier + run.extension;
   if (IsExistingFile("%s", moviePath.c_str())) {
-    if (theRenderOptions.skipExistingMovies) {
+    // Only a whole movie of this line's length is kept: one of another production, or cut short by a
+    // full disk, is rendered again.
+    if (theRenderOptions.skipExistingMovies &&
+        IsWholeMovie(moviePath.c_str(), static_cast<int64_t>(movie.frames) + 1)) {
       ++run.skipped;
       return true;
     }

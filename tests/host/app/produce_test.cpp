@@ -1,5 +1,3 @@
-#include "host/app/produce_command.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <sstream>
 
 #include "host/app/path_list.h"
+#include "host/app/produce_command.h"
 #include "tests/support/movie_reader.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/run_command.h"
@@ -43,9 +42,16 @@ class Produce : public ::testing::Test {
   }
   // The example at a small size, so that it renders quickly.
   int RunExample(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{(kExample / "network.txt").string(), "--project", project.string(),
-                                  "--world", (kExample / "city.obj").string(), "--set", "bitmapWidth=80",
-                                  "--set", "bitmapHeight=60", "--hide-rails"};
+    std::vector<std::string> args{(kExample / "network.txt").string(),
+                                  "--project",
+                                  project.string(),
+                                  "--world",
+                                  (kExample / "city.obj").string(),
+                                  "--set",
+                                  "bitmapWidth=80",
+                                  "--set",
+                                  "bitmapHeight=60",
+                                  "--hide-rails"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Run(args);
   }
@@ -97,12 +103,17 @@ TEST_F(Produce, TheExampleBecomesAPathListCameraPathFilesAndAMoviePerRoute) {
     turning += movie.id[3] == 'v';
   }
   EXPECT_EQ(turning, 8);
+  int frames = 0;
+  for (const host::PathMovie& movie : movies) frames += movie.frames + 1;
+  EXPECT_NE(err.str().find("produce: size: 36 movies, " + std::to_string(frames) + " frames, up to "),
+            std::string::npos)
+      << err.str();
   EXPECT_NE(out.str().find("movies: " + (project / "Img").string() + ": 36 of 36 ready (36 rendered, 0 skipped)"),
             std::string::npos);
   // Progress on standard error: a line per stage and per movie.
-  for (const char* line : {"produce: settings: ", "produce: network: ", "produce: cameras: ", "produce: check: ",
-                           "produce: path list: 36 movies", "produce: world: 9 meshes", "produce: movies: 36 rendered",
-                           "[36/36] "})
+  for (const char* line :
+       {"produce: settings: ", "produce: network: ", "produce: cameras: ", "produce: check: ",
+        "produce: path list: 36 movies", "produce: world: 9 meshes", "produce: movies: 36 rendered", "[36/36] "})
     EXPECT_NE(err.str().find(line), std::string::npos) << line;
   EXPECT_EQ(out.str().find("produce:"), std::string::npos);
 
@@ -181,6 +192,31 @@ TEST_F(Produce, ASettingsFileThisUserMayNotWriteIsLeftAsItWas) {
   EXPECT_FALSE(fs::exists(dir / "plugins" / "Skelvane.SVS.tmp"));
 }
 
+// A movie cut short by a full disk, or one of another production with another frame count, is no movie
+// to keep: --skip-existing renders it again and keeps only what is whole and of its line's length.
+TEST_F(Produce, SkipExistingKeepsOnlyWholeMoviesOfTheirLinesLength) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  for (const char* type : {"flc", "avi"}) {
+    SCOPED_TRACE(type);
+    const std::vector<std::string> args = {
+        network, "--project",      project.string(), "--movie",         type,
+        "--set", "bitmapWidth=40", "--set",          "bitmapHeight=30", "--skip-existing"};
+    ASSERT_EQ(Run(args), 0) << out.str();
+    const fs::path cut = project / "Img" / (std::string("001r002.") + type);
+    const fs::path other = project / "Img" / (std::string("002r001.") + type);
+    ASSERT_TRUE(fs::exists(cut) && fs::exists(other));
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    // Another frame count in a header that still tells the file's size.
+    std::string bytes = ReadWholeFile(other.string());
+    bytes[std::string(type) == "flc" ? 6 : 48] ^= 1;
+    std::ofstream(other, std::ios::binary) << bytes;
+    ASSERT_EQ(Run(args), 0) << out.str();
+    EXPECT_NE(out.str().find("2 of 2 ready (2 rendered, 0 skipped)"), std::string::npos) << out.str();
+    ASSERT_EQ(Run(args), 0) << out.str();
+    EXPECT_NE(out.str().find("2 of 2 ready (0 rendered, 2 skipped)"), std::string::npos) << out.str();
+  }
+}
+
 // Gate02 has four departing Rails straight ahead of the one arriving from Gate01.
 TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
   const std::string one = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
@@ -189,8 +225,8 @@ TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
 
   std::string records = std::string(kTwoGates) + kRail;
   for (int gate = 3; gate <= 6; ++gate) {
-    records += "GATE Gate0" + std::to_string(gate) + " " + std::to_string(100 * gate) +
-               " 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
+    records +=
+        "GATE Gate0" + std::to_string(gate) + " " + std::to_string(100 * gate) + " 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
     records += "RAIL Rail002to00" + std::to_string(gate) + " Gate02 1 0 1 Gate0" + std::to_string(gate) +
                " 0 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
   }
@@ -199,6 +235,63 @@ TEST_F(Produce, AFailedPathListOverAnEarlierOneEndsWithTheSystemsMessage) {
   EXPECT_EQ(LastLines(3), "[error] Camera has more than 3 exits\n  Camera name: <CamR001to002>\n  -> ok\n")
       << out.str();
   EXPECT_EQ(ReadWholeFile((project / "PathList.TXT").string()), earlier);
+}
+
+// Before its path list the production says what it will take, and a production of more frames than
+// --max-frames allows stops there, with nothing written.
+TEST_F(Produce, AProductionOfMoreFramesThanAllowedStopsBeforeItsPathList) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist"}), 0) << out.str();
+  int frames = 0;
+  for (const host::PathMovie& movie : PathMovies()) frames += movie.frames + 1;
+  const std::string size = "produce: size: 2 movies, " + std::to_string(frames) + " frames, up to ";
+  EXPECT_NE(err.str().find(size), std::string::npos) << err.str();
+  fs::remove(project / "PathList.TXT");
+  for (const int allowed : {frames - 1, 1}) {
+    ASSERT_EQ(Run({network, "--project", project.string(), "--max-frames", std::to_string(allowed)}), 1);
+    EXPECT_EQ(LastLines(1), "skelvane: the production makes " + std::to_string(frames) +
+                                " frames in 2 movies (up to 7 MB), more than the " + std::to_string(allowed) +
+                                " that --max-frames allows\n");
+    EXPECT_FALSE(fs::exists(project / "PathList.TXT"));
+  }
+  EXPECT_EQ(Run({network, "--project", project.string(), "--max-frames", "0"}), 2);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Memory that runs out while the cameras are made (a Rail of millions of frames under a small address
+// space) is the system's error box and status 1, never an abort.
+TEST_F(Produce, MemoryThatRunsOutIsAnErrorBoxAndStatusOne) {
+  const std::string network = Network("long.txt",
+                                      "GATE Gate01 0 0 0 0 0 0 100 1 1 0 10 255 255 0\n"
+                                      "GATE Gate02 3000000 0 0 0 0 0 100 1 1 0 10 255 255 0\n" +
+                                          std::string(kRail) + "END\n");
+  const std::string program = (fs::path(SKELVANE_BINARY_DIR) / "skelvane").string();
+  std::string output;
+  const int status = testing_support::RunProgram(
+      {"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" \"$@\" 2>&1", program, "produce", network, "--project",
+       project.string(), "--plugins", (dir / "plugins").string(), "--range-end", "10000000", "--quiet"},
+      &output);
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(output.find("[error] Not Enough Memory\n  There is not enough memory to go on"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("terminate"), std::string::npos) << output;
+}
+#endif
+
+// A plug-in folder where the settings cannot be written: the run goes on with them and says so.
+TEST_F(Produce, SettingsThePluginCannotSaveAreSaidOnStandardError) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  const std::vector<std::string> args = {network, "--project", project.string(), "--until", "cameras"};
+  ASSERT_EQ(Run(args), 0) << out.str();
+  EXPECT_EQ(err.str().find("could not save its settings"), std::string::npos) << err.str();
+  // A folder in the settings file's place stops the plug-in's write even for root, who may write anywhere.
+  fs::remove(dir / "plugins" / "Skelvane.SVS");
+  fs::create_directory(dir / "plugins" / "Skelvane.SVS");
+  ASSERT_EQ(Run(args), 0) << out.str();
+  EXPECT_NE(err.str().find("skelvane: the plug-in could not save its settings as " +
+                           (dir / "plugins" / "Skelvane.SVS").string() + " (is its folder writable?)"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {

@@ -95,7 +95,8 @@ TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
           "N 002r003 002r004 002r009 3  33 002r003 34 002r004 33 002r009");  // an undefined identifier
   replace("1 100    Exit", "2 100    Exit");                                 // a count that is not the shares'
   replace("3  33 007v006 33 006v007 34 002r003", "3  33 007v006 33 006v007 30 002r003");  // shares of 96
-  replace("   4 002r005     2", "   4 002r005     5");  // a movie of 3 frames where the line makes 6
+  replace("   4 002r005     2", "   4 002r005     5");       // a movie of 3 frames where the line makes 6
+  replace("   6 006v007     2", "   6 006v007 2147483647");  // a count whose movie length no int holds
   WriteList(list);
   fs::remove(temp_.path() / "Img" / "002r004.avi");                                       // a missing movie
   WriteWholeFile((temp_.path() / "Img" / "007v006.fli").string(), "not a movie at all");  // one that cannot be read
@@ -111,6 +112,7 @@ TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
                             "P:10: fault: Img/004r901.webm cannot be decoded: the WebM movie is cut short (its segment "
                             "does not end where the file does)",
                             "P:14: fault: the shares add up to 96, not 100",
+                            "P:14: fault: Img/006v007.flc holds 3 frames; the frame count 2147483647 makes 2147483648",
                             "P:15: fault: Img/007v006.fli cannot be decoded: neither a FLIC nor an AVI movie",
                         }));
   EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);
