@@ -112,7 +112,7 @@ TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
                             "P:10: fault: Img/004r901.webm cannot be decoded: the WebM movie is cut short (its segment "
                             "does not end where the file does)",
                             "P:14: fault: the shares add up to 96, not 100",
-                            "P:14: fault: Img/006v007.flc holds 3 frames; the frame count 2147483647 makes 2147483648",
+                            "P:14: fault: Img/006v007.mp4 holds 3 frames; the frame count 2147483647 makes 2147483648",
                             "P:15: fault: Img/007v006.fli cannot be decoded: neither a FLIC nor an AVI movie",
                         }));
   EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);
