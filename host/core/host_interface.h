@@ -68,6 +68,10 @@ class Host final : public HostInterface {
   void EndRenderBatch() override { ++renderBatchesEnded_; }
   // Through the counter its renderer gave it; false without one.
   bool CountMovieFrames(const char* path, int64_t* frames) override;
+  // The notes of the program's interrupt handling (files_being_written.h).
+  int NoteFileBeingWritten(const char* temporary, const char* target) override;
+  void NoteFileBeingRenamed(int note) override;
+  void ForgetFileBeingWritten(int note) override;
 
   // Host side.
   Scene& GetScene() { return scene_; }
