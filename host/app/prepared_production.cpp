@@ -25,7 +25,7 @@ std::string_view NextLine(std::string_view* text) {
 
 std::string FormatRenderRecord(const RenderRecord& record) {
   return std::string(kRecordFirstLine) + "\nmovie " + record.movieType + "\nhide-rails " +
-         (record.hideRails ? "yes" : "no") + "\n";
+         (record.hideRails ? "yes" : "no") + "\nlook " + FormatLookWords(record.look) + "\n";
 }
 
 std::optional<RenderRecord> ParseRenderRecord(std::string_view text, std::string* why) {
@@ -48,6 +48,11 @@ std::optional<RenderRecord> ParseRenderRecord(std::string_view text, std::string
     } else if (entry == "hide-rails yes" || entry == "hide-rails no") {
       record.hideRails = entry.ends_with("yes");
       rails = true;
+    } else if (entry.starts_with("look ")) {
+      if (!ParseLookWords(std::string(entry.substr(5)), &record.look)) {
+        *why = where + "the look is KIND SAMPLES SKY FOG, not \"" + std::string(entry.substr(5)) + "\"";
+        return std::nullopt;
+      }
     } else if (!entry.empty()) {
       *why = where + "not understood: \"" + std::string(entry) + "\"";
       return std::nullopt;

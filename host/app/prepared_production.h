@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/render/render_look.h"
+
 namespace host::app {
 
 constexpr char kPreparedScene[] = "Max/Production.scene";
@@ -19,6 +21,7 @@ constexpr char kPluginSettingsFile[] = "Skelvane.SVS";
 struct RenderRecord {
   std::string movieType = "flc";
   bool hideRails = false;
+  RenderLook look;  // a record without its line: the flat look
 };
 
 std::string FormatRenderRecord(const RenderRecord& record);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/render/render_look.h"
+
 namespace host::app {
 
 enum class ProduceStage { Cameras, PathList, Movies };
@@ -28,6 +30,7 @@ struct ProduceOptions {
   std::string movieType = "flc";
   bool skipExisting = false;
   bool hideRails = false;
+  RenderLook look;
   ProduceStage until = ProduceStage::Movies;
   std::string pluginFolder;  // empty: the program's folder
   bool quiet = false;

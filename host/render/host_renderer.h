@@ -23,6 +23,7 @@ struct RendererOptions {
   PixelColor background = 0;
   int threads = 0;           // 0: every core
   int aviBitsPerPixel = 24;  // 8 or 24
+  RenderLook look;
   // How long the dialog opened by command 49 waits for another thread to press Render before the Operator
   // acts (the plug-in's own worker presses it at once).
   std::chrono::milliseconds waitForOtherThreads{2000};

@@ -128,7 +128,8 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
     kept.object = meshObject;
     kept.version = meshObject ? meshObject->Version() : 0;
     kept.render = render_;
-    frame->items.push_back({kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters});
+    frame->items.push_back({kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters,
+                            meshObject ? meshObject->Surface() : nullptr});
   }
   return true;
 }
