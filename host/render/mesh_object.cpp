@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/core/scene.h"
 #include "host/render/little_endian.h"
 
 namespace host {
@@ -70,6 +71,7 @@ class MeshObjectClassDesc final : public ClassDesc {
 }  // namespace
 
 uint64_t MeshObject::NewVersion() {
+  NoteSceneEdit();
   static std::atomic<uint64_t> last{0};
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }

@@ -58,6 +58,12 @@ class ProgressScope {
   RenderProgress* progress_;
 };
 
+// The times of the job's frames, from the first to the last.
+Interval RenderTimes(const SceneRenderJob& job) {
+  const uint64_t count = FrameCount(job);
+  return count == 0 ? Interval() : Interval(FrameTime(job, 0), FrameTime(job, count - 1));
+}
+
 bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* error) {
   RenderOptions options;
   if (!CheckOptions(job, &options, error)) return false;
@@ -75,7 +81,7 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   FramePipeline pipeline(options, window, threads + 1, count);
   SceneCapture own;
   SceneCapture& capture = job.capture ? *job.capture : own;
-  capture.BeginRender();
+  capture.BeginRender(RenderTimes(job));
   RunLengthFrame image;
   uint64_t captured = 0;
   for (uint64_t next = 0; next < count; ++next) {
@@ -109,6 +115,7 @@ bool ForEachRenderFrame(const SceneRenderJob& job, const FrameVisitor& visit, Re
                         std::string* error) {
   if (!CheckOptions(job, options, error)) return false;
   SceneCapture capture;
+  capture.BeginRender(RenderTimes(job));
   FrameScene frame;
   const uint64_t count = FrameCount(job);
   for (uint64_t i = 0; i < count; ++i) {

@@ -126,7 +126,7 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
     colour_ = sampleColour_.data();
     depth_ = sampleDepth_.data();
   }
-  for (const RenderItem& item : frame.items) DrawItem(item);
+  ForEachItem(frame, [this](const RenderItem& item) { DrawItem(item); });
   if (samples == 1) return;
   for (size_t p = 0; p < pixels; ++p) {
     unsigned sum[3] = {0, 0, 0};

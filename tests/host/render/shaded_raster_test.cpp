@@ -42,6 +42,12 @@ RenderItem ItemOf(const ImportedMesh& imported) {
   return item;
 }
 
+void AddItem(FrameScene* frame, RenderItem item) {
+  std::vector<RenderItem> items = frame->world ? frame->world->items : std::vector<RenderItem>();
+  items.push_back(std::move(item));
+  frame->world = MakeRenderWorld(std::move(items));
+}
+
 // A camera on +Z looking down at the origin, +Y up the image, that sees exactly the square from -1 to 1.
 FrameScene SquareView() {
   FrameScene frame;
@@ -96,7 +102,7 @@ TEST_F(ShadedRasterizerTest, ATexturedQuadSeenHeadOnShowsItsTexelsWhereTheyBelon
     std::string error;
     ASSERT_TRUE(ReadModelFile(file, ModelUpAxis::AsStored, &meshes, &error)) << error;
     FrameScene frame = SquareView();
-    frame.items.push_back(ItemOf(meshes[0]));
+    AddItem(&frame, ItemOf(meshes[0]));
     for (int samples : {1, 4}) {
       const FrameImage image = Draw(frame, 64, 64, Shaded(samples));
       for (int row = 0; row < 4; ++row)
@@ -135,7 +141,7 @@ TEST_F(ShadedRasterizerTest, TexturesArePerspectiveCorrect) {
   frame.manualClip = true;
   frame.nearClip = 0.1f;
   frame.farClip = 200;
-  frame.items.push_back(ItemOf(floor));
+  AddItem(&frame, ItemOf(floor));
   const FrameImage image = Draw(frame, 96, 96, Shaded(1));
   // The boundary is where the view's centre ray meets the floor: the image's middle row.
   const int middle = 48;
@@ -160,7 +166,7 @@ TEST(ShadedRasterizer, ATextureOfMoreTexelsThanPixelsIsDrawnFromItsSmallerLevels
   quad.colour = kWhite;
   quad.texture = std::make_shared<TextureImage>(Checkerboard(512, 512, 1, 0x000000, kWhite));
   FrameScene frame = SquareView();
-  frame.items.push_back(ItemOf(quad));
+  AddItem(&frame, ItemOf(quad));
   const FrameImage image = Draw(frame, 64, 64, Shaded(1));
   const unsigned grey = RoundShade(127.5f * kFacingUpLight);
   for (int y = 4; y < 60; y += 5)
@@ -178,7 +184,7 @@ TEST(ShadedRasterizer, EdgesGetIntermediateShadesWithSamplesAndNoneWithOne) {
   box.objectTM.IdentityMatrix();
   box.objectTM.PreRotateZ(0.3f);
   box.colour = RGBColor(40, 200, 120);
-  frame.items.push_back(box);
+  AddItem(&frame, box);
   std::set<PixelColor> shades;
   for (int samples : {1, 4, 8}) {
     ResolvedLook look;
@@ -236,7 +242,7 @@ TEST(ShadedRasterizer, TheSkyRunsFromTheHorizonToTheZenithAndFogFadesIntoIt) {
     wall.mesh =
         std::make_shared<const Mesh>(MakeBoxMesh(Point3(distance < 10 ? -3 : 3, distance, 5), Point3(4, 0.1f, 20)));
     wall.colour = RGBColor(250, 20, 20);
-    frame.items.push_back(wall);
+    AddItem(&frame, wall);
   }
   look.fogStart = 10;
   look.fogEnd = 40;
@@ -257,7 +263,7 @@ TEST(ShadedRasterizer, ASurfaceThatNoLongerFitsItsMeshIsLeftOut) {
   surface->uv.assign(6, 0.5f);
   surface->texture = std::make_shared<const MipmappedTexture>(MakeMipmaps(Checkerboard(2, 2, 1, kRed, kWhite)));
   item.surface = surface;
-  frame.items.push_back(item);
+  AddItem(&frame, item);
   const FrameImage image = Draw(frame, 32, 32, Shaded(1));
   EXPECT_EQ(image.At(16, 16), ShadeFlat(item.colour, kWorldLightDirection.z));
 }
