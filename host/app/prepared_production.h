@@ -21,6 +21,7 @@ constexpr char kPluginSettingsFile[] = "Skelvane.SVS";
 struct RenderRecord {
   std::string movieType = "flc";
   bool hideRails = false;
+  int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 (no line) the codec's default
   RenderLook look;  // a record without its line: the flat look
 };
 

@@ -33,8 +33,9 @@ bool CheckOptions(const SceneRenderJob& job, RenderOptions* options, std::string
   options->threads = job.threads;
   // A movie of 256 colours takes one sample a pixel unless asked: its palette would blur the steps anyway.
   MovieType type = MovieType::Avi;
-  const bool paletted = settings.saveFile && MovieTypeOfPath(settings.output.fileName, &type) &&
-                        (type == MovieType::Flc || type == MovieType::Fli || job.aviBitsPerPixel == 8);
+  const bool paletted =
+      settings.saveFile && MovieTypeOfPath(settings.output.fileName, &type) &&
+      (type == MovieType::Flc || type == MovieType::Fli || (type == MovieType::Avi && job.aviBitsPerPixel == 8));
   options->look = ResolveLook(job.look, paletted);
   return true;
 }
@@ -134,7 +135,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
       return false;
     }
     if (!MovieTypeOfPath(settings.output.fileName, &type)) {
-      *error = "The output file must be a .flc, .fli or .avi movie: " + settings.output.fileName;
+      *error = "The output file must be a .flc, .fli, .avi, .mp4 or .webm movie: " + settings.output.fileName;
       return false;
     }
   }
@@ -148,6 +149,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
     format.pixelAspect = settings.pixelAspect;
     format.ticksPerFrame = job.ticksPerFrame;
     format.aviBitsPerPixel = job.aviBitsPerPixel;
+    format.quality = job.movieQuality;
     MovieWriter movie;
     if (!movie.Open(settings.output.fileName, format, FrameCount(job), error)) return false;
     return RenderStream(job, &movie, error);
