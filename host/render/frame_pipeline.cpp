@@ -1,9 +1,14 @@
 #include "host/render/frame_pipeline.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <deque>
+#include <functional>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace host {
@@ -49,6 +54,58 @@ bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
   }
 }
 
+// Threads kept from render to render: a small movie's frames take less time than starting a thread per
+// worker for each of its renders. A thread runs one task after another and waits, idle, between them.
+// The pool lives as long as the process (its threads end with it), so that leaving the program while a
+// render runs on another thread does not wait for that render.
+class WorkerThreads {
+ public:
+  static WorkerThreads& Shared() {
+    static WorkerThreads* pool = new WorkerThreads();
+    return *pool;
+  }
+  // Runs the task on an idle thread, or on one started for it; false when none can be started, and in a
+  // child forked from the process that made the pool, which has none of its threads.
+  bool Run(std::function<void()> task) {
+    if (getpid() != owner_) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (idle_ <= tasks_.size()) {
+      try {
+        threads_.emplace_back([this] { Loop(); });
+      } catch (const std::system_error&) {
+        return false;
+      }
+    }
+    tasks_.push_back(std::move(task));
+    lock.unlock();
+    wake_.notify_one();
+    return true;
+  }
+
+ private:
+  WorkerThreads() : owner_(getpid()) {}
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return !tasks_.empty(); });
+      --idle_;
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+  }
+
+  const pid_t owner_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  std::vector<std::thread> threads_;
+  size_t idle_ = 0;
+};
+
 }  // namespace
 
 FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
@@ -57,24 +114,34 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
   const uint64_t blockRows = (static_cast<uint64_t>(std::max(options.height, 1)) + kBlockSize - 1) / kBlockSize;
   const int useful = static_cast<int>(std::min<uint64_t>(kMostThreads, std::max<uint64_t>(1, count) * blockRows));
   for (int i = 1; i < std::min(threads, useful); ++i) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    const bool started = WorkerThreads::Shared().Run([this] {
+      Work();
+      // Told while the lock is held: the pipeline cannot go before the lock is let go.
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      back_.notify_all();
+    });
     // Fewer workers than asked for only makes it slower; with none the caller draws.
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!started) {
+      --running_;
       break;
     }
+    ++workers_;
   }
-  canvases_.reserve(workers_.size() + 1);
-  freeCanvases_.reserve(workers_.size() + 1);
+  canvases_.reserve(workers_ + 1);
+  freeCanvases_.reserve(workers_ + 1);
 }
 
 FramePipeline::~FramePipeline() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  stop_ = true;
   ready_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  back_.wait(lock, [this] { return running_ == 0; });
 }
 
 void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
@@ -97,7 +164,7 @@ bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* err
     // The caller draws only bands of the frames it waits for, so that it is back as soon as they are;
     // with workers, they begin the frames (and make the canvases, with memory of their own).
     const uint64_t open = OpenFrame();
-    const bool mine = open < started_ ? open <= index : workers_.empty() && started_ < handedIn_;
+    const bool mine = open < started_ ? open <= index : workers_ == 0 && started_ < handedIn_;
     if (!mine || !DrawNextBand(&own_, &lock)) done_.wait(lock);
   }
   const bool ok = slot.state == kDone;
@@ -117,7 +184,7 @@ bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* err
 // costs more than the frame whole (about 1.2 times in 2 bands, 3.5 times in 15 at 320 x 240): a frame is
 // split only among the workers that would be idle without it.
 int FramePipeline::BandsFor(uint64_t framesLeft) const {
-  const uint64_t drawers = workers_.size() + 1;
+  const uint64_t drawers = workers_ + 1;
   const uint64_t blockRows = (static_cast<uint64_t>(options_.height) + kBlockSize - 1) / kBlockSize;
   return static_cast<int>(std::clamp<uint64_t>(drawers / framesLeft, 1, blockRows));
 }
