@@ -65,6 +65,10 @@ class Host final : public HostInterface {
   // Counted, so that tests see the two calls pair up.
   void BeginRenderBatch() override { ++renderBatchesBegun_; }
   void EndRenderBatch() override { ++renderBatchesEnded_; }
+  // The notes of the program's interrupt handling (files_being_written.h).
+  int NoteFileBeingWritten(const char* temporary, const char* target) override;
+  void NoteFileBeingRenamed(int note) override;
+  void ForgetFileBeingWritten(int note) override;
 
   // Host side.
   Scene& GetScene() { return scene_; }

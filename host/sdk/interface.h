@@ -65,6 +65,17 @@ class HostInterface {
   // host does between them is its own affair, and by default it does nothing.
   virtual void BeginRenderBatch() {}
   virtual void EndRenderBatch() {}
+
+  // A file written under a temporary name, to be renamed over target when complete: should the program be
+  // interrupted meanwhile, the host removes the temporary file before it goes. The number given back is
+  // passed to NoteFileBeingRenamed just before the rename and to ForgetFileBeingWritten when it is over;
+  // -1 (a host that keeps no such notes, or has no room for one more) is accepted by both.
+  virtual int NoteFileBeingWritten(const char* temporary, const char* target) {
+    (void)temporary, (void)target;
+    return -1;
+  }
+  virtual void NoteFileBeingRenamed(int note) { (void)note; }
+  virtual void ForgetFileBeingWritten(int note) { (void)note; }
 };
 
 // The host interface, or null when there is none.

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "host/app/path_list.h"
 #include "host/app/produce_command.h"
@@ -60,8 +64,9 @@ class Produce : public ::testing::Test {
     std::ofstream(path) << kTextHeader << records;
     return path;
   }
-  std::vector<host::PathMovie> PathMovies() const {
-    return host::ReadPathList(ReadWholeFile((project / "PathList.TXT").string())).movies;
+  std::vector<host::PathMovie> PathMovies() const { return PathMoviesOf(project); }
+  std::vector<host::PathMovie> PathMoviesOf(const fs::path& folder) const {
+    return host::ReadPathList(ReadWholeFile((folder / "PathList.TXT").string())).movies;
   }
   // The last line of what the run printed on standard output.
   std::string LastLines(int count) const {
@@ -190,6 +195,64 @@ TEST_F(Produce, ASettingsFileThisUserMayNotWriteIsLeftAsItWas) {
   ASSERT_EQ(stat(file.c_str(), &kept), 0);
   EXPECT_EQ(kept.st_uid, 0u);
   EXPECT_FALSE(fs::exists(dir / "plugins" / "Skelvane.SVS.tmp"));
+}
+
+// The list can be found unreplaceable before anything is written: no Cam file, no temporary file.
+TEST_F(Produce, APathListThatCannotBeReplacedIsFoundBeforeAnythingIsWritten) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  fs::create_directories(project / "PathList.TXT");
+  EXPECT_EQ(Run({network, "--project", project.string(), "--until", "pathlist"}), 1) << out.str();
+  EXPECT_EQ(LastLines(3), "[error] Can't open file for output\n  File name: " + (project / "PathList.TXT").string() +
+                              "\n  -> ok\n");
+  EXPECT_TRUE(fs::is_empty(project / "Cam"));
+  EXPECT_TRUE(fs::is_empty(project / "PathList.TXT"));
+  EXPECT_FALSE(fs::exists(project / "PathList.TXT.tmp"));
+}
+
+// A project folder of that many characters, made of long names.
+fs::path FolderOfLength(const fs::path& base, size_t length) {
+  std::string path = base.string();
+  while (path.size() < length) path += "/" + std::string(std::min<size_t>(200, length - path.size() - 1), 'p');
+  return path;
+}
+
+// The path buffer holds 1023 characters: up to that the list and its temporary file are written, beyond it
+// the message names the whole path.
+TEST_F(Produce, APathListFitsWhereverItsNameFitsAndTheMessageNamesTheWholePath) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  const fs::path fits = FolderOfLength(dir, 1023 - 16);  // "/Cam/001r002.Cam" is the longest name written
+  ASSERT_EQ(Run({network, "--project", fits.string(), "--until", "pathlist"}), 0) << out.str();
+  EXPECT_EQ(PathMoviesOf(fits).size(), 2u);
+  EXPECT_FALSE(fs::exists(fits / "PathList.TXT.tmp"));
+
+  const fs::path beyond = FolderOfLength(dir / "q", 1011);
+  EXPECT_EQ(Run({network, "--project", beyond.string(), "--until", "pathlist"}), 1) << out.str();
+  EXPECT_EQ(LastLines(3),
+            "[error] Can't open file for output\n  File name: " + (beyond / "PathList.TXT").string() + "\n  -> ok\n");
+  EXPECT_TRUE(fs::is_empty(beyond / "Cam"));
+}
+
+// A camera path file that blocks its writer (a pipe nobody reads) holds the run while the list is written.
+TEST_F(Produce, AnInterruptedPathListLeavesNoTemporaryFile) {
+  const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
+  fs::create_directories(project / "Cam");
+  ASSERT_EQ(mkfifo((project / "Cam" / "001r002.Cam").c_str(), 0600), 0);
+  const std::string program = (fs::path(SKELVANE_BINARY_DIR) / "skelvane").string();
+  const pid_t run = testing_support::StartProgram({program, "produce", network, "--project", project.string(), "--until",
+                                                   "pathlist", "--plugins", (dir / "plugins").string()},
+                                                  (dir / "run.out").string());
+  ASSERT_GT(run, 0);
+  for (int i = 0; i < 3000 && !fs::exists(project / "PathList.TXT.tmp"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(project / "PathList.TXT.tmp"));
+  kill(run, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(run, &status, 0), run);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  EXPECT_FALSE(fs::exists(project / "PathList.TXT.tmp"));
+  EXPECT_FALSE(fs::exists(project / "PathList.TXT"));
+  EXPECT_NE(ReadWholeFile((dir / "run.out").string()).find("PathList.TXT.tmp is removed"), std::string::npos);
 }
 
 // A movie cut short by a full disk, or one of another production with another frame count, is no movie

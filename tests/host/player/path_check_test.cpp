@@ -82,6 +82,24 @@ TEST_F(PathCheckTest, ACleanProductionHasOnlyItsNotes) {
   EXPECT_EQ(Command({"check-paths", temp_.path().string(), "--strict"}), 1);
 }
 
+// The render keeps the output's type as written (.FLC); a movie is found in any case of its type.
+TEST_F(PathCheckTest, MoviesAreFoundWhateverTheCaseOfTheirType) {
+  WriteCleanProject();
+  const fs::path img = temp_.path() / "Img";
+  fs::rename(img / "001r002.flc", img / "001r002.FLC");
+  fs::rename(img / "002r003.fli", img / "002r003.Fli");
+  fs::rename(img / "002r004.avi", img / "002r004.AVI");
+  fs::copy_file(img / "002r005.flc", img / "002r005.FLC");
+  WriteWholeFile((img / "002r005.flc").string(), "the lower-case name is the one played");
+  EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);
+  EXPECT_EQ(out_.str(), (temp_.path() / "PathList.TXT").string() + ":4: note: the route ends after 002r003 (Exit)\n" +
+                            (temp_.path() / "PathList.TXT").string() +
+                            ":6: fault: Img/002r005.flc cannot be decoded: neither a FLIC nor an AVI movie\n");
+  fs::remove(img / "002r005.flc");
+  EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 0);
+  EXPECT_EQ(err_.str(), "skelvane: 7 movies, 0 faults, 1 note\n");
+}
+
 TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
   WriteCleanProject();
   std::string list = kCleanList;
