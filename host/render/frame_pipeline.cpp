@@ -1,15 +1,12 @@
 #include "host/render/frame_pipeline.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
-#include <deque>
-#include <functional>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
+
+#include "host/render/worker_threads.h"
 
 namespace host {
 namespace {
@@ -54,58 +51,6 @@ bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
   }
 }
 
-// Threads kept from render to render: a small movie's frames take less time than starting a thread per
-// worker for each of its renders. A thread runs one task after another and waits, idle, between them.
-// The pool lives as long as the process (its threads end with it), so that leaving the program while a
-// render runs on another thread does not wait for that render.
-class WorkerThreads {
- public:
-  static WorkerThreads& Shared() {
-    static WorkerThreads* pool = new WorkerThreads();
-    return *pool;
-  }
-  // Runs the task on an idle thread, or on one started for it; false when none can be started, and in a
-  // child forked from the process that made the pool, which has none of its threads.
-  bool Run(std::function<void()> task) {
-    if (getpid() != owner_) return false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (idle_ <= tasks_.size()) {
-      try {
-        threads_.emplace_back([this] { Loop(); });
-      } catch (const std::system_error&) {
-        return false;
-      }
-    }
-    tasks_.push_back(std::move(task));
-    lock.unlock();
-    wake_.notify_one();
-    return true;
-  }
-
- private:
-  WorkerThreads() : owner_(getpid()) {}
-  void Loop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      ++idle_;
-      wake_.wait(lock, [this] { return !tasks_.empty(); });
-      --idle_;
-      std::function<void()> task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
-    }
-  }
-
-  const pid_t owner_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
-  std::vector<std::thread> threads_;
-  size_t idle_ = 0;
-};
-
 }  // namespace
 
 FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
@@ -118,7 +63,7 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
       std::lock_guard<std::mutex> lock(mutex_);
       ++running_;
     }
-    const bool started = WorkerThreads::Shared().Run([this] {
+    const bool started = RunOnWorkerThread([this] {
       Work();
       // Told while the lock is held: the pipeline cannot go before the lock is let go.
       std::lock_guard<std::mutex> lock(mutex_);
