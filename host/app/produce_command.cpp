@@ -269,7 +269,7 @@ class Production {
       *result = "the plug-in kept no settings file \"" + settings + "\" (is its folder writable?)";
       return false;
     }
-    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails});
+    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails, options_.movieQuality});
     if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.data(), bytes.size(), &why) ||
         !ReplaceFileWith((project / kPreparedRecord).string(), record.data(), record.size(), &why)) {
       *result = why;
@@ -296,7 +296,8 @@ class Production {
     if (bar_) bar_->Start(frames);
     host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
     std::optional<RenderSummary> summary = RenderMoviesOfPathList(
-        host_, op_, options_.project, {options_.movieType, options_.skipExisting, options_.hideRails}, result);
+        host_, op_, options_.project,
+        {options_.movieType, options_.skipExisting, options_.hideRails, options_.movieQuality}, result);
     host_.Status().SetPushListener(nullptr);
     if (bar_) bar_->Finish();
     if (!summary) return false;

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "host/render/coded_movie_writer.h"
+#include "host/render/movie_file.h"
+
 namespace host::app {
 
 const char* const kProduceUsage =
@@ -16,7 +19,10 @@ const char* const kProduceUsage =
     "                         of more stops before its path list\n"
     "  --set FIELD=VALUE      a field of the settings dialog by its `dump settings` name\n"
     "                         (bitmapWidth=640, framesPerSecond=25, ...); may repeat\n"
-    "  --movie flc|fli|avi    the movie type (default flc)\n"
+    "  --movie flc|fli|avi|mp4|webm\n"
+    "                         the movie type (default flc); mp4 (H.264) and webm (VP9) suit a web page\n"
+    "  --crf N                the quality of mp4 (0 to 51, default 23) and webm (0 to 63, default 31)\n"
+    "                         movies: lower is better and larger\n"
     "  --skip-existing        keep movies already in DIR/Img (default: render them again)\n"
     "  --hide-rails           the Rails' tubes are left out of the movies\n"
     "  --until cameras|pathlist|movies\n"
@@ -78,10 +84,16 @@ std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>
       if (equals == std::string::npos || equals == 0) return fail("--set takes FIELD=VALUE, not \"" + text + "\"");
       options.settings.push_back({text.substr(0, equals), text.substr(equals + 1)});
     } else if (arg == "--movie") {
-      if (!value(&text)) return fail("--movie needs flc, fli or avi");
-      if (text != "flc" && text != "fli" && text != "avi")
-        return fail("--movie takes flc, fli or avi, not \"" + text + "\"");
+      if (!value(&text)) return fail(std::string("--movie needs ") + kMovieTypeNames);
+      MovieType type;
+      if (!MovieTypeOfName(text, &type))
+        return fail(std::string("--movie takes ") + kMovieTypeNames + ", not \"" + text + "\"");
       options.movieType = text;
+    } else if (arg == "--crf") {
+      if (!value(&text)) return fail("--crf needs a number");
+      std::optional<int> crf = ParseCount(text);
+      if (!crf || *crf > 63) return fail("--crf takes a whole number from 0 to 63, not \"" + text + "\"");
+      options.movieQuality = *crf;
     } else if (arg == "--skip-existing") {
       options.skipExisting = true;
     } else if (arg == "--hide-rails") {
@@ -110,6 +122,8 @@ std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>
   }
   if (options.network.empty()) return fail("produce needs a network text file");
   if (options.project.empty()) return fail("produce needs --project DIR");
+  if (options.movieType == "mp4" && options.movieQuality > HighestQualityNumber(CodedMovieType::Mp4))
+    return fail("--crf of mp4 movies is 0 to 51, not " + std::to_string(options.movieQuality));
   return options;
 }
 

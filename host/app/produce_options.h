@@ -26,6 +26,7 @@ struct ProduceOptions {
   int64_t maxFrames = 10'000'000;
   std::vector<SettingAssignment> settings;
   std::string movieType = "flc";
+  int movieQuality = -1;  // --crf; below 0 the codec's default
   bool skipExisting = false;
   bool hideRails = false;
   ProduceStage until = ProduceStage::Movies;

@@ -114,8 +114,8 @@ class OneMovie {
     const std::string privateProject = (private_ / "project").string();
     op.TakeErrorShown();
     if (!ChooseSettings(host, op, privateProject, {}, &why)) return Failed(op, why);
-    std::optional<RenderSummary> summary =
-        RenderMoviesOfPathList(host, op, privateProject, {record->movieType, false, record->hideRails}, &why);
+    std::optional<RenderSummary> summary = RenderMoviesOfPathList(
+        host, op, privateProject, {record->movieType, false, record->hideRails, record->movieQuality}, &why);
     if (!summary) return Failed(op, why);
     if (op.TakeErrorShown() || summary->errors != 0 || summary->ready != 1 || summary->rendered != 1)
       return Failed(op, "the movie " + key + " was not rendered");

@@ -133,7 +133,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
       return false;
     }
     if (!MovieTypeOfPath(settings.output.fileName, &type)) {
-      *error = "The output file must be a .flc, .fli or .avi movie: " + settings.output.fileName;
+      *error = "The output file must be a .flc, .fli, .avi, .mp4 or .webm movie: " + settings.output.fileName;
       return false;
     }
   }
@@ -147,6 +147,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
     format.pixelAspect = settings.pixelAspect;
     format.ticksPerFrame = job.ticksPerFrame;
     format.aviBitsPerPixel = job.aviBitsPerPixel;
+    format.quality = job.movieQuality;
     MovieWriter movie;
     if (!movie.Open(settings.output.fileName, format, FrameCount(job), error)) return false;
     return RenderStream(job, &movie, error);
