@@ -29,6 +29,7 @@ std::string FormatRenderRecord(const RenderRecord& record) {
   std::string text = std::string(kRecordFirstLine) + "\nmovie " + record.movieType + "\nhide-rails " +
                      (record.hideRails ? "yes" : "no") + "\n";
   if (record.movieQuality >= 0) text += "crf " + std::to_string(record.movieQuality) + "\n";
+  text += "look " + FormatLookWords(record.look) + "\n";
   return text;
 }
 
@@ -62,6 +63,11 @@ std::optional<RenderRecord> ParseRenderRecord(std::string_view text, std::string
     } else if (entry == "hide-rails yes" || entry == "hide-rails no") {
       record.hideRails = entry.ends_with("yes");
       rails = true;
+    } else if (entry.starts_with("look ")) {
+      if (!ParseLookWords(std::string(entry.substr(5)), &record.look)) {
+        *why = where + "the look is KIND SAMPLES SKY FOG, not \"" + std::string(entry.substr(5)) + "\"";
+        return std::nullopt;
+      }
     } else if (!entry.empty()) {
       *why = where + "not understood: \"" + std::string(entry) + "\"";
       return std::nullopt;

@@ -269,7 +269,8 @@ class Production {
       *result = "the plug-in kept no settings file \"" + settings + "\" (is its folder writable?)";
       return false;
     }
-    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails, options_.movieQuality});
+    const std::string record =
+        FormatRenderRecord({options_.movieType, options_.hideRails, options_.movieQuality, options_.look});
     if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.data(), bytes.size(), &why) ||
         !ReplaceFileWith((project / kPreparedRecord).string(), record.data(), record.size(), &why)) {
       *result = why;
@@ -404,6 +405,7 @@ int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ost
   ProductionOperator op(out);
   ScopedOperator scoped(op);
   op.AddFile(options->network);
+  program->Renderer().Options().look = options->look;
   std::unique_ptr<ProductionBar> bar;
   if (showProgress && !options->quiet) {
     bar = std::make_unique<ProductionBar>(err);

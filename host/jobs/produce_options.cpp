@@ -25,6 +25,13 @@ const char* const kProduceUsage =
     "                         movies: lower is better and larger\n"
     "  --skip-existing        keep movies already in DIR/Img (default: render them again)\n"
     "  --hide-rails           the Rails' tubes are left out of the movies\n"
+    "  --look flat|shaded     flat: one shade per face in the node's colour (default); shaded: textures,\n"
+    "                         smooth shading, a sky\n"
+    "  --samples 1|4|8|auto   samples per pixel (auto: 4 for shaded 24-bit movies, else 1)\n"
+    "  --sky off|auto|R,G,B,R,G,B\n"
+    "                         the background: plain, the look's own (a sky when shaded), or the horizon's\n"
+    "                         and the zenith's colours\n"
+    "  --fog off|START,END    fog from view depth START to END, fading into the sky\n"
     "  --until cameras|pathlist|movies\n"
     "                         the last stage to run (default movies); pathlist also leaves the scene\n"
     "                         with the world, the settings and how movies are rendered in DIR/Max,\n"
@@ -96,6 +103,21 @@ std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>
       options.movieQuality = *crf;
     } else if (arg == "--skip-existing") {
       options.skipExisting = true;
+    } else if (arg == "--look") {
+      if (!value(&text)) return fail("--look needs flat or shaded");
+      if (!ParseLookKind(text, &options.look.kind)) return fail("--look takes flat or shaded, not \"" + text + "\"");
+    } else if (arg == "--samples") {
+      if (!value(&text)) return fail("--samples needs 1, 4, 8 or auto");
+      if (!ParseSampleCount(text, &options.look.samples))
+        return fail("--samples takes 1, 4, 8 or auto, not \"" + text + "\"");
+    } else if (arg == "--sky") {
+      if (!value(&text)) return fail("--sky needs off, auto or R,G,B,R,G,B");
+      if (!ParseSkyWord(text, &options.look))
+        return fail("--sky takes off, auto or six channels R,G,B,R,G,B from 0 to 255, not \"" + text + "\"");
+    } else if (arg == "--fog") {
+      if (!value(&text)) return fail("--fog needs off or START,END");
+      if (!ParseFogWord(text, &options.look))
+        return fail("--fog takes off or START,END with 0 <= START < END, not \"" + text + "\"");
     } else if (arg == "--hide-rails") {
       options.hideRails = true;
     } else if (arg == "--until") {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/render/render_look.h"
+
 namespace host::app {
 
 enum class ProduceStage { Cameras, PathList, Movies };
@@ -29,6 +31,7 @@ struct ProduceOptions {
   int movieQuality = -1;  // --crf; below 0 the codec's default
   bool skipExisting = false;
   bool hideRails = false;
+  RenderLook look;
   ProduceStage until = ProduceStage::Movies;
   std::string pluginFolder;  // empty: the program's folder
   bool quiet = false;

@@ -105,6 +105,7 @@ class OneMovie {
     std::unique_ptr<ProgramHost> program = ProgramHost::Start((private_ / "plugins").string(), err_);
     if (!program) return kRenderMovieFailed;
     Host& host = program->GetHost();
+    program->Renderer().Options().look = record->look;
     SceneLoadResult loaded = LoadSceneFile(host, (project_ / kPreparedScene).string());
     if (!loaded.ok) return Fail("cannot load the prepared scene: " + loaded.error);
     for (const std::string& warning : loaded.warnings) err_ << "render-movie: " << warning << "\n";

@@ -67,18 +67,22 @@ bool RenderRetryPause(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
-bool RenderBackground(ScriptContext& context, const ScriptLine& line) {
-  HostRenderer* renderer = Renderer(context);
-  if (!renderer) return false;
+// Three channels from words [first, first + 3), each 0 to 255.
+bool ReadColour(ScriptContext& context, const ScriptLine& line, int first, PixelColor* colour) {
   unsigned rgb[3];
   for (int i = 0; i < 3; ++i) {
-    std::optional<int> v = context.Int(2 + i);
+    std::optional<int> v = context.Int(first + i);
     if (!v) return false;
-    if (*v < 0 || *v > 255) return context.Fail(ColourOutOfRange(line.words[2 + i]));
+    if (*v < 0 || *v > 255) return context.Fail(ColourOutOfRange(line.words[first + i]));
     rgb[i] = static_cast<unsigned>(*v);
   }
-  renderer->Options().background = RGBColor(rgb[0], rgb[1], rgb[2]);
+  *colour = RGBColor(rgb[0], rgb[1], rgb[2]);
   return true;
+}
+
+bool RenderBackground(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  return renderer && ReadColour(context, line, 2, &renderer->Options().background);
 }
 
 bool RenderAviDepth(ScriptContext& context, const ScriptLine& line) {
@@ -89,6 +93,63 @@ bool RenderAviDepth(ScriptContext& context, const ScriptLine& line) {
   if (*bits != 8 && *bits != 24)
     return context.Fail("an AVI movie cannot have " + line.words[2] + " bits per pixel: it has 8 or 24");
   renderer->Options().aviBitsPerPixel = *bits;
+  return true;
+}
+
+bool RenderLookLine(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  if (!ParseLookKind(line.words[2], &renderer->Options().look.kind))
+    return context.Fail("unknown look \"" + line.words[2] + "\": it is flat or shaded");
+  return true;
+}
+
+bool RenderSamples(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  int samples = 0;
+  if (!ParseSampleCount(line.words[2], &samples))
+    return context.Fail("a pixel cannot take " + line.words[2] + " samples: it takes 1, 4, 8 or auto");
+  renderer->Options().look.samples = samples;
+  return true;
+}
+
+bool RenderSky(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  RenderLook& look = renderer->Options().look;
+  if (line.Count() == 3) {
+    if (line.words[2] == "off")
+      look.sky = SkyChoice::Off;
+    else if (line.words[2] == "auto")
+      look.sky = SkyChoice::ByLook;
+    else
+      return context.Fail("the sky is off, auto or six channels (horizon R G B, zenith R G B)");
+    return true;
+  }
+  if (line.Count() != 8) return context.Fail("the sky is off, auto or six channels (horizon R G B, zenith R G B)");
+  if (!ReadColour(context, line, 2, &look.horizon) || !ReadColour(context, line, 5, &look.zenith)) return false;
+  look.sky = SkyChoice::On;
+  return true;
+}
+
+bool RenderFog(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  RenderLook& look = renderer->Options().look;
+  if (line.Count() == 3) {
+    if (line.words[2] != "off") return context.Fail("the fog is off or START END (view depths)");
+    look.fogStart = look.fogEnd = 0;
+    return true;
+  }
+  std::optional<double> start = context.Number(2), end;
+  if (start) end = context.Number(3);
+  if (!end) return false;
+  if (!(*start >= 0) || !(*end > *start) || !std::isfinite(*end))
+    return context.Fail("the fog runs from a depth of 0 or more to a greater one, not from " + line.words[2] + " to " +
+                        line.words[3]);
+  look.fogStart = static_cast<float>(*start);
+  look.fogEnd = static_cast<float>(*end);
   return true;
 }
 
@@ -178,6 +239,10 @@ void AddRenderLines(ScriptLanguage& language) {
   language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);
   language.Add("render crf", {"render crf CRF|default", 3, 3}, RenderCrf);
   language.Add("render export", {"render export BASE", 3, 3}, RenderExport);
+  language.Add("render look", {"render look flat|shaded", 3, 3}, RenderLookLine);
+  language.Add("render samples", {"render samples 1|4|8|auto", 3, 3}, RenderSamples);
+  language.Add("render sky", {"render sky off|auto|HR HG HB ZR ZG ZB", 3, 8}, RenderSky);
+  language.Add("render fog", {"render fog off|START END", 3, 4}, RenderFog);
   language.Add("import", {"import PATH [auto|y-up|as-stored]", 2, 3}, Import);
   language.Add("dump movie", {"dump movie PATH", 3, 3}, DumpMovie);
 }

@@ -317,15 +317,27 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
 
 TEST(RenderRecord, ReadsWhatItWritesAndRefusesWhatItDoesNotKnow) {
   std::string why;
+  host::RenderLook shaded;
+  shaded.kind = host::LookKind::Shaded;
+  shaded.samples = 8;
+  ASSERT_TRUE(host::ParseSkyWord("1,2,3,250,251,252", &shaded));
+  ASSERT_TRUE(host::ParseFogWord("12.5,300", &shaded));
   for (const host::app::RenderRecord& record :
-       {host::app::RenderRecord{"flc", false}, host::app::RenderRecord{"avi", true},
-        host::app::RenderRecord{"webm", false, 40}}) {
+       {host::app::RenderRecord{"flc", false, -1, {}}, host::app::RenderRecord{"avi", true, -1, shaded},
+        host::app::RenderRecord{"webm", false, 40, {}}}) {
     std::optional<host::app::RenderRecord> read = host::app::ParseRenderRecord(FormatRenderRecord(record), &why);
     ASSERT_TRUE(read) << why;
     EXPECT_EQ(read->movieType, record.movieType);
     EXPECT_EQ(read->hideRails, record.hideRails);
+    EXPECT_EQ(host::FormatLookWords(read->look), host::FormatLookWords(record.look));
     EXPECT_EQ(read->movieQuality, record.movieQuality);
   }
+  EXPECT_EQ(host::FormatLookWords(shaded), "shaded 8 1,2,3,250,251,252 12.5,300");
+  // A record written before looks were recorded is of the flat look.
+  std::optional<host::app::RenderRecord> older =
+      host::app::ParseRenderRecord("skelvane render record 1\nmovie flc\nhide-rails no\n", &why);
+  ASSERT_TRUE(older) << why;
+  EXPECT_EQ(older->look.kind, host::LookKind::Flat);
   for (const auto& [text, reason] : std::vector<std::pair<std::string, std::string>>{
            {"", "it is no render record"},
            {"skelvane render record 2\nmovie flc\nhide-rails no\n", "it is no render record"},
@@ -335,6 +347,10 @@ TEST(RenderRecord, ReadsWhatItWritesAndRefusesWhatItDoesNotKnow) {
             "line 2: the movie type is flc, fli, avi, mp4 or webm"},
            {"skelvane render record 1\nmovie mp4\nhide-rails no\ncrf 64\n",
             "line 4: the quality is a number from 0 to 63"},
+           {"skelvane render record 1\nmovie flc\nhide-rails no\nlook shaded 4 auto\n", "line 4: the look is"},
+           {"skelvane render record 1\nmovie flc\nhide-rails no\nlook shaded 3 auto off\n", "line 4: the look is"},
+           {"skelvane render record 1\nmovie flc\nhide-rails no\nlook flat 1 1,2,3 off\n", "line 4: the look is"},
+           {"skelvane render record 1\nmovie flc\nhide-rails no\nlook flat 1 off 5,5\n", "line 4: the look is"},
        }) {
     EXPECT_FALSE(host::app::ParseRenderRecord(text, &why)) << text;
     EXPECT_TRUE(why.starts_with(reason)) << why;

@@ -137,9 +137,15 @@ TEST_F(Produce, StopsAfterTheStageAskedFor) {
   const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
   ASSERT_EQ(Run({network, "--project", project.string(), "--until", "cameras"}), 0) << out.str();
   EXPECT_FALSE(fs::exists(project / "PathList.TXT"));
-  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist", "--movie", "avi"}), 0) << out.str();
+  ASSERT_EQ(Run({network, "--project", project.string(), "--until", "pathlist", "--movie", "avi", "--look", "shaded",
+                 "--samples", "8", "--fog", "10,500"}),
+            0)
+      << out.str();
   EXPECT_EQ(PathMovies().size(), 2u);
   EXPECT_TRUE(fs::is_empty(project / "Img"));
+  // The movies rendered elsewhere from the prepared production take the same look.
+  EXPECT_NE(ReadWholeFile((project / "Max" / "Production.txt").string()).find("\nlook shaded 8 auto 10,500\n"),
+            std::string::npos);
   ASSERT_EQ(Run({network, "--project", project.string(), "--movie", "avi", "--set", "bitmapWidth=40", "--set",
                  "bitmapHeight=30"}),
             0)
@@ -373,15 +379,19 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
        1,
        "EOF:   Not reached"},
       {"a Rail too fast to be filmed",
-       Network("fast.txt", "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
-                           "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
-                               std::string(kRail) + "END\n"),
+       Network("fast.txt",
+               "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
+               "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
+                   std::string(kRail) + "END\n"),
        {},
        1,
        "try to create Camera(s) again"},
       {"no Rails", Network("gates.txt", std::string(kTwoGates) + "END\n"), {}, 1, "Select some first"},
-      {"a setting out of its range", Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
-       {"--set", "bitmapWidth=0"}, 1, "Camera / Bitmap group of parameters"},
+      {"a setting out of its range",
+       Network("ok.txt", std::string(kTwoGates) + kRail + "END\n"),
+       {"--set", "bitmapWidth=0"},
+       1,
+       "Camera / Bitmap group of parameters"},
       {"a height above the Rail beyond the float range",
        (dir / "ok.txt").string(),
        {"--set", "heightAboveRailAxis=1e39", "--until", "pathlist"},
@@ -392,13 +402,34 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
        {"--set", "bitmapWidth=40000", "--set", "bitmapHeight=70000"},
        1,
        "Camera / Bitmap group of parameters"},
-      {"an animation range too short for the Rail", (dir / "ok.txt").string(), {"--range-end", "10"}, 1,
+      {"an animation range too short for the Rail",
+       (dir / "ok.txt").string(),
+       {"--range-end", "10"},
+       1,
        "try to create Camera(s) again"},
-      {"an unknown setting", (dir / "ok.txt").string(), {"--set", "colour=3"}, 2,
+      {"an unknown setting",
+       (dir / "ok.txt").string(),
+       {"--set", "colour=3"},
+       2,
        "skelvane: --set colour: \"colour\" is not a field of the settings dialog"},
-      {"a missing network", (dir / "none.txt").string(), {}, 2,
+      {"a missing network",
+       (dir / "none.txt").string(),
+       {},
+       2,
        "skelvane: cannot read the network \"" + (dir / "none.txt").string() + "\": no such file"},
       {"an unknown option", (dir / "ok.txt").string(), {"--fast"}, 2, "skelvane: unknown option \"--fast\""},
+      {"an unknown look",
+       (dir / "ok.txt").string(),
+       {"--look", "glossy"},
+       2,
+       "skelvane: --look takes flat or shaded, not \"glossy\""},
+      {"samples of no pattern",
+       (dir / "ok.txt").string(),
+       {"--samples", "3"},
+       2,
+       "skelvane: --samples takes 1, 4, 8 or auto, not \"3\""},
+      {"a sky of one colour", (dir / "ok.txt").string(), {"--sky", "1,2,3"}, 2, "skelvane: --sky takes off, auto"},
+      {"a fog without its end", (dir / "ok.txt").string(), {"--fog", "5"}, 2, "skelvane: --fog takes off or"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
