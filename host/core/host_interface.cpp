@@ -76,6 +76,10 @@ void Host::RedrawViews(TimeValue t) {
   }
 }
 
+bool Host::CountMovieFrames(const char* path, int64_t* frames) {
+  return path && frames && movieFrameCounter_ && movieFrameCounter_(path, frames);
+}
+
 int Host::NoteFileBeingWritten(const char* temporary, const char* target) {
   return host::NoteFileBeingWritten(temporary, target);
 }

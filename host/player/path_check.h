@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/path_list.h"
+#include "host/jobs/path_list.h"
 
 namespace host {
 
@@ -27,13 +27,13 @@ struct PathCheck {
 };
 
 // The movie files of a project's Img folder, relative to the project folder ("Img/005r007.FLC") and sorted:
-// every file whose type is .flc, .fli or .avi in any case.
+// every file whose type is .flc, .fli, .avi, .mp4 or .webm in any case.
 struct MovieFiles {
   std::vector<std::string> names;
   std::map<std::string, std::string> byLowerType;  // a name with its type in lower case -> the name
 };
 MovieFiles ListMovieFiles(const std::string& projectFolder);
-// The movie file a line plays: the first of .flc, .fli and .avi (in that case, else in any case) under the
+// The movie file a line plays: the first of .flc, .fli, .avi, .mp4 and .webm (in that case, else in any case) under the
 // identifier as written and then as links name it; empty when none is there.
 std::string FindMovieFile(const MovieFiles& files, const PathMovie& movie);
 

@@ -8,8 +8,13 @@
 #include <cstring>
 #include <new>
 
+#include "host/render/worker_threads.h"
+
 namespace host {
 namespace {
+
+// What the frames encoded at once may hold.
+constexpr uint64_t kBatchBytes = 256ull << 20;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -67,6 +72,7 @@ bool MapNumberedFrame(const RunLengthFrame& frame, const std::vector<uint8_t>& e
 
 uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames) {
   if (type == MovieType::Avi) return AviFileBytes(AviInfoOf(format), frames);
+  if (IsCodedMovie(type)) return 1024 + 16 * frames;
   // The header, then a frame header for every frame and for the ring frame.
   return 128 + 16 * (frames + 1);
 }
@@ -79,6 +85,7 @@ bool MovieWriter::Fail(std::string* error, const std::string& text) {
   if (!text.empty()) *error = text;
   avi_.Abandon();
   flic_.Abandon();
+  coded_.Abandon();
   if (waiting_) std::fclose(waiting_);
   waiting_ = nullptr;
   colours_.Clear();
@@ -89,7 +96,7 @@ bool MovieWriter::Fail(std::string* error, const std::string& text) {
 bool MovieWriter::Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error) {
   Fail(error, "");
   if (!MovieTypeOfPath(path, &type_))
-    return Fail(error, "Unknown movie type (the output file must end in .flc, .fli or .avi): " + path);
+    return Fail(error, "Unknown movie type (the output file must end in .flc, .fli, .avi, .mp4 or .webm): " + path);
   if (!CanWriteMovie(type_, format, frames, error)) return false;
   std::string reason;
   if (!HasRoomFor(path, LeastMovieBytes(type_, format, frames), &reason))
@@ -102,7 +109,8 @@ bool MovieWriter::Open(const std::string& path, const MovieFormat& format, uint6
     waiting_ = ScratchFile(path);
     if (!waiting_)
       return Fail(error, std::string("Can't make a scratch file for the movie's frames: ") + strerror(errno));
-  } else if (!avi_.Open(path, AviInfoOf(format), Palette{}, error)) {
+  } else if (IsCodedMovie(type_) ? !coded_.Open(path, CodedInfoOf(type_, format), error)
+                                 : !avi_.Open(path, AviInfoOf(format), Palette{}, error)) {
     return Fail(error, "");
   }
   open_ = true;
@@ -116,9 +124,8 @@ bool MovieWriter::AddFrame(const RunLengthFrame& frame, std::string* error) {
   if (added_ == expected_) return Fail(error, "More frames than the movie was opened for");
   ++added_;
   if (!Paletted()) {
-    std::vector<PixelColor> pixels;
-    ExpandFrame(frame, &pixels);
-    return avi_.AddFrame(pixels, error) || Fail(error, "");
+    ExpandFrame(frame, &pixels_);
+    return (IsCodedMovie(type_) ? coded_.AddFrame(pixels_, error) : avi_.AddFrame(pixels_, error)) || Fail(error, "");
   }
   colours_.Add(frame, &numbered_);
   const uint64_t count = numbered_.size();
@@ -145,28 +152,46 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
     *error = "Can't read back the movie's frames from its scratch file";
     return false;
   }
-  RunLengthFrame frame;
-  frame.width = format_.width;
-  frame.height = format_.height;
-  std::vector<uint8_t> indices;
+  // Frames are read a batch at a time, mapped and encoded on the threads, and written in order. A frame
+  // of the batch holds at most its runs, its indices and its chunk: about six bytes a pixel.
   const uint64_t pixels = static_cast<uint64_t>(format_.width) * format_.height;
-  for (uint64_t i = 0; i < added_; ++i) {
-    uint64_t count = 0;
-    // What was written is read back; a count no frame can have means the scratch file went wrong.
-    if (std::fread(&count, sizeof count, 1, waiting_) != 1 || count > pixels) {
-      *error = "Can't read back the movie's frames from its scratch file";
+  const uint64_t affordable = std::max<uint64_t>(1, kBatchBytes / (6 * pixels));
+  const size_t batch = static_cast<size_t>(
+      std::min<uint64_t>({added_, threads_ > 1 ? 2 * static_cast<uint64_t>(threads_) : 1, affordable}));
+  std::vector<RunLengthFrame> frames(batch);
+  std::vector<std::vector<uint8_t>> indices(batch);
+  std::vector<char> mapped(batch);
+  for (uint64_t first = 0; first < added_; first += batch) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, added_ - first));
+    for (size_t k = 0; k < count; ++k) {
+      RunLengthFrame& frame = frames[k];
+      frame.width = format_.width;
+      frame.height = format_.height;
+      uint64_t runs = 0;
+      // What was written is read back; a count no frame can have means the scratch file went wrong.
+      if (std::fread(&runs, sizeof runs, 1, waiting_) != 1 || runs > pixels) {
+        *error = "Can't read back the movie's frames from its scratch file";
+        return false;
+      }
+      frame.runs.resize(runs);
+      if (std::fread(frame.runs.data(), sizeof(uint32_t), runs, waiting_) != runs) {
+        *error = "Can't read back the movie's frames from its scratch file";
+        return false;
+      }
+    }
+    VisitInParallel(count, threads_,
+                    [&](size_t k) { mapped[k] = MapNumberedFrame(frames[k], entryOf, black, &indices[k]); });
+    for (size_t k = 0; k < count; ++k)
+      if (!mapped[k]) {
+        *error = "Can't read back the movie's frames from its scratch file";
+        return false;
+      }
+    if (avi) {
+      for (size_t k = 0; k < count; ++k)
+        if (!avi_.AddFrame(indices[k], error)) return false;
+    } else if (threads_ == 1 ? !flic_.AddFrame(indices[0], error) : !flic_.AddFrames(indices, count, threads_, error)) {
       return false;
     }
-    frame.runs.resize(count);
-    if (std::fread(frame.runs.data(), sizeof(uint32_t), count, waiting_) != count) {
-      *error = "Can't read back the movie's frames from its scratch file";
-      return false;
-    }
-    if (!MapNumberedFrame(frame, entryOf, black, &indices)) {
-      *error = "Can't read back the movie's frames from its scratch file";
-      return false;
-    }
-    if (avi ? !avi_.AddFrame(indices, error) : !flic_.AddFrame(indices, error)) return false;
   }
   return avi ? avi_.Finish(error) : flic_.Finish(error);
 }
@@ -175,7 +200,9 @@ bool MovieWriter::Finish(std::string* error) {
   if (!open_) return Fail(error, "The movie file is not open");
   if (added_ != expected_)
     return Fail(error, "The movie got " + std::to_string(added_) + " of its " + std::to_string(expected_) + " frames");
-  const bool written = Paletted() ? WriteWaitingFrames(error) : avi_.Finish(error);
+  const bool written = Paletted()            ? WriteWaitingFrames(error)
+                       : IsCodedMovie(type_) ? coded_.Finish(error)
+                                             : avi_.Finish(error);
   Fail(error, "");
   return written;
 }

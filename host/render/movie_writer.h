@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/render/avi_file.h"
+#include "host/render/coded_movie_writer.h"
 #include "host/render/flic_file.h"
 #include "host/render/movie_colours.h"
 #include "host/render/movie_file.h"
@@ -26,11 +27,16 @@ class MovieWriter {
   // file's folder); nothing replaces a file of that name before Finish.
   bool Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error);
   bool AddFrame(const RunLengthFrame& frame, std::string* error);
+  // How many threads may encode the frames at once when the movie is finished (1 unless told).
+  void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
   // Writes what waits and puts the movie in place; false (and no movie) unless every frame came.
   bool Finish(std::string* error);
 
  private:
-  bool Paletted() const { return type_ != MovieType::Avi || format_.aviBitsPerPixel == 8; }
+  bool Paletted() const {
+    return type_ == MovieType::Flc || type_ == MovieType::Fli ||
+           (type_ == MovieType::Avi && format_.aviBitsPerPixel == 8);
+  }
   bool Fail(std::string* error, const std::string& text);
   bool WriteWaitingFrames(std::string* error);
 
@@ -42,12 +48,15 @@ class MovieWriter {
   std::FILE* waiting_ = nullptr;  // the runs of frames waiting for the palette, with numbered colours
   MovieColours colours_;
   std::vector<uint32_t> numbered_;  // a frame's runs on their way to the scratch file
+  int threads_ = 1;
   AviFileWriter avi_;
   FlicFileWriter flic_;
+  CodedMovieWriter coded_;
+  std::vector<PixelColor> pixels_;  // a frame on its way to a writer of whole pictures
 };
 
 // Bytes a movie of that type, format and number of frames takes at least: exactly for AVI, whose frames
-// are stored whole, the headers and the smallest frames for FLIC.
+// are stored whole, the headers and the smallest frames for FLIC, MP4 and WebM.
 uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames);
 
 }  // namespace host
