@@ -6,6 +6,7 @@
 
 #include "host/app/program.h"
 #include "host/core/files_being_written.h"
+#include "host/editor/edit_command.h"
 #include "host/player/player_commands.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = host::app::CommandFirst(std::vector<std::string>(argv + 1, argv + argc));
   // The player's commands sit above the program's own layer; only the program's entry sees both.
   if (!args.empty() && args[0] == "play") return host::RunPlayCommand(args, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "edit") return host::editor::RunEditCommand(args, std::cout, std::cerr);
   if (!args.empty() && args[0] == "check-paths") return host::RunCheckPathsCommand(args, std::cout, std::cerr);
   return host::app::RunProgram(args, std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kPluginLayers = {"resources",  "common",   "settings", "scene",  "trajectory", "objects",
                                                 "production", "modeling", "textfile", "panels", "module"};
-const std::vector<std::string> kHostLayers = {"sdk", "core", "ui", "render", "app", "player"};
+const std::vector<std::string> kHostLayers = {"sdk", "core", "ui", "render", "app", "player", "editor"};
 
 const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "any",
@@ -150,6 +150,10 @@ std::string Fault(const std::string& side, const std::string& layer, bool angled
     return toLayer == "sdk" ? "" : "\"" + target + "\": the plug-in reaches the host only through host/sdk";
   }
   if (side == "host" && toSide == "plugin") return "\"" + target + "\": the host does not include the plug-in";
+  if (layer == "program") return "";  // the program's entry may use every host layer
+  // The player and the editor stand side by side: neither uses the other.
+  if (side == "host" && ((layer == "editor" && toLayer == "player") || (layer == "player" && toLayer == "editor")))
+    return "\"" + target + "\": host/player and host/editor do not use each other";
   int to = Rank(layers, toLayer);
   if (to < 0) return "\"" + target + "\": " + toSide + "/" + toLayer + " is not a layer";
   if (to > Rank(layers, layer)) return "\"" + target + "\" climbs up from " + side + "/" + layer;
@@ -197,7 +201,7 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
         bool angled = false;
         std::string target;
         if (!ParseInclude(line, &angled, &target)) continue;
-        std::string fault = Fault(side, programEntry ? kHostLayers.back() : layer, angled, target);
+        std::string fault = Fault(side, programEntry ? std::string("program") : layer, angled, target);
         if (!fault.empty()) faults.push_back(rel + ":" + std::to_string(number) + ": " + fault);
       }
     }
