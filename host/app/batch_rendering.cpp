@@ -5,6 +5,7 @@
 
 #include "host/app/panel_press.h"
 #include "host/app/settings_dialog_fields.h"
+#include "host/render/host_renderer.h"
 #include "host/ui/message_box.h"
 
 namespace host::app {
@@ -36,8 +37,8 @@ std::optional<RenderSummary> ReadRenderSummary(const MessageBoxRequest& box) {
   return RenderSummary{values[0], values[1], values[2], values[3]};
 }
 
-bool ChooseSettings(Host& host, ProductionOperator& op, const std::string& project,
-                    std::vector<DialogAction> actions, std::string* why) {
+bool ChooseSettings(Host& host, ProductionOperator& op, const std::string& project, std::vector<DialogAction> actions,
+                    std::string* why) {
   actions.insert(actions.begin(), PressAction(kSettingsFolderButton));
   op.AddFolder(project);
   op.AddDialogActions(kSettingsDialog, std::move(actions));
@@ -55,9 +56,10 @@ std::optional<RenderSummary> RenderMoviesOfPathList(Host& host, ProductionOperat
   const fs::path images = fs::path(project) / kImageFolder;
   RenderSettings& render = host.GetRenderSettings();
   render.output.SetName((images / (std::string(kRendererOutputName) + "." + choices.movieType)).c_str());
-  op.AddDialogActions(kImageRenderingDialog, {CheckAction(kSkipExistingBox, choices.skipExisting),
-                                              CheckAction(kHideRailsBox, choices.hideRails),
-                                              PressAction(kImageRenderingRender)});
+  if (HostRenderer* renderer = RendererOf(host)) renderer->Options().movieQuality = choices.movieQuality;
+  op.AddDialogActions(kImageRenderingDialog,
+                      {CheckAction(kSkipExistingBox, choices.skipExisting),
+                       CheckAction(kHideRailsBox, choices.hideRails), PressAction(kImageRenderingRender)});
   if (!PressPanelButton(host, kRenderingPanelName, kRenderButton, why)) return std::nullopt;
   std::optional<RenderSummary> summary = ReadRenderSummary(op.LastBox());
   if (!summary) *why = "the rendering ended without its summary";

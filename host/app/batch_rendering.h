@@ -39,13 +39,14 @@ std::optional<RenderSummary> ReadRenderSummary(const MessageBoxRequest& box);
 
 // The settings dialog with the project folder chosen through its browser and the actions played, closed
 // with OK. False with the reason when the button or the dialog refused.
-bool ChooseSettings(Host& host, ProductionOperator& op, const std::string& project,
-                    std::vector<DialogAction> actions, std::string* why);
+bool ChooseSettings(Host& host, ProductionOperator& op, const std::string& project, std::vector<DialogAction> actions,
+                    std::string* why);
 
 struct RenderChoices {
   std::string movieType = "flc";
   bool skipExisting = false;
   bool hideRails = false;
+  int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 the codec's default
 };
 
 // The Render button of the rendering panel, the renderer writing into project/Img, the dialog's boxes

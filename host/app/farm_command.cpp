@@ -23,6 +23,7 @@
 #include "host/app/program.h"
 #include "host/app/program_host.h"
 #include "host/app/render_movie_command.h"
+#include "host/core/leftovers.h"
 #include "host/core/replacing_file.h"
 
 namespace host::app {
@@ -74,8 +75,10 @@ class Farm {
     std::error_code error;
     project_ = fs::absolute(options_.project, error).lexically_normal();
     if (!project_.has_filename()) project_ = project_.parent_path();
+    if (!options_.print) RemoveLeftovers(project_.string(), err_);
     work_ = project_ / kFarmWorkFolder;
-    pluginFolder_ = options_.pluginFolder.empty() ? ProgramFolder() : fs::absolute(options_.pluginFolder, error).string();
+    pluginFolder_ =
+        options_.pluginFolder.empty() ? ProgramFolder() : fs::absolute(options_.pluginFolder, error).string();
     std::string list, why;
     if (!ReadEntireFile(project_ / kPathListFile, &list)) {
       err_ << "skelvane: no path list \"" << (project_ / kPathListFile).string() << "\"\n";
@@ -117,7 +120,8 @@ class Farm {
            << ": the jobs are stopped; a rerun renders the rest\n";
       return 128 + interrupted;
     }
-    for (const FarmMovie& movie : missing) err_ << "farm: " << movie.key << " failed, see " << LogPath(movie.key) << "\n";
+    for (const FarmMovie& movie : missing)
+      err_ << "farm: " << movie.key << " failed, see " << LogPath(movie.key) << "\n";
     return missing.empty() ? kFarmDone : kFarmFailed;
   }
 
@@ -200,8 +204,8 @@ class Farm {
     const fs::path logPath = work_ / "parallel.joblog";
     std::string list;
     for (const FarmMovie& movie : movies_) list += movie.key + "\n";
-    std::vector<std::string> command{"parallel", "--will-cite", "--jobs", std::to_string(Slots()), "--joblog",
-                                     logPath.string(), "--resume-failed", "-a", listPath.string()};
+    std::vector<std::string> command{"parallel",       "--will-cite",     "--jobs", std::to_string(Slots()), "--joblog",
+                                     logPath.string(), "--resume-failed", "-a",     listPath.string()};
     if (!options_.sshLoginFile.empty()) {
       std::error_code error;
       command.insert(command.end(), {"--sshloginfile", fs::absolute(options_.sshLoginFile, error).string()});
@@ -274,11 +278,15 @@ class Farm {
                          "#SBATCH --requeue\n";
     if (!options_.partition.empty()) script += "#SBATCH --partition=" + options_.partition + "\n";
     if (!options_.time.empty()) script += "#SBATCH --time=" + options_.time + "\n";
-    script += "# A task stopped (its node lost, the job requeued or cancelled) leaves no partial movie; a requeued\n"
-              "# task renders its movie again.\n"
-              "movie=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + ShellQuoted(list.string()) + ")\n"
-              "exec " + ShellCommand({ProgramPath(), "render-movie", project_.string()}) + " \"$movie\" --plugins " +
-              ShellQuoted(pluginFolder_) + "\n";
+    script +=
+        "# A task stopped (its node lost, the job requeued or cancelled) leaves no partial movie; a requeued\n"
+        "# task renders its movie again.\n"
+        "movie=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " +
+        ShellQuoted(list.string()) +
+        ")\n"
+        "exec " +
+        ShellCommand({ProgramPath(), "render-movie", project_.string()}) + " \"$movie\" --plugins " +
+        ShellQuoted(pluginFolder_) + "\n";
     return script;
   }
 
@@ -345,8 +353,8 @@ class Farm {
     std::string shown;
     for (;;) {
       const std::map<std::string, int> states = ArrayStates(job);
-      std::string now = std::to_string(movies_.size() - Missing().size()) + " of " + std::to_string(movies_.size()) +
-                        " movies ready";
+      std::string now =
+          std::to_string(movies_.size() - Missing().size()) + " of " + std::to_string(movies_.size()) + " movies ready";
       for (const auto& [state, count] : states) now += ", " + std::to_string(count) + " " + state;
       if (now != shown) err_ << "farm: " << now << "\n" << std::flush;
       shown = now;

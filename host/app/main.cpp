@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/app/out_of_memory.h"
 #include "host/app/program.h"
 #include "host/core/files_being_written.h"
 #include "host/editor/edit_command.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   // Ctrl-C or a kill while a scene, movie or export is written keeps the file that was there.
   host::RemoveUnfinishedFilesOnInterrupt();
+  host::app::ReportOutOfMemoryAsError();
   const std::vector<std::string> args = host::app::CommandFirst(std::vector<std::string>(argv + 1, argv + argc));
   // The player's commands sit above the program's own layer; only the program's entry sees both.
   if (!args.empty() && args[0] == "play") return host::RunPlayCommand(args, std::cout, std::cerr);

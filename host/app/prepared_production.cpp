@@ -1,10 +1,12 @@
 #include "host/app/prepared_production.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "host/core/replacing_file.h"
+#include "host/render/movie_file.h"
 #include "host/render/movie_header.h"
 
 namespace host::app {
@@ -24,8 +26,10 @@ std::string_view NextLine(std::string_view* text) {
 }  // namespace
 
 std::string FormatRenderRecord(const RenderRecord& record) {
-  return std::string(kRecordFirstLine) + "\nmovie " + record.movieType + "\nhide-rails " +
-         (record.hideRails ? "yes" : "no") + "\n";
+  std::string text = std::string(kRecordFirstLine) + "\nmovie " + record.movieType + "\nhide-rails " +
+                     (record.hideRails ? "yes" : "no") + "\n";
+  if (record.movieQuality >= 0) text += "crf " + std::to_string(record.movieQuality) + "\n";
+  return text;
 }
 
 std::optional<RenderRecord> ParseRenderRecord(std::string_view text, std::string* why) {
@@ -40,11 +44,21 @@ std::optional<RenderRecord> ParseRenderRecord(std::string_view text, std::string
     const std::string where = "line " + std::to_string(line) + ": ";
     if (entry.starts_with("movie ")) {
       record.movieType = entry.substr(6);
-      if (record.movieType != "flc" && record.movieType != "fli" && record.movieType != "avi") {
-        *why = where + "the movie type is flc, fli or avi, not \"" + record.movieType + "\"";
+      MovieType type;
+      if (!MovieTypeOfName(record.movieType, &type)) {
+        *why = where + "the movie type is " + kMovieTypeNames + ", not \"" + record.movieType + "\"";
         return std::nullopt;
       }
       movie = true;
+    } else if (entry.starts_with("crf ")) {
+      const std::string_view number = entry.substr(4);
+      int crf = -1;
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), crf);
+      if (ec != std::errc() || end != number.data() + number.size() || crf < 0 || crf > 63) {
+        *why = where + "the quality is a number from 0 to 63, not \"" + std::string(number) + "\"";
+        return std::nullopt;
+      }
+      record.movieQuality = crf;
     } else if (entry == "hide-rails yes" || entry == "hide-rails no") {
       record.hideRails = entry.ends_with("yes");
       rails = true;

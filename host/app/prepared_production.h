@@ -19,6 +19,7 @@ constexpr char kPluginSettingsFile[] = "Skelvane.SVS";
 struct RenderRecord {
   std::string movieType = "flc";
   bool hideRails = false;
+  int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 (no line) the codec's default
 };
 
 std::string FormatRenderRecord(const RenderRecord& record);

@@ -1,10 +1,12 @@
 #include "host/app/produce_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,12 +16,14 @@
 #include "host/app/batch_rendering.h"
 #include "host/app/panel_press.h"
 #include "host/app/path_list.h"
-#include "host/app/produce_options.h"
 #include "host/app/prepared_production.h"
-#include "host/app/progress_line.h"
+#include "host/app/produce_options.h"
 #include "host/app/program.h"
 #include "host/app/program_host.h"
+#include "host/app/progress_line.h"
 #include "host/app/settings_dialog_fields.h"
+#include "host/core/leftovers.h"
+#include "host/core/regular_file.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
 #include "host/render/scene_import.h"
@@ -36,6 +40,9 @@ constexpr int kLoadTextButton = 1038;
 constexpr int kCamerasButton = 1041;
 constexpr int kCheckAllButton = 1042;
 constexpr int kPathListButton = 1111;
+
+// The camera path files a movie frame has: a full record and a compact one.
+constexpr int64_t kCameraPathBytesPerFrame = 62 + 18;
 
 // What the plug-in puts on the status line while a movie renders.
 constexpr char kRenderingPrompt[] = "Now rendering: Movie #";
@@ -86,12 +93,18 @@ class ProductionBar : public RenderProgress {
 
 class Production {
  public:
-  Production(const ProduceOptions& options, Host& host, ProductionOperator& op, std::ostream& out,
-             std::ostream& err, ProductionBar* bar)
-      : options_(options), host_(host), op_(op), out_(out), err_(err), bar_(bar) {}
+  Production(const ProduceOptions& options, Host& host, const PluginModule* plugin, ProductionOperator& op,
+             std::ostream& out, std::ostream& err, ProductionBar* bar)
+      : options_(options), host_(host), plugin_(plugin), op_(op), out_(out), err_(err), bar_(bar) {}
 
   int Run() {
-    host_.SetAnimRange(Interval(0, options_.rangeEnd * GetTicksPerFrame()));
+    const int64_t rangeEnd = int64_t{options_.rangeEnd} * GetTicksPerFrame();
+    if (rangeEnd > TIME_PosInfinity) {
+      out_ << "skelvane: --range-end " << options_.rangeEnd << " is more frames than the host's time holds (at most "
+           << TIME_PosInfinity / GetTicksPerFrame() << ")\n";
+      return kProduceFailed;
+    }
+    host_.SetAnimRange(Interval(0, static_cast<TimeValue>(rangeEnd)));
     if (!Stage("settings", [this](std::string* result) { return Settings(result); })) return kProduceFailed;
     if (!Stage("network", [this](std::string* result) { return Press(kModelingPanelName, kLoadTextButton, result); }))
       return kProduceFailed;
@@ -100,12 +113,13 @@ class Production {
     if (!Stage("check", [this](std::string* result) { return Press(kModelingPanelName, kCheckAllButton, result); }))
       return kProduceFailed;
     if (options_.until == ProduceStage::Cameras) return kProduceDone;
+    if (!Stage("size", [this](std::string* result) { return Size(result); })) return kProduceFailed;
     if (!Stage("path list", [this](std::string* result) { return PathList(result); })) return kProduceFailed;
     if (!options_.worlds.empty() && !Stage("world", [this](std::string* result) { return World(result); }))
       return kProduceFailed;
     if (options_.until == ProduceStage::PathList)
       return Stage("prepared scene", [this](std::string* result) { return Prepare(result); }) ? kProduceDone
-                                                                                             : kProduceFailed;
+                                                                                              : kProduceFailed;
     if (!Stage("movies", [this](std::string* result) { return Movies(result); })) return kProduceFailed;
     return kProduceDone;
   }
@@ -121,8 +135,8 @@ class Production {
     const bool errorShown = op_.TakeErrorShown();
     if (errorShown) ok = false;
     if (!options_.quiet) {
-      err_ << "produce: " << name << ": " << (ok ? (result.empty() ? "done" : result) : "failed")
-           << " (" << Seconds(Clock::now() - start) << ")\n"
+      err_ << "produce: " << name << ": " << (ok ? (result.empty() ? "done" : result) : "failed") << " ("
+           << Seconds(Clock::now() - start) << ")\n"
            << std::flush;
     }
     // The system's own box says what failed; otherwise the program says it, last.
@@ -151,9 +165,61 @@ class Production {
       }
       actions.push_back(*action);
     }
+    const fs::path file = fs::path(options_.pluginFolder) / kPluginSettingsFile;
+    const std::optional<SettingsFileStamp> before = StampOf(file);
     if (!ChooseSettings(host_, op_, options_.project, std::move(actions), result)) return false;
+    // The plug-in says nothing when it cannot write its settings; the run goes on with them all the same.
+    const std::optional<SettingsFileStamp> after = StampOf(file);
+    if (!after || after == before)
+      err_ << "skelvane: the plug-in could not save its settings as " << file.string()
+           << " (is its folder writable?): this run uses them, the next one does not find them\n"
+           << std::flush;
     *result = "project " + options_.project;
     return true;
+  }
+
+  // What tells a file written anew from the one before.
+  struct SettingsFileStamp {
+    uint64_t inode = 0;
+    int64_t modified = 0;  // nanoseconds
+    bool operator==(const SettingsFileStamp&) const = default;
+  };
+  static std::optional<SettingsFileStamp> StampOf(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return SettingsFileStamp{static_cast<uint64_t>(status.st_ino),
+                             static_cast<int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+  }
+
+  // What the path list and the movies will take, from the cameras the plug-in made (a key a frame),
+  // refused beyond the frames allowed before anything is written.
+  bool Size(std::string* result) {
+    int64_t movies = 0, frames = 0;
+    for (Node* node : host_.GetScene().NodeList()) {
+      Object* object = node->GetObjectRef();
+      if (!object || object->SuperClassID() != CAMERA_CLASS_ID || node->NumKeys() == 0) continue;
+      // A key at each end beyond the frames: the movie has one frame less than its camera keys.
+      ++movies;
+      frames += node->NumKeys() - 1;
+    }
+    const int64_t bytes = frames * (kCameraPathBytesPerFrame + FrameBytes());
+    *result = std::to_string(movies) + " movies, " + std::to_string(frames) + " frames, up to " + BytesText(bytes);
+    if (frames <= options_.maxFrames) return true;
+    *result = "the production makes " + std::to_string(frames) + " frames in " + std::to_string(movies) +
+              " movies (up to " + BytesText(bytes) + "), more than the " + std::to_string(options_.maxFrames) +
+              " that --max-frames allows";
+    return false;
+  }
+
+  // A movie frame at its largest: uncompressed, at the size the settings give.
+  int64_t FrameBytes() const {
+    int64_t width = 0, height = 0;
+    if (plugin_)
+      plugin_->DumpSettings([&](const std::string& line) {
+        if (line.starts_with("bitmapWidth ")) width = std::atoll(line.c_str() + 12);
+        if (line.starts_with("bitmapHeight ")) height = std::atoll(line.c_str() + 13);
+      });
+    return width * height * (options_.movieType == "avi" ? 3 : 1);
   }
 
   bool PathList(std::string* result) {
@@ -163,8 +229,8 @@ class Production {
     if (op_.TakeErrorShown()) return false;
     std::vector<PathMovie> movies;
     if (!ReadMovies(&movies, result)) return false;
-    int frames = 0;
-    for (const PathMovie& movie : movies) frames += movie.frames > 0 ? movie.frames + 1 : 0;
+    int64_t frames = 0;
+    for (const PathMovie& movie : movies) frames += movie.frames > 0 ? int64_t{movie.frames} + 1 : 0;
     *result = std::to_string(movies.size()) + " movies, " + std::to_string(frames) + " frames";
     out_ << "path list: " << PathListPath() << "\n" << std::flush;
     return true;
@@ -175,10 +241,12 @@ class Production {
     for (const std::string& model : options_.worlds) {
       std::vector<SceneNode*> nodes;
       std::string error;
-      if (!ImportModel(host_, model, ModelUpAxis::Auto, &nodes, &error)) {
+      std::vector<std::string> notes;
+      if (!ImportModel(host_, model, ModelUpAxis::Auto, &nodes, &error, &notes)) {
         *result = "cannot import the world \"" + model + "\": " + error;
         return false;
       }
+      for (const std::string& note : notes) out_ << "world note: " << note << "\n" << std::flush;
       meshes += nodes.size();
     }
     *result = std::to_string(meshes) + " meshes";
@@ -201,7 +269,7 @@ class Production {
       *result = "the plug-in kept no settings file \"" + settings + "\" (is its folder writable?)";
       return false;
     }
-    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails});
+    const std::string record = FormatRenderRecord({options_.movieType, options_.hideRails, options_.movieQuality});
     if (!ReplaceFileWith((project / kPreparedSettings).string(), bytes.data(), bytes.size(), &why) ||
         !ReplaceFileWith((project / kPreparedRecord).string(), record.data(), record.size(), &why)) {
       *result = why;
@@ -220,14 +288,16 @@ class Production {
     for (const PathMovie& movie : movies) {
       if (movie.frames <= 0) continue;
       ++toRender_;
-      std::error_code error;
       const fs::path file = images / (movie.id + "." + options_.movieType);
-      if (!options_.skipExisting || !fs::exists(file, error)) frames += static_cast<uint64_t>(movie.frames) + 1;
+      std::string why;
+      if (!options_.skipExisting || !MovieReady(file.string(), movie.frames, &why))
+        frames += static_cast<uint64_t>(movie.frames) + 1;
     }
     if (bar_) bar_->Start(frames);
     host_.Status().SetPushListener([this](const std::string& prompt) { MovieStarted(prompt); });
     std::optional<RenderSummary> summary = RenderMoviesOfPathList(
-        host_, op_, options_.project, {options_.movieType, options_.skipExisting, options_.hideRails}, result);
+        host_, op_, options_.project,
+        {options_.movieType, options_.skipExisting, options_.hideRails, options_.movieQuality}, result);
     host_.Status().SetPushListener(nullptr);
     if (bar_) bar_->Finish();
     if (!summary) return false;
@@ -267,6 +337,7 @@ class Production {
 
   const ProduceOptions& options_;
   Host& host_;
+  const PluginModule* plugin_;
   ProductionOperator& op_;
   std::ostream& out_;
   std::ostream& err_;
@@ -278,8 +349,8 @@ class Production {
 bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
   std::error_code error;
   if (!fs::is_regular_file(options.network, error)) {
-    err << "skelvane: cannot read the network \"" << options.network << "\": "
-        << (fs::exists(options.network, error) ? "not a file" : "no such file") << "\n";
+    err << "skelvane: cannot read the network \"" << options.network
+        << "\": " << (fs::exists(options.network, error) ? "not a file" : "no such file") << "\n";
     return false;
   }
   for (const std::string& world : options.worlds) {
@@ -309,6 +380,7 @@ bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
     return false;
   }
   options.project = project.string();
+  RemoveLeftovers(options.project, err);
   if (options.pluginFolder.empty()) options.pluginFolder = ProgramFolder();
   if (!fs::is_directory(options.pluginFolder, error)) {
     err << "skelvane: no plug-in folder \"" << options.pluginFolder << "\"\n";
@@ -337,7 +409,7 @@ int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ost
     bar = std::make_unique<ProductionBar>(err);
     program->Renderer().Options().progress = bar.get();
   }
-  return Production(*options, program->GetHost(), op, out, err, bar.get()).Run();
+  return Production(*options, program->GetHost(), &program->Plugin(), op, out, err, bar.get()).Run();
 }
 
 }  // namespace host::app

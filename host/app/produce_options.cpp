@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "host/render/coded_movie_writer.h"
+#include "host/render/movie_file.h"
+
 namespace host::app {
 
 const char* const kProduceUsage =
@@ -12,9 +15,14 @@ const char* const kProduceUsage =
     "  --project DIR          the project folder (made when missing)\n"
     "  --world MODEL          a world model imported before rendering (OBJ, glTF, 3DS...); may repeat\n"
     "  --range-end N          the animation range is 0 to N frames (default 100000)\n"
+    "  --max-frames N         the most frames of all movies together (default 10000000): a production\n"
+    "                         of more stops before its path list\n"
     "  --set FIELD=VALUE      a field of the settings dialog by its `dump settings` name\n"
     "                         (bitmapWidth=640, framesPerSecond=25, ...); may repeat\n"
-    "  --movie flc|fli|avi    the movie type (default flc)\n"
+    "  --movie flc|fli|avi|mp4|webm\n"
+    "                         the movie type (default flc); mp4 (H.264) and webm (VP9) suit a web page\n"
+    "  --crf N                the quality of mp4 (0 to 51, default 23) and webm (0 to 63, default 31)\n"
+    "                         movies: lower is better and larger\n"
     "  --skip-existing        keep movies already in DIR/Img (default: render them again)\n"
     "  --hide-rails           the Rails' tubes are left out of the movies\n"
     "  --until cameras|pathlist|movies\n"
@@ -60,29 +68,46 @@ std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>
     } else if (arg == "--range-end") {
       if (!value(&text)) return fail("--range-end needs a number of frames");
       std::optional<int> frames = ParseCount(text);
-      if (!frames || *frames < 1) return fail("--range-end takes a whole number of frames from 1, not \"" + text + "\"");
+      if (!frames || *frames < 1)
+        return fail("--range-end takes a whole number of frames from 1, not \"" + text + "\"");
       options.rangeEnd = *frames;
+    } else if (arg == "--max-frames") {
+      if (!value(&text)) return fail("--max-frames needs a number of frames");
+      int64_t frames = 0;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+      if (ec != std::errc() || ptr != text.data() + text.size() || frames < 1)
+        return fail("--max-frames takes a whole number of frames from 1, not \"" + text + "\"");
+      options.maxFrames = frames;
     } else if (arg == "--set") {
       if (!value(&text)) return fail("--set needs FIELD=VALUE");
       size_t equals = text.find('=');
-      if (equals == std::string::npos || equals == 0)
-        return fail("--set takes FIELD=VALUE, not \"" + text + "\"");
+      if (equals == std::string::npos || equals == 0) return fail("--set takes FIELD=VALUE, not \"" + text + "\"");
       options.settings.push_back({text.substr(0, equals), text.substr(equals + 1)});
     } else if (arg == "--movie") {
-      if (!value(&text)) return fail("--movie needs flc, fli or avi");
-      if (text != "flc" && text != "fli" && text != "avi")
-        return fail("--movie takes flc, fli or avi, not \"" + text + "\"");
+      if (!value(&text)) return fail(std::string("--movie needs ") + kMovieTypeNames);
+      MovieType type;
+      if (!MovieTypeOfName(text, &type))
+        return fail(std::string("--movie takes ") + kMovieTypeNames + ", not \"" + text + "\"");
       options.movieType = text;
+    } else if (arg == "--crf") {
+      if (!value(&text)) return fail("--crf needs a number");
+      std::optional<int> crf = ParseCount(text);
+      if (!crf || *crf > 63) return fail("--crf takes a whole number from 0 to 63, not \"" + text + "\"");
+      options.movieQuality = *crf;
     } else if (arg == "--skip-existing") {
       options.skipExisting = true;
     } else if (arg == "--hide-rails") {
       options.hideRails = true;
     } else if (arg == "--until") {
       if (!value(&text)) return fail("--until needs cameras, pathlist or movies");
-      if (text == "cameras") options.until = ProduceStage::Cameras;
-      else if (text == "pathlist") options.until = ProduceStage::PathList;
-      else if (text == "movies") options.until = ProduceStage::Movies;
-      else return fail("--until takes cameras, pathlist or movies, not \"" + text + "\"");
+      if (text == "cameras")
+        options.until = ProduceStage::Cameras;
+      else if (text == "pathlist")
+        options.until = ProduceStage::PathList;
+      else if (text == "movies")
+        options.until = ProduceStage::Movies;
+      else
+        return fail("--until takes cameras, pathlist or movies, not \"" + text + "\"");
     } else if (arg == "--plugins") {
       if (!value(&options.pluginFolder)) return fail("--plugins needs a folder");
     } else if (arg == "--quiet") {
@@ -97,6 +122,8 @@ std::optional<ProduceOptions> ParseProduceOptions(const std::vector<std::string>
   }
   if (options.network.empty()) return fail("produce needs a network text file");
   if (options.project.empty()) return fail("produce needs --project DIR");
+  if (options.movieType == "mp4" && options.movieQuality > HighestQualityNumber(CodedMovieType::Mp4))
+    return fail("--crf of mp4 movies is 0 to 51, not " + std::to_string(options.movieQuality));
   return options;
 }
 

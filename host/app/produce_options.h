@@ -1,6 +1,7 @@
 // The command line of `skelvane produce`: what to produce, from which network, into which project.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,8 +21,12 @@ struct ProduceOptions {
   std::string project;  // the project folder
   std::vector<std::string> worlds;
   int rangeEnd = 100000;
+  // The most frames the path list and the movies may hold, all movies together: a network whose Rails
+  // share a Pass many times over makes far more than its size suggests.
+  int64_t maxFrames = 10'000'000;
   std::vector<SettingAssignment> settings;
   std::string movieType = "flc";
+  int movieQuality = -1;  // --crf; below 0 the codec's default
   bool skipExisting = false;
   bool hideRails = false;
   ProduceStage until = ProduceStage::Movies;

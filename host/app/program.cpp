@@ -1,20 +1,19 @@
 #include "host/app/program.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "host/app/farm_command.h"
 #include "host/app/produce_command.h"
-#include "host/app/render_movie_command.h"
 #include "host/app/program_host.h"
 #include "host/app/progress_line.h"
+#include "host/app/render_movie_command.h"
 #include "host/app/script_runner.h"
 #include "host/app/standard_language.h"
 #include "host/core/host_interface.h"
+#include "host/core/regular_file.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
 
@@ -24,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUsageError = 2;
+// A script is a text a person writes: far below this.
+constexpr uint64_t kScriptFileLimit = uint64_t{64} << 20;
 
 const char* const kUsage =
     "usage: skelvane run SCRIPT [--plugins DIR]\n"
@@ -43,13 +44,13 @@ const char* const kUsage =
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins",   "--port",   "--project", "--world",     "--range-end",
-                                             "--set",       "--movie",  "--until",   "--engine",    "--jobs",
-                                             "--partition", "--time",   "--sshloginfile"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port",      "--project", "--world",       "--range-end",
+                                             "--max-frames", "--set",       "--movie",   "--until",       "--engine",
+                                             "--jobs",       "--partition", "--time",    "--sshloginfile"};
 
 // The options of every command that take none.
-constexpr const char* kFlags[] = {"--open", "--strict", "--skip-existing", "--hide-rails", "--quiet",
-                                  "--force", "--print", "--wait"};
+constexpr const char* kFlags[] = {"--open",  "--strict", "--skip-existing", "--hide-rails",
+                                  "--quiet", "--force",  "--print",         "--wait"};
 
 bool TakesValue(const std::string& option) {
   for (const char* name : kOptionsWithValue)
@@ -97,36 +98,16 @@ std::optional<RunOptions> ParseRun(const std::vector<std::string>& args, std::os
   return options;
 }
 
-// Why the script cannot be read, or "" when it can (then it is open).
-std::string UnreadableBecause(const std::string& path, std::ifstream& script) {
-  std::error_code error;
-  // A folder opens like a file but reads as nothing: it would pass for an empty script.
-  if (fs::is_directory(path, error)) return "it is a folder";
-  errno = 0;
-  script.open(path);
-  if (script) return "";
-  switch (errno) {
-    case ENOENT:
-      return "there is no such file";
-    case EACCES:
-      return "permission denied";
-    case ENOTDIR:
-      return "a part of its path is no folder";
-    case 0:
-      return "it cannot be opened";
-    default:
-      return std::strerror(errno);
-  }
-}
-
 int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ostream& err, bool showProgress) {
-  std::ifstream file;
+  std::istringstream file;
   if (options.script != "-") {
-    const std::string why = UnreadableBecause(options.script, file);
-    if (!why.empty()) {
+    std::string bytes, why;
+    if (!ReadRegularFile(options.script, kScriptFileLimit, &bytes, &why)) {
+      if (why == "no such file") why = "there is no such file";
       err << "skelvane: cannot read the script \"" << options.script << "\": " << why << "\n";
       return kScriptLineFailed;
     }
+    file.str(std::move(bytes));
   }
   std::istream& script = options.script == "-" ? in : file;
   ProgressLine progress(err);

@@ -15,6 +15,7 @@
 #include "host/app/prepared_production.h"
 #include "host/app/program.h"
 #include "host/app/program_host.h"
+#include "host/core/leftovers.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
 
@@ -65,27 +66,6 @@ std::optional<RenderMovieOptions> Parse(const std::vector<std::string>& args, st
   return options;
 }
 
-// A private folder left by a job of this machine that is gone (killed, or its node lost) goes before the
-// movie is rendered again. The name says whose it is: <key>-<host>-<process>.
-void RemoveAbandonedFolders(const fs::path& work, const std::string& key, const std::string& hostName) {
-  std::error_code error;
-  const std::string prefix = key + "-" + hostName + "-";
-  for (const fs::directory_entry& entry : fs::directory_iterator(work, error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) fs::remove_all(entry.path(), error);
-  }
-}
-
-std::string HostName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "host";
-  for (char* c = name; *c; ++c)
-    if (*c == '/' || *c == '-') *c = '_';
-  return name;
-}
-
 class OneMovie {
  public:
   OneMovie(const RenderMovieOptions& options, std::ostream& out, std::ostream& err)
@@ -99,14 +79,17 @@ class OneMovie {
     std::error_code error;
     project_ = fs::absolute(options_.project, error).lexically_normal();
     if (!project_.has_filename()) project_ = project_.parent_path();
+    RemoveLeftovers(project_.string(), err_);
     std::string list;
-    if (!ReadEntireFile(project_ / kPathListFile, &list)) return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
+    if (!ReadEntireFile(project_ / kPathListFile, &list))
+      return Fail("no path list \"" + (project_ / kPathListFile).string() + "\"");
     const std::string key = MovieKey(options_.id);
     const PathMovie* movie = nullptr;
     const PathListReading reading = ReadPathList(list);
     for (const PathMovie& listed : reading.movies)
       if (listed.key == key) movie = &listed;
-    if (movie == nullptr) return Fail("the path list \"" + (project_ / kPathListFile).string() + "\" lists no movie " + options_.id);
+    if (movie == nullptr)
+      return Fail("the path list \"" + (project_ / kPathListFile).string() + "\" lists no movie " + options_.id);
     if (movie->frames <= 0) return Fail("the movie " + key + " lists no frames: the batch rendering leaves it out");
 
     std::string why;
@@ -114,7 +97,7 @@ class OneMovie {
     if (!record) return Fail(why);
     const std::string target = MoviePath(project_.string(), key, record->movieType);
     if (!options_.force && MovieReady(target, movie->frames, &why)) {
-      out_ << "render-movie: " << target << ": ready (" << movie->frames + 1 << " frames)\n" << std::flush;
+      out_ << "render-movie: " << target << ": ready (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
       return kRenderMovieReady;
     }
     if (!MakePrivateFolder(key, movie->frames, &why)) return Fail(why);
@@ -131,8 +114,8 @@ class OneMovie {
     const std::string privateProject = (private_ / "project").string();
     op.TakeErrorShown();
     if (!ChooseSettings(host, op, privateProject, {}, &why)) return Failed(op, why);
-    std::optional<RenderSummary> summary =
-        RenderMoviesOfPathList(host, op, privateProject, {record->movieType, false, record->hideRails}, &why);
+    std::optional<RenderSummary> summary = RenderMoviesOfPathList(
+        host, op, privateProject, {record->movieType, false, record->hideRails, record->movieQuality}, &why);
     if (!summary) return Failed(op, why);
     if (op.TakeErrorShown() || summary->errors != 0 || summary->ready != 1 || summary->rendered != 1)
       return Failed(op, "the movie " + key + " was not rendered");
@@ -141,9 +124,10 @@ class OneMovie {
     const fs::path rendered = private_ / "project" / kImageFolder / fs::path(target).filename();
     fs::create_directories(project_ / kImageFolder, error);
     fs::rename(rendered, target, error);
-    if (error) return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
+    if (error)
+      return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
     if (!MovieReady(target, movie->frames, &why)) return Fail("the movie \"" + target + "\" is not complete: " + why);
-    out_ << "render-movie: " << target << ": rendered (" << movie->frames + 1 << " frames)\n" << std::flush;
+    out_ << "render-movie: " << target << ": rendered (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
     return kRenderMovieReady;
   }
 
@@ -163,11 +147,9 @@ class OneMovie {
   // camera path file.
   bool MakePrivateFolder(const std::string& key, int frames, std::string* why) {
     const fs::path work = project_ / kFarmWorkFolder;
-    const std::string hostName = HostName();
     std::error_code error;
     fs::create_directories(work, error);
-    RemoveAbandonedFolders(work, key, hostName);
-    private_ = work / (key + "-" + hostName + "-" + std::to_string(getpid()));
+    private_ = work / (key + "-" + MachineName() + "-" + std::to_string(getpid()));
     fs::remove_all(private_, error);
     for (const char* folder : {"plugins", "project/Cam", "project/Img"}) {
       if (!fs::create_directories(private_ / folder, error)) {
@@ -202,8 +184,10 @@ class OneMovie {
       return false;
     }
     const std::string list = "1\n1 " + key + " " + std::to_string(frames) + "\n";
-    return ReplaceFileWith((private_ / "plugins" / kPluginSettingsFile).string(), settings.data(), settings.size(), why) &&
-           ReplaceFileWith((private_ / "project" / "Cam" / (key + ".Cam")).string(), camera.data(), camera.size(), why) &&
+    return ReplaceFileWith((private_ / "plugins" / kPluginSettingsFile).string(), settings.data(), settings.size(),
+                           why) &&
+           ReplaceFileWith((private_ / "project" / "Cam" / (key + ".Cam")).string(), camera.data(), camera.size(),
+                           why) &&
            ReplaceFileWith((private_ / "project" / kPathListFile).string(), list.data(), list.size(), why);
   }
 

@@ -1,9 +1,10 @@
 // The dump lines: what the scene holds, printed where the line stands in the transcript.
-#include <fstream>
+#include <sstream>
 
 #include "host/app/dump_format.h"
 #include "host/app/plugin_module.h"
 #include "host/app/standard_language.h"
+#include "host/core/regular_file.h"
 
 namespace host::app {
 namespace {
@@ -78,10 +79,14 @@ bool DumpSelection(ScriptContext& context, const ScriptLine&) {
   return true;
 }
 
+constexpr uint64_t kDumpFileLimit = uint64_t{64} << 20;
+
 // A text file the system wrote, line by line, so that a transcript shows it where it was written.
 bool DumpFile(ScriptContext& context, const ScriptLine& line) {
-  std::ifstream file(line.words[2], std::ios::binary);
-  if (!file) return context.Fail("cannot read the file " + line.words[2]);
+  std::string bytes, why;
+  if (!ReadRegularFile(line.words[2], kDumpFileLimit, &bytes, &why))
+    return context.Fail("cannot read the file " + line.words[2] + ": " + why);
+  std::istringstream file(std::move(bytes));
   std::string text;
   while (std::getline(file, text)) context.Print(text);
   return true;

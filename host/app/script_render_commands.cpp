@@ -92,7 +92,24 @@ bool RenderAviDepth(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
-// As an author renders: the active view through the first camera, then the render dialog, where the
+// The constant rate factor of MP4 and WebM movies; "default" gives each codec its own.
+bool RenderCrf(ScriptContext& context, const ScriptLine& line) {
+  HostRenderer* renderer = Renderer(context);
+  if (!renderer) return false;
+  if (line.words[2] == "default") {
+    renderer->Options().movieQuality = -1;
+    return true;
+  }
+  std::optional<int> crf = context.Int(2);
+  if (!crf) return false;
+  if (*crf < 0 || *crf > HighestQualityNumber(CodedMovieType::Webm))
+    return context.Fail("the quality " + line.words[2] + " is not allowed: it is 0 to 51 for MP4, 0 to 63 for WebM, " +
+                        "or default");
+  renderer->Options().movieQuality = *crf;
+  return true;
+}
+
+// As an author renders: the active view through the selected camera (else the first), then the render dialog, where the
 // Operator presses Render (at once: no other thread is expected to press it).
 bool Render(ScriptContext& context, const ScriptLine&) {
   HostRenderer* renderer = Renderer(context);
@@ -135,26 +152,17 @@ bool Import(ScriptContext& context, const ScriptLine& line) {
   }
   std::vector<SceneNode*> nodes;
   std::string error;
-  if (!ImportModel(context.GetHost(), line.words[1], up, &nodes, &error)) return context.Fail(error);
+  std::vector<std::string> notes;
+  if (!ImportModel(context.GetHost(), line.words[1], up, &nodes, &error, &notes)) return context.Fail(error);
+  for (const std::string& note : notes) context.Print("import note: " + note);
   return true;
-}
-
-const char* TypeName(MovieType type) {
-  switch (type) {
-    case MovieType::Flc:
-      return "flc";
-    case MovieType::Fli:
-      return "fli";
-    default:
-      return "avi";
-  }
 }
 
 bool DumpMovie(ScriptContext& context, const ScriptLine& line) {
   MovieHeader header;
   std::string error;
   if (!ReadMovieHeader(line.words[2], &header, &error)) return context.Fail(error);
-  context.Print(std::string("movie ") + TypeName(header.type) + " " + std::to_string(header.frames) + " " +
+  context.Print(std::string("movie ") + MovieTypeName(header.type) + " " + std::to_string(header.frames) + " " +
                 std::to_string(header.width) + " " + std::to_string(header.height));
   return true;
 }
@@ -168,6 +176,7 @@ void AddRenderLines(ScriptLanguage& language) {
   language.Add("render background", {"render background R G B", 5, 5}, RenderBackground);
   language.Add("render retry-pause", {"render retry-pause MILLISECONDS", 3, 3}, RenderRetryPause);
   language.Add("render avi-depth", {"render avi-depth 8|24", 3, 3}, RenderAviDepth);
+  language.Add("render crf", {"render crf CRF|default", 3, 3}, RenderCrf);
   language.Add("render export", {"render export BASE", 3, 3}, RenderExport);
   language.Add("import", {"import PATH [auto|y-up|as-stored]", 2, 3}, Import);
   language.Add("dump movie", {"dump movie PATH", 3, 3}, DumpMovie);

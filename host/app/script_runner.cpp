@@ -24,6 +24,23 @@ std::string Cut(const std::string& line, size_t limit) {
 
 std::string Quoted(const std::string& line) { return Cut(line, kQuotedLineLimit); }
 
+// A line of the script; false at its end or at a line longer than kLineLimit (then tooLong), which no
+// person writes and which standard input could make endless.
+constexpr size_t kLineLimit = size_t{16} << 20;
+bool NextLine(std::istream& script, std::string* text, bool* tooLong) {
+  text->clear();
+  for (;;) {
+    const int c = script.get();
+    if (c == std::char_traits<char>::eof()) return !text->empty() && !script.bad();
+    if (c == '\n') return true;
+    if (text->size() == kLineLimit) {
+      *tooLong = true;
+      return false;
+    }
+    text->push_back(static_cast<char>(c));
+  }
+}
+
 int LineFailed(std::ostream& errors, int number, const std::string& message) {
   errors << "line " << number << ": " << EscapeControls(Cut(message, kMessageLimit)) << "\n";
   return kScriptLineFailed;
@@ -37,7 +54,8 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   int number = 0;
   // Each line as written, so that an unused answer is named with its quotes.
   std::map<int, std::string> written;
-  while (std::getline(script, text)) {
+  bool tooLong = false;
+  while (NextLine(script, &text, &tooLong)) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     // Editors that save UTF-8 with a byte-order mark put it before the first line.
@@ -62,6 +80,7 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
     if (!ok) return LineFailed(errors, number, context.Failure());
   }
 
+  if (tooLong) return LineFailed(errors, number + 1, "the line is longer than 16 MB: no script line is");
   // A read that failed is not the end of the script.
   if (script.bad()) return LineFailed(errors, number + 1, "the script could not be read from here on");
 

@@ -44,9 +44,7 @@ class Message {
   size_t used_ = 0;
 };
 
-void OnInterrupt(int signal) {
-  if (leaving.exchange(true)) return;
-  (Message() << "skelvane: " << (signal == SIGINT ? "interrupted" : "terminated") << "\n").Send();
+void RemoveUnfinished() {
   for (Slot& slot : slots) {
     const int state = slot.state.load();
     if (state != kWriting && state != kRenaming) continue;
@@ -60,6 +58,12 @@ void OnInterrupt(int signal) {
                << " is removed\n")
         .Send();
   }
+}
+
+void OnInterrupt(int signal) {
+  if (leaving.exchange(true)) return;
+  (Message() << "skelvane: " << (signal == SIGINT ? "interrupted" : "terminated") << "\n").Send();
+  RemoveUnfinished();
   _exit(128 + signal);
 }
 
@@ -84,6 +88,11 @@ void NoteFileBeingRenamed(int slot) {
 
 void ForgetFileBeingWritten(int slot) {
   if (slot >= 0 && slot < kSlots) slots[slot].state.store(kFree);
+}
+
+void LeaveRemovingUnfinishedFiles(int status) {
+  if (!leaving.exchange(true)) RemoveUnfinished();
+  _exit(status);
 }
 
 void RemoveUnfinishedFilesOnInterrupt() {

@@ -17,4 +17,8 @@ void ForgetFileBeingWritten(int slot);
 // what they left, and end the program with 130 (SIGINT) or 143 (SIGTERM).
 void RemoveUnfinishedFilesOnInterrupt();
 
+// Removes every temporary file still being written, says what they left, and ends the program with status
+// at once (no exit handlers: the program is in no state to run them).
+[[noreturn]] void LeaveRemovingUnfinishedFiles(int status);
+
 }  // namespace host

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/core/files_being_written.h"
+#include "host/core/leftovers.h"
+#include "host/core/regular_file.h"
 
 namespace host {
 namespace {
@@ -22,10 +22,12 @@ std::string Folder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A name beside the target that no other writer (another thread, another program) picks at once.
+// A name beside the target that no other writer (another thread, another program, another machine on a
+// shared folder) picks at once, and that says whose it is when a killed program leaves it (leftovers.h).
 std::string TemporaryName(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  return target + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  static const std::string machine = MachineName();
+  return target + ".part-" + machine + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
 // The rename is durable once the folder's entry is on the disk too; a folder that cannot be synced
@@ -138,12 +140,8 @@ bool HasRoomFor(const std::string& path, uint64_t bytes, std::string* reason) {
 }
 
 bool ReadEntireFile(const std::string& path, std::string* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream text;
-  text << file.rdbuf();
-  *bytes = text.str();
-  return true;
+  std::string why;
+  return ReadRegularFile(path, kEntireFileLimit, bytes, &why);
 }
 
 }  // namespace host

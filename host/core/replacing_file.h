@@ -44,7 +44,8 @@ bool ReplaceFileWith(const std::string& target, const void* data, size_t size, s
 // Whether the folder a file at path goes to has room for that many bytes more; false with what it needs
 // and has. A folder whose free space cannot be told passes.
 // The whole content of the file at path, as the counterpart of ReplaceFileWith. False when it cannot be
-// opened.
+// opened, is no regular file or holds more than kEntireFileLimit bytes.
+constexpr uint64_t kEntireFileLimit = uint64_t{1} << 30;
 bool ReadEntireFile(const std::string& path, std::string* bytes);
 
 bool HasRoomFor(const std::string& path, uint64_t bytes, std::string* reason);

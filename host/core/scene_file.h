@@ -49,6 +49,8 @@ bool SaveSceneFile(Host& host, const std::string& path, std::string* error);
 
 // Replaces the host's scene (a reset first) only when the whole file reads well.
 SceneLoadResult LoadSceneBytes(Host& host, const uint8_t* data, size_t size);
+// Only a regular file of at most kSceneFileLimit bytes is read.
+constexpr uint64_t kSceneFileLimit = uint64_t{4} << 30;
 SceneLoadResult LoadSceneFile(Host& host, const std::string& path);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "host/core/chunk_io.h"
 #include "host/core/host_interface.h"
 #include "host/core/param_block.h"
+#include "host/core/regular_file.h"
 #include "host/core/scene_file.h"
 #include "host/core/scene_file_format.h"
 #include "host/core/wrapper_object.h"
@@ -412,22 +413,14 @@ SceneLoadResult LoadSceneBytes(Host& host, const uint8_t* data, size_t size) {
 
 SceneLoadResult LoadSceneFile(Host& host, const std::string& path) {
   SceneLoadResult result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    result.error = "Can't open the scene file " + path;
+  std::string bytes, why;
+  if (!ReadRegularFile(path, kSceneFileLimit, &bytes, &why)) {
+    const bool opened = why.starts_with("it ");
+    result.error = (opened ? "Can't read the scene file " + path + ": " : "Can't open the scene file " + path) +
+                   (opened ? why : "");
     return result;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    result.error = "Can't read the scene file " + path;
-    return result;
-  }
-  result = LoadSceneBytes(host, bytes.data(), bytes.size());
+  result = LoadSceneBytes(host, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (!result.ok) result.error = path + ": " + result.error;
   return result;
 }

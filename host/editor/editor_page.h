@@ -2,20 +2,10 @@
 // library as npm installed it (pinned by its lock file), so that `skelvane edit` needs nothing beside it.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include "host/web/page_files.h"
 
-namespace host::editor {
+namespace host {
 
-struct PageFile {
-  const char* name;
-  const unsigned char* bytes;
-  size_t size;
-};
+extern const PageFiles kEditorPage;
 
-extern const PageFile kEditorPage[];
-extern const size_t kEditorPageCount;
-
-const PageFile* FindPageFile(std::string_view name);
-
-}  // namespace host::editor
+}  // namespace host

@@ -1,7 +1,5 @@
 #include "host/editor/editor_server.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <chrono>
 #include <mutex>
@@ -10,30 +8,26 @@
 #include "host/editor/folder_listing.h"
 #include "host/editor/request_guards.h"
 #include "host/editor/window_views.h"
+#include "host/web/web_server.h"
 
 namespace host::editor {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kLoopback = "127.0.0.1";
-constexpr std::string_view kPagePrefix = "/editor/";
 constexpr const char* kSessionHeader = "X-Editor-Session";
+constexpr const char* kInUse = "The editor is in use in another tab.";
 // A tab that has not asked for the state for that long has gone; another may take the editor.
 constexpr auto kSessionGone = std::chrono::seconds(10);
-constexpr auto kLongPoll = std::chrono::seconds(20);
-constexpr size_t kLargestRequest = 1 << 20;
 
-const char* ContentTypeOf(std::string_view name) {
-  if (name.ends_with(".html")) return "text/html; charset=utf-8";
-  if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
-  if (name.ends_with(".css")) return "text/css; charset=utf-8";
-  return "application/octet-stream";
+void Answer(WebResponse* res, int status, std::string json) {
+  res->status = status;
+  res->contentType = "application/json";
+  res->body = std::move(json);
 }
 
-void Refuse(httplib::Response& res, int status, const std::string& why) {
-  res.status = status;
-  res.set_content(JsonText(Json{{"error", why}}), "application/json");
+void Refuse(WebResponse* res, int status, const std::string& why) {
+  Answer(res, status, JsonText(Json{{"error", why}}));
 }
 
 bool ParseNumber(const std::string& text, uint64_t* value) {
@@ -48,7 +42,7 @@ struct EditorServer::Impl {
   const SceneFeed& feed;
   std::string templates;
   std::string token = MakeToken();
-  httplib::Server server;
+  WebServer server;
 
   std::mutex sessionMutex;
   std::string session;  // the tab editing now, "" none
@@ -84,116 +78,88 @@ std::string EditorServer::Address() const {
 }
 
 bool EditorServer::Bind(int port, std::string* error) {
-  httplib::Server& server = impl_->server;
+  WebServer& server = impl_->server;
   Impl& impl = *impl_;
-  server.set_keep_alive_timeout(1);
-  server.set_payload_max_length(kLargestRequest);
-  server.set_socket_options([](int sock) {
-    const int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const std::string host = req.get_header_value("Host");
-    const std::string origin = req.get_header_value("Origin");
-    const std::string cookie = req.get_header_value("Cookie");
-    const std::string token = req.get_param_value("token");
-    const GuardVerdict verdict = GuardRequest({req.method, host, origin, cookie, token}, impl_->token, port_);
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("X-Frame-Options", "DENY");
-    if (verdict.status == 0) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = verdict.status;
-    res.set_content(verdict.reason + "\n", "text/plain; charset=utf-8");
-    return httplib::Server::HandlerResponse::Handled;
+  server.AddGuard([this](const WebRequest& req) -> std::optional<Refusal> {
+    const std::string host = req.Header("Host"), origin = req.Header("Origin"), cookie = req.Header("Cookie");
+    const std::string token = req.Parameter("token");
+    const GuardVerdict verdict = GuardRequest({req.method(), host, origin, cookie, token}, impl_->token, port_);
+    if (verdict.status == 0) return std::nullopt;
+    return Refusal{verdict.status, verdict.reason};
   });
 
-  server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-    const PageFile* page = FindPageFile("index.html");
+  server.Handle("GET", "/", [this](const WebRequest&, WebResponse* res) {
+    const PageFile* page = kEditorPage.Find("index.html");
     if (!page) return Refuse(res, 404, "no page");
     // The token of the address goes with every later request of the page, its scripts included.
-    res.set_header("Set-Cookie", TokenCookieName(port_) + "=" + impl_->token + "; Path=/; HttpOnly; SameSite=Strict");
-    res.set_content(reinterpret_cast<const char*>(page->bytes), page->size, ContentTypeOf(page->name));
+    res->headers.push_back(
+        {"Set-Cookie", TokenCookieName(port_) + "=" + impl_->token + "; Path=/; HttpOnly; SameSite=Strict"});
+    res->headers.push_back({"X-Frame-Options", "DENY"});
+    res->contentType = ContentTypeOf(page->name);
+    res->body.assign(reinterpret_cast<const char*>(page->bytes), page->size);
   });
-  server.Get(R"(/editor/([A-Za-z0-9_.\-]+))", [](const httplib::Request& req, httplib::Response& res) {
-    const PageFile* file = FindPageFile(req.matches[1].str());
-    if (!file) return Refuse(res, 404, "no such file");
-    res.set_content(reinterpret_cast<const char*>(file->bytes), file->size, ContentTypeOf(file->name));
-  });
-  server.Get("/api/templates", [&impl](const httplib::Request&, httplib::Response& res) {
-    res.set_content(impl.templates, "application/json");
-  });
-  server.Post("/api/session", [&impl](const httplib::Request&, httplib::Response& res) {
+  server.MountPage("/editor/", kEditorPage);
+  server.Handle("GET", "/api/templates",
+                [&impl](const WebRequest&, WebResponse* res) { Answer(res, 200, impl.templates); });
+  server.Handle("POST", "/api/session", [&impl](const WebRequest&, WebResponse* res) {
     std::optional<std::string> session = impl.Claim();
-    if (!session) return Refuse(res, 409, "The editor is in use in another tab.");
-    res.set_content(JsonText(Json{{"session", *session}}), "application/json");
+    if (!session) return Refuse(res, 409, kInUse);
+    Answer(res, 200, JsonText(Json{{"session", *session}}));
   });
-  server.Get("/api/state", [&impl](const httplib::Request& req, httplib::Response& res) {
-    if (!impl.IsSession(req.get_param_value("session")))
-      return Refuse(res, 409, "The editor is in use in another tab.");
+  // The page asks again and again; the state comes whole only when it changed since the serial it has.
+  server.Handle("GET", "/api/state", [&impl](const WebRequest& req, WebResponse* res) {
+    if (!impl.IsSession(req.Parameter("session"))) return Refuse(res, 409, kInUse);
     uint64_t after = 0;
-    if (req.has_param("after") && !ParseNumber(req.get_param_value("after"), &after))
+    if (!req.Parameter("after").empty() && !ParseNumber(req.Parameter("after"), &after))
       return Refuse(res, 400, "after is a number");
-    res.set_content(impl.bridge.WaitForState(after, kLongPoll), "application/json");
+    if (after != 0 && impl.bridge.Serial() == after)
+      return Answer(res, 200, "{\"serial\":" + std::to_string(after) + ",\"unchanged\":true}");
+    Answer(res, 200, impl.bridge.WaitForState(0, std::chrono::milliseconds(0)));
   });
-  server.Get("/api/meshes", [&impl](const httplib::Request& req, httplib::Response& res) {
+  server.Handle("GET", "/api/meshes", [&impl](const WebRequest& req, WebResponse* res) {
     uint64_t since = 0;
-    if (req.has_param("since") && (!ParseNumber(req.get_param_value("since"), &since) || since > UINT32_MAX))
+    if (!req.Parameter("since").empty() && (!ParseNumber(req.Parameter("since"), &since) || since > UINT32_MAX))
       return Refuse(res, 400, "since is a number");
-    res.set_content(impl.feed.MeshesSince(static_cast<uint32_t>(since)), "application/octet-stream");
+    res->contentType = "application/octet-stream";
+    res->body = impl.feed.MeshesSince(static_cast<uint32_t>(since));
   });
-  server.Get("/api/folder", [&impl](const httplib::Request& req, httplib::Response& res) {
-    if (!impl.IsSession(req.get_param_value("session")))
-      return Refuse(res, 409, "The editor is in use in another tab.");
-    Json listing = ListFolder(req.get_param_value("path"));
-    res.status = listing.contains("error") ? 404 : 200;
-    res.set_content(JsonText(listing), "application/json");
+  server.Handle("GET", "/api/folder", [&impl](const WebRequest& req, WebResponse* res) {
+    if (!impl.IsSession(req.Parameter("session"))) return Refuse(res, 409, kInUse);
+    Json listing = ListFolder(req.Parameter("path"));
+    Answer(res, listing.contains("error") ? 404 : 200, JsonText(listing));
   });
-  server.Post("/api/command", [&impl](const httplib::Request& req, httplib::Response& res) {
-    if (!impl.IsSession(req.get_header_value(kSessionHeader)))
-      return Refuse(res, 409, "The editor is in use in another tab.");
-    Json command = Json::parse(req.body, nullptr, false);
+  server.Handle("POST", "/api/command", [&impl](const WebRequest& req, WebResponse* res) {
+    if (!impl.IsSession(req.Header(kSessionHeader))) return Refuse(res, 409, kInUse);
+    Json command = Json::parse(req.body(), nullptr, false);
     std::string op;
     if (!ReadString(command, "op", &op)) return Refuse(res, 400, "a command is a JSON object with an \"op\"");
     switch (impl.bridge.Post(std::move(command))) {
       case PostResult::Queued:
-        res.status = 202;
-        res.set_content("{}", "application/json");
-        return;
+        return Answer(res, 202, "{}");
       case PostResult::Busy:
         return Refuse(res, 409, "the host is busy with another command");
       case PostResult::Stopped:
         return Refuse(res, 503, "the editor is stopping");
     }
   });
-  server.Post("/api/answer", [&impl](const httplib::Request& req, httplib::Response& res) {
-    if (!impl.IsSession(req.get_header_value(kSessionHeader)))
-      return Refuse(res, 409, "The editor is in use in another tab.");
-    Json body = Json::parse(req.body, nullptr, false);
+  server.Handle("POST", "/api/answer", [&impl](const WebRequest& req, WebResponse* res) {
+    if (!impl.IsSession(req.Header(kSessionHeader))) return Refuse(res, 409, kInUse);
+    Json body = Json::parse(req.body(), nullptr, false);
     auto serial = body.is_object() ? body.find("serial") : body.end();
     auto answer = body.is_object() ? body.find("answer") : body.end();
     if (serial == body.end() || !serial->is_number_unsigned() || answer == body.end() || !answer->is_object())
       return Refuse(res, 400, "an answer is {\"serial\": N, \"answer\": {...}}");
     if (!impl.bridge.Answer(serial->get<uint64_t>(), *answer)) return Refuse(res, 409, "no such question is waiting");
-    res.set_content("{}", "application/json");
+    Answer(res, 200, "{}");
   });
 
-  if (port == 0) {
-    port_ = server.bind_to_any_port(kLoopback);
-    if (port_ < 0) {
-      *error = "cannot listen on 127.0.0.1";
-      return false;
-    }
-  } else if (!server.bind_to_port(kLoopback, port)) {
-    *error = "cannot listen on 127.0.0.1 port " + std::to_string(port);
-    return false;
-  } else {
-    port_ = port;
-  }
+  if (!server.Bind(port, error)) return false;
+  port_ = server.port();
   return true;
 }
 
-void EditorServer::Serve() { impl_->server.listen_after_bind(); }
+void EditorServer::Serve() { impl_->server.Serve(); }
 
-void EditorServer::Stop() { impl_->server.stop(); }
+void EditorServer::Stop() { impl_->server.Stop(); }
 
 }  // namespace host::editor

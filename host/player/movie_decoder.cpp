@@ -352,9 +352,11 @@ bool DecodeAvi(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie
   if (compression != 0) return Fail(error, "the AVI is compressed; only uncompressed frames are played");
   if (bits != 8 && bits != 24)
     return Fail(error, "the AVI has " + std::to_string(bits) + " bits per pixel, not 8 or 24");
-  const int rows = height < 0 ? -height : height;
-  if (width < 1 || rows < 1 || width > kMaxAviSide || rows > kMaxAviSide)
+  // Top-down frames give a negative height; the least int has no positive counterpart.
+  const int64_t tall = height < 0 ? -static_cast<int64_t>(height) : height;
+  if (width < 1 || tall < 1 || width > kMaxAviSide || tall > kMaxAviSide)
     return Fail(error, "an AVI is 1 to 32768 pixels wide and high");
+  const int rows = static_cast<int>(tall);
   movie->width = width;
   movie->height = rows;
   uint32_t palette[256] = {};

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/render/coded_movie_reader.h"
 #include "host/render/mesh_object.h"
 #include "host/render/scene_capture.h"
 #include "host/render/scene_render.h"
@@ -35,8 +36,15 @@ SceneNode* FirstCamera(SceneNode* root) {
 
 HostRenderer::HostRenderer(Host& host) : host_(host) {
   host_.Classes().Register(GetMeshObjectClassDesc());
-  host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughFirstCamera(); });
+  host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughCamera(); });
   host_.Commands().SetHandler(kCommandRenderScene, [this](int) { RunRenderDialog(options_.waitForOtherThreads); });
+  host_.SetMovieFrameCounter([](const std::string& path, int64_t* frames) {
+    CodedMovieFacts facts;
+    std::string error;
+    if (!ReadCodedMovieFile(path, &facts, &error)) return false;
+    *frames = facts.frames;
+    return true;
+  });
   Renderers().push_back({&host_, this});
 }
 
@@ -45,10 +53,14 @@ HostRenderer::~HostRenderer() {
   all.erase(std::remove(all.begin(), all.end(), std::make_pair(static_cast<const Host*>(&host_), this)), all.end());
   host_.Commands().SetHandler(kCommandViewThroughCamera, {});
   host_.Commands().SetHandler(kCommandRenderScene, {});
+  host_.SetMovieFrameCounter({});
 }
 
-bool HostRenderer::ViewThroughFirstCamera() {
-  SceneNode* camera = FirstCamera(host_.GetRootNode());
+bool HostRenderer::ViewThroughCamera() {
+  SceneNode* camera = nullptr;
+  for (int i = 0; i < host_.GetSelNodeCount() && camera == nullptr; ++i)
+    if (CameraOf(host_.GetSelNode(i))) camera = host_.GetSelNode(i);
+  if (camera == nullptr) camera = FirstCamera(host_.GetRootNode());
   if (!camera) return false;
   activeCamera_ = camera;
   return true;
@@ -70,6 +82,7 @@ SceneRenderJob HostRenderer::Job() const {
   job.background = options_.background;
   job.threads = options_.threads;
   job.aviBitsPerPixel = options_.aviBitsPerPixel;
+  job.movieQuality = options_.movieQuality;
   job.progress = options_.progress;
   return job;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/render/coded_movie_reader.h"
+#include "host/core/regular_file.h"
 #include "host/render/little_endian.h"
 
 namespace host {
@@ -63,15 +65,27 @@ bool ParseMovieHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, M
 }
 
 bool ReadMovieHeader(const std::string& path, MovieHeader* header, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return Fail(error, "Can't open the movie file: " + path);
+  RegularFile file;
+  if (!file.Open(path)) return Fail(error, "Can't open the movie file: " + path);
   uint8_t head[kMovieHeadBytes];
-  const size_t got = std::fread(head, 1, sizeof head, file);
-  const long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  std::fclose(file);
-  if (end < 0) return Fail(error, "Can't read the movie file: " + path);
+  const int64_t got = file.ReadAt(0, head, sizeof head);
+  if (got < 0) return Fail(error, "Can't read the movie file: " + path);
+  CodedMovieType coded;
+  if (LooksLikeCodedMovie(head, static_cast<size_t>(got), &coded)) {
+    CodedMovieFacts facts;
+    std::string why;
+    if (!ReadCodedMovieFile(path, &facts, &why))
+      return Fail(error, "Not a movie the renderer writes (" + why + "): " + path);
+    header->type = coded == CodedMovieType::Mp4 ? MovieType::Mp4 : MovieType::Webm;
+    header->frames = facts.frames;
+    header->width = static_cast<uint32_t>(facts.width);
+    header->height = static_cast<uint32_t>(facts.height);
+    header->speed = 0;
+    header->fileSize = file.size();
+    return true;
+  }
   std::string why;
-  if (!ParseMovieHeader(head, got, static_cast<uint64_t>(end), header, &why))
+  if (!ParseMovieHeader(head, static_cast<size_t>(got), file.size(), header, &why))
     return Fail(error, "Not a movie the renderer writes (" + why + "): " + path);
   return true;
 }

@@ -53,6 +53,12 @@ class ProgressScope {
   RenderProgress* progress_;
 };
 
+// The times of the job's frames, from the first to the last.
+Interval RenderTimes(const SceneRenderJob& job) {
+  const uint64_t count = FrameCount(job);
+  return count == 0 ? Interval() : Interval(FrameTime(job, 0), FrameTime(job, count - 1));
+}
+
 bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* error) {
   RenderOptions options;
   if (!CheckOptions(job, &options, error)) return false;
@@ -70,7 +76,7 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   FramePipeline pipeline(options, window, threads + 1, count);
   SceneCapture own;
   SceneCapture& capture = job.capture ? *job.capture : own;
-  capture.BeginRender();
+  capture.BeginRender(RenderTimes(job));
   RunLengthFrame image;
   uint64_t captured = 0;
   for (uint64_t next = 0; next < count; ++next) {
@@ -104,6 +110,7 @@ bool ForEachRenderFrame(const SceneRenderJob& job, const FrameVisitor& visit, Re
                         std::string* error) {
   if (!CheckOptions(job, options, error)) return false;
   SceneCapture capture;
+  capture.BeginRender(RenderTimes(job));
   FrameScene frame;
   const uint64_t count = FrameCount(job);
   for (uint64_t i = 0; i < count; ++i) {
@@ -122,7 +129,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
       return false;
     }
     if (!MovieTypeOfPath(settings.output.fileName, &type)) {
-      *error = "The output file must be a .flc, .fli or .avi movie: " + settings.output.fileName;
+      *error = "The output file must be a .flc, .fli, .avi, .mp4 or .webm movie: " + settings.output.fileName;
       return false;
     }
   }
@@ -136,6 +143,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
     format.pixelAspect = settings.pixelAspect;
     format.ticksPerFrame = job.ticksPerFrame;
     format.aviBitsPerPixel = job.aviBitsPerPixel;
+    format.quality = job.movieQuality;
     MovieWriter movie;
     if (!movie.Open(settings.output.fileName, format, FrameCount(job), error)) return false;
     return RenderStream(job, &movie, error);

@@ -34,6 +34,7 @@ struct SceneRenderJob {
   PixelColor background = 0;
   int threads = 0;  // 0: every core
   int aviBitsPerPixel = 24;
+  int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 the codec's default
   // Meshes prepared by earlier renders, kept for this one; null: prepared for this render alone.
   SceneCapture* capture = nullptr;
   RenderProgress* progress = nullptr;  // none: nobody is told

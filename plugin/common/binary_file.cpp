@@ -55,7 +55,7 @@ int OpenBinaryRead(int64_t* length, const char* format, ...) {
   if (length != nullptr) *length = 0;
   if (!fitted) return -1;
   std::error_code error;
-  if (std::filesystem::is_directory(pathBuffer, error)) return -1;
+  if (!std::filesystem::is_regular_file(pathBuffer, error)) return -1;
   std::FILE* file = std::fopen(pathBuffer, "rb");
   if (file == nullptr) return -1;
   int descriptor = AddFile(file);

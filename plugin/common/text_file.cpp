@@ -43,7 +43,8 @@ TextStream OpenTextRead(const char* format, ...) {
   va_end(args);
   if (!fitted) return nullptr;
   std::error_code error;
-  if (std::filesystem::is_directory(pathBuffer, error)) return nullptr;
+  // Only a regular file: a folder reads as nothing, a device or a fifo endlessly or never.
+  if (!std::filesystem::is_regular_file(pathBuffer, error)) return nullptr;
   return std::fopen(pathBuffer, "r");
 }
 

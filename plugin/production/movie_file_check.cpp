@@ -1,5 +1,6 @@
 #include "plugin/production/movie_file_check.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,12 @@ bool AcceptableMovie(const char* path, int64_t expectedFrames) {
   // The whole size: a file past 4 GiB cannot be the size its header tells.
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size == 0) return false;
+  // A movie whose header does not count its frames is counted by the host's media libraries.
+  if (EndsWithText(path, ".MP4", false) || EndsWithText(path, ".WEBM", false)) {
+    int64_t frames = 0;
+    HostInterface* host = GetCOREInterface();
+    return host && host->CountMovieFrames(path, &frames) && frames == expectedFrames;
+  }
   const bool flc = EndsWithText(path, ".FLC", false);
   const bool fli = EndsWithText(path, ".FLI", false);
   if (!flc && !fli) return true;
@@ -45,7 +52,29 @@ bool AcceptableMovie(const char* path, int64_t expectedFrames) {
          Unsigned16At(header + 6) == expectedFrames;
 }
 
+// An AVI tells its size past the first 8 bytes and its frame count in the main header.
+bool WholeAvi(const char* path, int64_t expectedFrames) {
+  constexpr int kAviHeadBytes = 52;
+  constexpr int kTotalFramesAt = 48;
+  uint8_t head[kAviHeadBytes];
+  int64_t length = 0;
+  int file = OpenBinaryRead(&length, "%s", path);
+  if (file == -1) return false;
+  const bool read = ReadBytes(file, head, sizeof head) == static_cast<int>(sizeof head);
+  CloseBinary(file);
+  if (!read || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI LIST", 8) != 0 ||
+      std::memcmp(head + 20, "hdrlavih", 8) != 0)
+    return false;
+  return static_cast<int64_t>(Unsigned32At(head + 4)) + 8 == length &&
+         Unsigned32At(head + kTotalFramesAt) == expectedFrames;
+}
+
 }  // namespace
+
+bool IsWholeMovie(const char* path, int64_t expectedFrames) {
+  if (!AcceptableMovie(path, expectedFrames)) return false;
+  return !EndsWithText(path, ".AVI", false) || WholeAvi(path, expectedFrames);
+}
 
 bool ValidateMovieFile(const char* path, int64_t expectedFrames) {
   if (AcceptableMovie(path, expectedFrames)) return true;

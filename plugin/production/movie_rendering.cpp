@@ -20,6 +20,7 @@
 #include "plugin/production/camera_path_files.h"
 #include "plugin/production/movie_file_check.h"
 #include "plugin/production/path_list.h"
+#include "plugin/production/path_list_reader.h"
 #include "plugin/production/render_button_presser.h"
 #include "plugin/production/scene_check.h"
 #include "plugin/resources/resource_ids.h"
@@ -46,7 +47,7 @@ constexpr int kCommandRenderScene = 49;
 constexpr int kCommandViewThroughCamera = 109;
 constexpr int kCommandAfterRender = 138;
 
-const char* const kMovieTypes[] = {"flc", "fli", "avi", nullptr};
+const char* const kMovieTypes[] = {"flc", "fli", "avi", "mp4", "webm", nullptr};
 
 intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
   switch (message) {
@@ -103,6 +104,16 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot);
 }
 
+// Whether the file's name without its extension reads as a movie identifier, in any case.
+bool IsMovieNamed(const std::string& path) {
+  const size_t separator = path.rfind('/');
+  std::string name = path.substr(separator == std::string::npos ? 0 : separator + 1);
+  name.resize(name.size() - ExtensionOf(name).size());
+  bool vista = false;
+  int32_t first = 0, second = 0;
+  return ParseMovieIdentifier(name.c_str(), &vista, &first, &second);
+}
+
 // The first movie of a run takes the renderer's output file and has the author confirm it.
 bool TakeRendererOutput(RenderRun& run) {
   run.outputPath = GetCOREInterface()->GetRenderSettings().output.Name();
@@ -110,6 +121,12 @@ bool TakeRendererOutput(RenderRun& run) {
   if (SameText(folder.c_str(), run.imageFolder.c_str(), false) != 0) {
     ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputFolderMismatch), run.imageFolder.c_str(),
                 folder.c_str());
+    return false;
+  }
+  // An output named like a movie would be deleted before the next movie, after it was moved into place.
+  if (IsMovieNamed(run.outputPath)) {
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputFolderMismatch), run.imageFolder.c_str(),
+                run.outputPath.c_str());
     return false;
   }
   run.extension = ExtensionOf(run.outputPath);
@@ -134,6 +151,12 @@ bool RenderThroughCamera(RenderRun& run, const PathListMovie& movie, SceneNode* 
   camera->SetName(movie.cameraName);
   // On failure the camera keeps the movie's name, as the author may want to look at it.
   if (!ApplyCameraPathFile(camera, run.projectFolder.c_str(), movie.identifier, movie.frames)) return false;
+  // The camera view looks through the selected camera: an author's own cameras stay in the scene.
+  if (host->GetSelNodeCount() != 1 || host->GetSelNode(0) != camera) {
+    theHold.Begin();
+    host->SelectNode(camera);
+    theHold.Accept(LoadText(kTextSelectUndo));
+  }
   host->ExecuteCommand(kCommandViewThroughCamera);
 
   const std::string dialogTitle = LoadText(kTextRenderSceneWindow);
@@ -180,7 +203,10 @@ bool RenderMovieSteps(RenderRun& run, const PathListMovie& movie) {
 
   const std::string moviePath = run.imageFolder + "/" + movie.identifier + run.extension;
   if (IsExistingFile("%s", moviePath.c_str())) {
-    if (theRenderOptions.skipExistingMovies) {
+    // Only a whole movie of this line's length is kept: one of another production, or cut short by a
+    // full disk, is rendered again.
+    if (theRenderOptions.skipExistingMovies &&
+        IsWholeMovie(moviePath.c_str(), static_cast<int64_t>(movie.frames) + 1)) {
       ++run.skipped;
       return true;
     }
@@ -216,7 +242,8 @@ bool RenderListedMovies(RenderRun& run, TextStream list, const char* listPath) {
     ++run.ready;
     return true;
   });
-  if (end == PathListEnd::EofInComment) ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
+  if (end == PathListEnd::EofInComment)
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextEofInComment), listPath);
   return end == PathListEnd::EndOfFile;
 }
 

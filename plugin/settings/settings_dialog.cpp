@@ -1,5 +1,6 @@
 #include "plugin/settings/settings_dialog.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "host/sdk/interface.h"
@@ -94,8 +95,13 @@ constexpr IntItem kCheckItems[] = {
 };
 
 // Every limit is written as the condition a good value meets, so that a value that is no number fails.
-bool AtLeast(double value, double minimum) { return value >= minimum; }
+// The upper limits keep out infinity, which the cameras cannot use either.
+bool AtLeast(double value, double minimum) { return value >= minimum && std::isfinite(value); }
 bool Within(double value, double minimum, double maximum) { return value >= minimum && value <= maximum; }
+bool Finite(double value) { return std::isfinite(value); }
+
+// The frame size goes into the camera path files' 16-bit fields.
+constexpr int kLargestFrameSide = 32767;
 
 bool GatePassValid(const Settings& s) {
   return AtLeast(s.gatePassSize, kZero) && AtLeast(s.gatePassSpeed, kZero) && Within(s.angleRoundingStep, kZero, 0.5) &&
@@ -107,13 +113,18 @@ bool RailVistaValid(const Settings& s) {
          AtLeast(s.segmentationValue, kZero);
 }
 
-bool TrajectoryValid(const Settings& s) { return s.framesPerSecond >= 1 && AtLeast(s.minimalSpeed, kZero); }
+// Gravitation is not shown in the dialog, but the camera motion uses it with the fields of this group.
+bool TrajectoryValid(const Settings& s) {
+  return s.framesPerSecond >= 1 && AtLeast(s.minimalSpeed, kZero) && Finite(s.heightAboveRailAxis) &&
+         Finite(s.gravitation);
+}
 
 bool CameraValid(const Settings& s) {
   // The aspect and field-of-view limits are exact float values; a negative zero clip or range is allowed.
-  return s.bitmapWidth >= 3 && s.bitmapHeight >= 3 && s.aspectRatio >= 0.25f && s.aspectRatio <= 4.0f &&
-         s.fieldOfView >= 1.0f && s.fieldOfView <= 175.0f && s.clipNear >= 0.0f && s.clipFar >= s.clipNear &&
-         s.envNear >= 0.0f && s.envFar >= s.envNear;
+  return Within(s.bitmapWidth, 3, kLargestFrameSide) && Within(s.bitmapHeight, 3, kLargestFrameSide) &&
+         s.aspectRatio >= 0.25f && s.aspectRatio <= 4.0f && s.fieldOfView >= 1.0f && s.fieldOfView <= 175.0f &&
+         s.clipNear >= 0.0f && Finite(s.clipFar) && s.clipFar >= s.clipNear && s.envNear >= 0.0f && Finite(s.envFar) &&
+         s.envFar >= s.envNear;
 }
 
 // The project folder becomes the file dialogs' starting folder when it names a real folder (not a root).

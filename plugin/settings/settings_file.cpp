@@ -1,5 +1,6 @@
 #include "plugin/settings/settings_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "plugin/common/binary_file.h"
 #include "plugin/common/paths.h"
+#include "plugin/common/pending_file.h"
 
 namespace skelvane {
 
@@ -98,6 +100,16 @@ uint32_t FloatToBits(float value) {
   return bits;
 }
 
+// Infinity or no number would break every camera made from it: such a stored value gives way to the
+// field's default. The four stored values are the file's own and come back as they were.
+float StoredFloat(float Settings::*field, float value) {
+  const bool kept = field == &Settings::storedValue1 || field == &Settings::storedValue2 ||
+                    field == &Settings::storedValue3 || field == &Settings::storedValue4;
+  if (kept || std::isfinite(value)) return value;
+  static const Settings defaults;
+  return defaults.*field;
+}
+
 bool ReadExactly(const SettingsByteSource& source, void* buffer, int count) { return source(buffer, count) == count; }
 
 bool ReadU32(const SettingsByteSource& source, uint32_t* value) {
@@ -183,7 +195,7 @@ void ReadSettings(const SettingsByteSource& source, Settings& settings) {
     if (const FloatField* f = FindFloat(tag)) {
       uint32_t bits;
       if (!ReadU32(source, &bits)) return;
-      settings.*(f->field) = BitsToFloat(bits);
+      settings.*(f->field) = StoredFloat(f->field, BitsToFloat(bits));
     } else if (const IntField* intField = FindInt(tag)) {
       uint32_t bits;
       if (!ReadU32(source, &bits)) return;
@@ -277,17 +289,24 @@ void SaveSettings(const char* folder, const char* fullPath) {
   std::error_code error;
   const fs::file_status old = fs::status(path, error);
   const bool exists = fs::is_regular_file(old);
+  // A file this user may not open for writing stays as it is, even where the folder would let a new file
+  // take its place.
+  if (exists) {
+    std::FILE* probe = std::fopen(path.c_str(), "r+b");
+    if (probe == nullptr) return;
+    std::fclose(probe);
+  }
   std::vector<uint8_t> bytes = EncodeSettings(theSettings);
 
-  const std::string temporary = path + ".tmp";
-  bool written = false;
-  if (WriteFile(temporary, bytes, &written)) {
-    if (written && exists) fs::permissions(temporary, old.permissions(), error);
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-    std::remove(temporary.c_str());
+  PendingFile file(path);
+  if (file.Stream() != nullptr) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size() && file.Close();
     if (!written) return;
+    if (exists) fs::permissions(file.Temporary(), old.permissions(), error);
+    if (file.Rename()) return;
   }
   // The folder refused the new file (a plug-in in a shared folder): the file itself may still be writable.
+  bool written = false;
   if (exists) WriteFile(path, bytes, &written);
 }
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kPluginLayers = {"resources",  "common",   "settings", "scene",  "trajectory", "objects",
-                                                "production", "modeling", "textfile", "panels", "module"};
-const std::vector<std::string> kHostLayers = {"sdk", "core", "ui", "render", "app", "player", "editor"};
+// A side's rooms from the bottom up, and the rooms each may use (itself and, in turn, what the rooms it uses
+// directly may use), from the build's lists: "room:used,used ...".
+struct Rooms {
+  std::vector<std::string> order;
+  std::map<std::string, std::set<std::string>> reach;
+};
+
+Rooms ParseRooms(const std::string& graph) {
+  Rooms rooms;
+  std::istringstream entries(graph);
+  std::string entry;
+  while (entries >> entry) {
+    const size_t colon = entry.find(':');
+    const std::string room = entry.substr(0, colon);
+    std::set<std::string>& reach = rooms.reach[room];
+    reach.insert(room);
+    if (colon != std::string::npos) {
+      std::istringstream uses(entry.substr(colon + 1));
+      for (std::string used; std::getline(uses, used, ',');)
+        reach.insert(rooms.reach[used].begin(), rooms.reach[used].end());
+    }
+    rooms.order.push_back(room);
+  }
+  return rooms;
+}
+
+const Rooms kPluginRooms = ParseRooms(SKELVANE_PLUGIN_ROOMS);
+const Rooms kHostRooms = ParseRooms(SKELVANE_HOST_ROOMS);
 
 const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "any",
@@ -119,9 +146,9 @@ const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "vector",
                                                 "version"};
 
-int Rank(const std::vector<std::string>& layers, const std::string& layer) {
-  auto it = std::find(layers.begin(), layers.end(), layer);
-  return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+int Rank(const Rooms& rooms, const std::string& room) {
+  auto it = std::find(rooms.order.begin(), rooms.order.end(), room);
+  return it == rooms.order.end() ? -1 : static_cast<int>(it - rooms.order.begin());
 }
 
 // "side/layer/..." split into side and layer; empty when the path is not below a side's layer folder.
@@ -137,7 +164,7 @@ bool SplitLayer(const std::string& path, std::string* side, std::string* layer) 
 
 // What is wrong with one include of a file of that side and layer; empty when it is allowed.
 std::string Fault(const std::string& side, const std::string& layer, bool angled, const std::string& target) {
-  const auto& layers = side == "plugin" ? kPluginLayers : kHostLayers;
+  const Rooms& rooms = side == "plugin" ? kPluginRooms : kHostRooms;
   if (angled) {
     bool standardOnly = side == "plugin" || layer == "sdk";
     if (standardOnly && !kStandardHeaders.count(target)) return "<" + target + "> is not of the standard library";
@@ -150,14 +177,11 @@ std::string Fault(const std::string& side, const std::string& layer, bool angled
     return toLayer == "sdk" ? "" : "\"" + target + "\": the plug-in reaches the host only through host/sdk";
   }
   if (side == "host" && toSide == "plugin") return "\"" + target + "\": the host does not include the plug-in";
-  if (layer == "program") return "";  // the program's entry may use every host layer
-  // The player and the editor stand side by side: neither uses the other.
-  if (side == "host" && ((layer == "editor" && toLayer == "player") || (layer == "player" && toLayer == "editor")))
-    return "\"" + target + "\": host/player and host/editor do not use each other";
-  int to = Rank(layers, toLayer);
+  const int to = Rank(rooms, toLayer);
   if (to < 0) return "\"" + target + "\": " + toSide + "/" + toLayer + " is not a layer";
-  if (to > Rank(layers, layer)) return "\"" + target + "\" climbs up from " + side + "/" + layer;
-  return "";
+  if (rooms.reach.at(layer).count(toLayer)) return "";
+  if (to > Rank(rooms, layer)) return "\"" + target + "\" climbs up from " + side + "/" + layer;
+  return "\"" + target + "\": " + side + "/" + layer + " does not use " + toSide + "/" + toLayer;
 }
 
 // The target of an include line and whether it is in angle brackets; false for any other line.
@@ -187,8 +211,8 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
       std::string rel = fs::relative(entry.path(), root).generic_string();
       std::string side, layer;
       bool inLayer = SplitLayer(rel, &side, &layer);
-      const auto& layers = side == "plugin" ? kPluginLayers : kHostLayers;
-      if (!inLayer || Rank(layers, layer) < 0) {
+      const Rooms& rooms = side == "plugin" ? kPluginRooms : kHostRooms;
+      if (!inLayer || Rank(rooms, layer) < 0) {
         faults.push_back(rel + ":1: " + side + "/" + layer + " is not a layer");
         continue;
       }
@@ -201,7 +225,9 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
         bool angled = false;
         std::string target;
         if (!ParseInclude(line, &angled, &target)) continue;
-        std::string fault = Fault(side, programEntry ? std::string("program") : layer, angled, target);
+        std::string fault = programEntry && !angled && target.starts_with("host/")
+                                ? ""
+                                : Fault(side, programEntry ? kHostRooms.order.back() : layer, angled, target);
         if (!fault.empty()) faults.push_back(rel + ":" + std::to_string(number) + ": " + fault);
       }
     }
@@ -236,6 +262,8 @@ TEST(IncludeLayers, PlantedFaultsAreNamedWithFileAndLine) {
   plant("host/core/scene.cpp", "#include \"host/sdk/node.h\"\n\n#include \"host/ui/cursor.h\"\n");
   plant("host/render/model.cpp", "#include <assimp/scene.h>\n#include \"plugin/scene/network_model.h\"\n");
   plant("host/app/program.cpp", "#include \"plugin/scene/network_model.h\"\n#include \"host/player/server.h\"\n");
+  plant("host/web/web_server.cpp", "#include \"host/web/page_files.h\"\n#include \"host/ui/cursor.h\"\n");
+  plant("host/player/project_server.cpp", "#include \"host/web/web_server.h\"\n#include \"host/app/path_list.h\"\n");
   plant("host/app/main.cpp", "#include \"host/player/server.h\"\n#include \"plugin/scene/network_model.h\"\n");
   EXPECT_EQ(Joined(IncludeFaults(dir.path())),
             "host/app/main.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
@@ -244,6 +272,7 @@ TEST(IncludeLayers, PlantedFaultsAreNamedWithFileAndLine) {
             "host/core/scene.cpp:3: \"host/ui/cursor.h\" climbs up from host/core\n"
             "host/render/model.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
             "host/sdk/node.h:2: <gtest/gtest.h> is not of the standard library\n"
+            "host/web/web_server.cpp:2: \"host/ui/cursor.h\": host/web does not use host/ui\n"
             "plugin/common/files.cpp:2: \"host/core/scene.h\": the plug-in reaches the host only through host/sdk\n"
             "plugin/common/files.cpp:3: <dlfcn.h> is not of the standard library\n"
             "plugin/extras/more.cpp:1: plugin/extras is not a layer\n"

@@ -1,4 +1,4 @@
-// The editor's page: the host's state by long poll, the 3D view fed with the changed nodes' meshes, the
+// The editor's page: the host's state by poll, the 3D view fed with the changed nodes' meshes, the
 // command panel's rollups, the node list, and the questions the host asks, answered here by the person.
 import * as THREE from 'three';
 import { View, decodeMeshes } from './view.js';
@@ -347,6 +347,8 @@ async function apply(next) {
   }
 }
 
+// The host's state, asked for again and again; it comes whole only when it changed.
+const POLL_MS = 30;
 async function poll() {
   let serial = 0;
   for (;;) {
@@ -357,6 +359,10 @@ async function poll() {
         return;
       }
       const next = await res.json();
+      if (next.unchanged) {
+        await new Promise((r) => setTimeout(r, POLL_MS));
+        continue;
+      }
       if (next.stopped) {
         log('The editor has stopped.');
         return;

@@ -63,9 +63,11 @@ class Farm : public ::testing::Test {
   }
   // The bundled example at a small size, its rails left out of the movies.
   int Produce(const fs::path& project, std::vector<std::string> extra = {}, int width = 80) {
-    std::vector<std::string> args{"produce", (kExample / "network.txt").string(), "--project", project.string(),
-                                  "--world", (kExample / "city.obj").string(), "--set",
-                                  "bitmapWidth=" + std::to_string(width), "--set", "bitmapHeight=60",
+    std::vector<std::string> args{"produce",      (kExample / "network.txt").string(),
+                                  "--project",    project.string(),
+                                  "--world",      (kExample / "city.obj").string(),
+                                  "--set",        "bitmapWidth=" + std::to_string(width),
+                                  "--set",        "bitmapHeight=60",
                                   "--hide-rails", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Skelvane(args);
@@ -76,8 +78,8 @@ class Farm : public ::testing::Test {
       if (movie.frames > 0) ids.push_back(movie.key);
     return ids;
   }
-  std::string Movie(const fs::path& project, const std::string& id) const {
-    return ReadWholeFile((project / "Img" / (id + ".flc")).string());
+  std::string Movie(const fs::path& project, const std::string& id, const char* type = ".flc") const {
+    return ReadWholeFile((project / "Img" / (id + type)).string());
   }
   // Every file in Img is a complete movie of the list; how many there are.
   int CompleteMovies(const fs::path& project) const {
@@ -117,12 +119,14 @@ TEST_F(Farm, JobsRenderTheMoviesOfTheBatchRenderingByteForByte) {
   for (const std::string& id : ids) {
     std::string out;
     ASSERT_EQ(Skelvane({"render-movie", oneByOne.string(), id}, &out), 0) << out;
-    EXPECT_NE(out.find("rendered (" ), std::string::npos) << out;
+    EXPECT_NE(out.find("rendered ("), std::string::npos) << out;
   }
   std::string out;
   ASSERT_EQ(Skelvane({"farm", local.string(), "--engine", "local", "--jobs", "3"}, &out), 0) << out;
   const bool haveParallel = testing_support::HaveProgram("parallel");
-  if (haveParallel) { ASSERT_EQ(Skelvane({"farm", parallel.string(), "--engine", "parallel", "--jobs", "3"}, &out), 0); }
+  if (haveParallel) {
+    ASSERT_EQ(Skelvane({"farm", parallel.string(), "--engine", "parallel", "--jobs", "3"}, &out), 0);
+  }
 
   const bool haveProbe = testing_support::HaveProgram("ffprobe");
   for (const std::string& id : ids) {
@@ -131,14 +135,39 @@ TEST_F(Farm, JobsRenderTheMoviesOfTheBatchRenderingByteForByte) {
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(Movie(oneByOne, id) == expected);
     EXPECT_TRUE(Movie(local, id) == expected);
-    if (haveParallel) { EXPECT_TRUE(Movie(parallel, id) == expected); }
-    if (haveProbe) { EXPECT_GT(testing_support::ProbedFrames((local / "Img" / (id + ".flc")).string()), 2); }
+    if (haveParallel) {
+      EXPECT_TRUE(Movie(parallel, id) == expected);
+    }
+    if (haveProbe) {
+      EXPECT_GT(testing_support::ProbedFrames((local / "Img" / (id + ".flc")).string()), 2);
+    }
   }
   // Nothing of the jobs is left beside the movies.
   for (const fs::path& project : {oneByOne, local})
     for (const fs::directory_entry& entry : fs::directory_iterator(project / "Tmp" / "farm"))
       EXPECT_TRUE(entry.path().filename() == "logs") << entry.path();
   if (!haveParallel) GTEST_SKIP() << "GNU parallel is not installed (scripts/setup installs it)";
+}
+
+TEST_F(Farm, Mp4JobsKeepTheQualityOfTheProduction) {
+  const fs::path batch = dir / "batch", farmed = dir / "farmed", plain = dir / "plain";
+  ASSERT_EQ(Produce(batch, {"--movie", "mp4", "--crf", "35"}), 0);
+  ASSERT_EQ(Produce(farmed, {"--movie", "mp4", "--crf", "35", "--until", "pathlist"}), 0);
+  ASSERT_EQ(Produce(plain, {"--movie", "mp4"}), 0);
+  std::string out;
+  ASSERT_EQ(Skelvane({"farm", farmed.string(), "--engine", "local", "--jobs", "3"}, &out), 0) << out;
+  // Every movie complete, and made with the quality of its production (the encoder keeps its settings in
+  // the movie).
+  for (const host::PathMovie& movie : host::ReadPathList(ReadWholeFile((farmed / "PathList.TXT").string())).movies) {
+    if (movie.frames <= 0) continue;
+    const std::string id = movie.key;
+    SCOPED_TRACE(id);
+    std::string why;
+    EXPECT_TRUE(host::app::MovieReady((farmed / "Img" / (id + ".mp4")).string(), movie.frames, &why)) << why;
+    EXPECT_NE(Movie(batch, id, ".mp4").find("crf=35.0"), std::string::npos);
+    EXPECT_NE(Movie(farmed, id, ".mp4").find("crf=35.0"), std::string::npos);
+    EXPECT_NE(Movie(plain, id, ".mp4").find("crf=23.0"), std::string::npos);
+  }
 }
 
 TEST_F(Farm, RenderMovieKeepsAReadyMovieRendersAnIncompleteOneAndSaysWhatIsWrong) {
@@ -179,13 +208,15 @@ TEST_F(Farm, RenderMovieKeepsAReadyMovieRendersAnIncompleteOneAndSaysWhatIsWrong
     std::string said;
     EXPECT_EQ(Skelvane(c.args, &said), c.status) << said;
     // Usage problems go to standard error, the system's messages to standard output.
-    if (c.status == 1) { EXPECT_NE(said.find(c.message), std::string::npos) << said; }
+    if (c.status == 1) {
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
   }
   // A damaged record is refused with its reason.
   WriteWholeFile((project / "Max" / "Production.txt").string(), "skelvane render record 1\nmovie gif\nhide-rails no\n");
   std::remove(movie.c_str());
   ASSERT_EQ(Skelvane({"render-movie", project.string(), "001r002"}, &out), 1);
-  EXPECT_NE(out.find("the movie type is flc, fli or avi, not \"gif\""), std::string::npos) << out;
+  EXPECT_NE(out.find("the movie type is flc, fli, avi, mp4 or webm, not \"gif\""), std::string::npos) << out;
 }
 
 TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersTheRest) {
@@ -200,9 +231,8 @@ TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersT
     fs::remove_all(project / "Tmp" / "farm");
     fs::create_directories(project / "Img");
     const std::string output = (dir / "farm.out").string();
-    const pid_t farm = StartProgram({kProgram, "farm", project.string(), "--engine", engine, "--jobs", "2", "--plugins",
-                              plugins.string()},
-                             output);
+    const pid_t farm = StartProgram(
+        {kProgram, "farm", project.string(), "--engine", engine, "--jobs", "2", "--plugins", plugins.string()}, output);
     ASSERT_GT(farm, 0);
     // Some movies are done, others are being written.
     for (int wait = 0; wait < 12000 && std::distance(fs::directory_iterator(project / "Img"), {}) < 4; ++wait)
@@ -256,10 +286,11 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
                       "--time", "0:05:00"},
                      &out),
             0);
-  for (const std::string& line : std::vector<std::string>{"#!/bin/sh\n", "\n#SBATCH --array=1-35%4\n", "\n#SBATCH --requeue\n",
-                                 "\n#SBATCH --partition=render\n", "\n#SBATCH --time=0:05:00\n",
-                                 "\n#SBATCH --output=" + (project / "Tmp" / "farm" / "logs").string() + "/slurm-%A_%a.log\n",
-                                 " render-movie " + project.string() + " \"$movie\" --plugins "})
+  for (const std::string& line : std::vector<std::string>{
+           "#!/bin/sh\n", "\n#SBATCH --array=1-35%4\n", "\n#SBATCH --requeue\n", "\n#SBATCH --partition=render\n",
+           "\n#SBATCH --time=0:05:00\n",
+           "\n#SBATCH --output=" + (project / "Tmp" / "farm" / "logs").string() + "/slurm-%A_%a.log\n",
+           " render-movie " + project.string() + " \"$movie\" --plugins "})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_FALSE(fs::exists(project / "Tmp" / "farm" / "slurm")) << "--print submits nothing";
 
@@ -287,18 +318,23 @@ TEST_F(Farm, PrintShowsTheJobsOfTheMissingMoviesOnly) {
 TEST(RenderRecord, ReadsWhatItWritesAndRefusesWhatItDoesNotKnow) {
   std::string why;
   for (const host::app::RenderRecord& record :
-       {host::app::RenderRecord{"flc", false}, host::app::RenderRecord{"avi", true}}) {
+       {host::app::RenderRecord{"flc", false}, host::app::RenderRecord{"avi", true},
+        host::app::RenderRecord{"webm", false, 40}}) {
     std::optional<host::app::RenderRecord> read = host::app::ParseRenderRecord(FormatRenderRecord(record), &why);
     ASSERT_TRUE(read) << why;
     EXPECT_EQ(read->movieType, record.movieType);
     EXPECT_EQ(read->hideRails, record.hideRails);
+    EXPECT_EQ(read->movieQuality, record.movieQuality);
   }
   for (const auto& [text, reason] : std::vector<std::pair<std::string, std::string>>{
            {"", "it is no render record"},
            {"skelvane render record 2\nmovie flc\nhide-rails no\n", "it is no render record"},
            {"skelvane render record 1\nmovie flc\n", "it lacks the hide-rails line"},
            {"skelvane render record 1\nhide-rails maybe\nmovie flc\n", "line 2: not understood"},
-           {"skelvane render record 1\nmovie \nhide-rails no\n", "line 2: the movie type is flc, fli or avi"},
+           {"skelvane render record 1\nmovie \nhide-rails no\n",
+            "line 2: the movie type is flc, fli, avi, mp4 or webm"},
+           {"skelvane render record 1\nmovie mp4\nhide-rails no\ncrf 64\n",
+            "line 4: the quality is a number from 0 to 63"},
        }) {
     EXPECT_FALSE(host::app::ParseRenderRecord(text, &why)) << text;
     EXPECT_TRUE(why.starts_with(reason)) << why;

@@ -1,6 +1,7 @@
 #include "host/app/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,58 @@ TEST_F(Program, OptionsMayStandBeforeTheCommand) {
 
   EXPECT_EQ(Run(CommandFirst({"--plugins", At("plugins"), "run", At("ok.script")})), 0);
   EXPECT_EQ(out.str(), "A Box 88 140 200\n");
+}
+
+// Devices and fifos would be read forever (or waited on), a huge file whole: each reader of a path takes
+// only a regular file, up to a limit, and says why it refused.
+TEST_F(Program, ReadersOfAPathTakeOnlyRegularFilesOfBoundedSize) {
+  ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);
+  // Sparse: the size is refused before anything is read.
+  auto sparse = [this](const char* name, uint64_t size) {
+    std::ofstream(dir / name).close();
+    fs::resize_file(dir / name, size);
+  };
+  sparse("huge.scene", uint64_t{5} << 30);
+  sparse("huge.script", uint64_t{65} << 20);
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"run", "/dev/zero"}, "", "skelvane: cannot read the script \"/dev/zero\": it is no regular file\n"},
+      {{"run", At("fifo")}, "", "skelvane: cannot read the script \"" + At("fifo") + "\": it is no regular file\n"},
+      {{"run", At("huge.script")},
+       "",
+       "skelvane: cannot read the script \"" + At("huge.script") + "\": it is larger than 64 MB\n"},
+      {{"run", "-"},
+       "scene load /dev/zero\n",
+       "line 1: the scene was not loaded from \"/dev/zero\": Can't read the scene file /dev/zero: it is no regular "
+       "file\n"},
+      {{"run", "-"},
+       "scene load " + At("fifo") + "\n",
+       "line 1: the scene was not loaded from \"" + At("fifo") + "\": Can't read the scene file " + At("fifo") +
+           ": it is no regular file\n"},
+      {{"run", "-"},
+       "scene load " + At("huge.scene") + "\n",
+       "line 1: the scene was not loaded from \"" + At("huge.scene") + "\": Can't read the scene file " +
+           At("huge.scene") + ": it is larger than 4 GB\n"},
+      {{"run", "-"}, "dump file /dev/zero\n", "line 1: cannot read the file /dev/zero: it is no regular file\n"},
+      {{"run", "-"},
+       "dump file " + At("huge.script") + "\n",
+       "line 1: cannot read the file " + At("huge.script") + ": it is larger than 64 MB\n"},
+  };
+  for (const Case& c : cases) {
+    input = c.script;
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--plugins", At("plugins")});
+    EXPECT_EQ(Run(args), 2) << c.error;
+    EXPECT_EQ(err.str(), c.error);
+  }
+  // Standard input may be endless too: a line is cut off at 16 MB.
+  input = std::string((16 << 20) + 1, 'a');
+  EXPECT_EQ(Run({"run", "-", "--plugins", At("plugins")}), 2);
+  EXPECT_EQ(err.str(), "line 1: the line is longer than 16 MB: no script line is\n");
 }
 
 }  // namespace

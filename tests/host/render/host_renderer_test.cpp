@@ -177,7 +177,7 @@ class HostRendererTest : public ::testing::Test {
 
 bool IsBoxColour(uint32_t c) { return BlueOf(c) < GreenOf(c) && GreenOf(c) < RedOf(c); }
 
-TEST_F(HostRendererTest, ViewLooksThroughTheFirstCameraOfTheSceneNodeList) {
+TEST_F(HostRendererTest, ViewLooksThroughTheSelectedCameraElseTheFirstOfTheSceneNodeList) {
   EXPECT_EQ(renderer.ActiveCamera(), nullptr);
   host.ExecuteCommand(kCommandViewThroughCamera);
   EXPECT_EQ(renderer.ActiveCamera(), nullptr);
@@ -186,6 +186,14 @@ TEST_F(HostRendererTest, ViewLooksThroughTheFirstCameraOfTheSceneNodeList) {
   SceneNode* newer = AddCamera("Newer", Point3(0, -10, 0), Point3());
   host.ExecuteCommand(kCommandViewThroughCamera);
   EXPECT_EQ(renderer.ActiveCamera(), newer) << "the root's last child comes first";
+  SceneNode* box = host.GetNodeByName("Box");
+  host.SelectNode(box);
+  host.SelectNode(older, false);
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  EXPECT_EQ(renderer.ActiveCamera(), older) << "the first selected camera comes before the list";
+  host.SelectNode(box);
+  host.ExecuteCommand(kCommandViewThroughCamera);
+  EXPECT_EQ(renderer.ActiveCamera(), newer) << "a selection without a camera leaves the list's first";
   host.DeleteNode(newer);
   EXPECT_EQ(renderer.ActiveCamera(), older) << "a deleted camera is no longer looked through";
 }
@@ -428,7 +436,8 @@ TEST_F(HostRendererTest, AMovieStreamedThroughFewFramesInFlightIsTheMovieOfAllIt
     // Three workers keep six frames in flight: the ring of frames goes round seven times.
     renderer.Options().threads = 3;
     ASSERT_TRUE(renderer.Render(&error)) << error;
-    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)), testing_support::ReadWholeFile(Output(std::string("all_") + name)));
+    EXPECT_EQ(testing_support::ReadWholeFile(Output(name)),
+              testing_support::ReadWholeFile(Output(std::string("all_") + name)));
   }
 }
 

@@ -119,7 +119,9 @@ std::vector<PixelColor> Rendered(const ViewCase& c) {
   frame.manualClip = true;
   frame.nearClip = c.nearClip;
   frame.farClip = c.farClip;
-  for (const Shape& s : c.shapes) frame.items.push_back({std::make_shared<const Mesh>(s.mesh), s.placed, s.colour, ""});
+  std::vector<RenderItem> items;
+  for (const Shape& s : c.shapes) items.push_back({std::make_shared<const Mesh>(s.mesh), s.placed, s.colour, ""});
+  frame.world = MakeRenderWorld(std::move(items));
   RenderOptions options;
   options.width = c.width;
   options.height = c.height;

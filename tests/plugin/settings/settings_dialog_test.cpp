@@ -23,6 +23,7 @@ namespace skelvane {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class SettingsDialogTest : public testing_support::ObjectClassesTest {
  protected:
@@ -98,6 +99,22 @@ TEST_F(SettingsDialogTest, EachLimitFailsItsGroupAndTheValueJustInsidePasses) {
       {"clip far NaN", [](Settings& s) { s.clipFar = kNaN; }, "Camera / Bitmap"},
       {"env near NaN", [](Settings& s) { s.envNear = kNaN; }, "Camera / Bitmap"},
       {"env far < near", [](Settings& s) { s.envFar = -1; }, "Camera / Bitmap"},
+      // Infinity reaches no camera: every float field, each in its group.
+      {"size inf", [](Settings& s) { s.gatePassSize = kInf; }, "Gate / Pass"},
+      {"position step inf", [](Settings& s) { s.positionRoundingStep = kInf; }, "Gate / Pass"},
+      {"segmentation inf", [](Settings& s) { s.segmentationValue = kInf; }, "Rail / VP"},
+      {"above rail -15", [](Settings& s) { s.heightAboveRailAxis = -15; }, nullptr},
+      {"above rail inf", [](Settings& s) { s.heightAboveRailAxis = kInf; }, "Trajectory / Animation"},
+      {"above rail NaN", [](Settings& s) { s.heightAboveRailAxis = kNaN; }, "Trajectory / Animation"},
+      {"minimal speed inf", [](Settings& s) { s.minimalSpeed = kInf; }, "Trajectory / Animation"},
+      {"gravitation NaN", [](Settings& s) { s.gravitation = kNaN; }, "Trajectory / Animation"},
+      {"gravitation -inf", [](Settings& s) { s.gravitation = -kInf; }, "Trajectory / Animation"},
+      {"clip near and far inf", [](Settings& s) { s.clipNear = s.clipFar = kInf; }, "Camera / Bitmap"},
+      {"env far inf", [](Settings& s) { s.envFar = kInf; }, "Camera / Bitmap"},
+      // The camera path files hold the frame size in 16 bits.
+      {"width 32767", [](Settings& s) { s.bitmapWidth = 32767; }, nullptr},
+      {"width 32768", [](Settings& s) { s.bitmapWidth = 32768; }, "Camera / Bitmap"},
+      {"height 70000", [](Settings& s) { s.bitmapHeight = 70000; }, "Camera / Bitmap"},
       // The first failing group is the one named.
       {"rail and camera", [](Settings& s) { s.railSides = 2, s.bitmapWidth = 2; }, "Rail / VP"},
   };

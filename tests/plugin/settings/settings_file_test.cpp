@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -304,6 +306,24 @@ TEST(ReadSettings, StopRules) {
   EXPECT_EQ(s.gatePassSize, 10.0f);
   s = Read(DefaultsFile() + "\x31\x65");
   EXPECT_TRUE(SameAsDefaults(s));
+}
+
+TEST(ReadSettings, AStoredValueThatIsNoFiniteNumberGivesItsDefault) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Settings s = Read(FileBytes()
+                        .Magic()
+                        .FloatEntry(0x124e6509, nan)
+                        .FloatEntry(0x124e6522, inf)
+                        .FloatEntry(0x124e6524, -inf)
+                        .FloatEntry(0x124e6527, nan)
+                        .FloatEntry(0x124e6513, 60.0f)
+                        .str());
+  EXPECT_EQ(s.gravitation, 9.8f);
+  EXPECT_EQ(s.heightAboveRailAxis, 15.0f);
+  EXPECT_EQ(s.minimalSpeed, 20.0f);
+  EXPECT_TRUE(std::isnan(s.storedValue1));  // kept for the file, used by nothing
+  EXPECT_EQ(s.fieldOfView, 60.0f);          // the reading goes on
 }
 
 TEST(ReadSettings, ShapeBlockRules) {

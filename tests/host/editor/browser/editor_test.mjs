@@ -29,7 +29,7 @@ try {
 }
 
 const network = path.join(sourceDir, 'examples/production/network.txt');
-const MODELING = '#tabs button[data-panel=modeling]';
+const MODELING = 'Skelvane Modeling';
 const CHECK_ALL = 1042;
 const SAVE_TEXT = 1037;
 const RAIL = 'Rail001to002';
@@ -50,6 +50,15 @@ async function idle() {
     const s = window.skelvaneEditor.state();
     return s && !s.busy && !s.question;
   });
+}
+
+// Opens a tab of the command panel and waits until the host shows its rollup of that title.
+async function openPanel(panel, title) {
+  await page.click(`#tabs button[data-panel=${panel}]`);
+  await page.waitForFunction(([p, t]) => {
+    const s = window.skelvaneEditor.state();
+    return s && !s.busy && !s.question && s.host.panel === p && (!t || s.host.rollups.some((r) => r.title === t));
+  }, [panel, title]);
 }
 
 before(async () => {
@@ -94,7 +103,7 @@ test('the page draws every control of every dialog template with its kind and te
 test('the text file saved from the page is byte for byte the one a host script saves', async () => {
   const fromPage = path.join(workDir, 'from_page.txt');
   const fromScript = path.join(workDir, 'from_script.txt');
-  await page.click(MODELING);
+  await openPanel('modeling', MODELING);
   await page.click(`.rollup [data-control-id="${SAVE_TEXT}"]`);
   // The coordinate transform of the file first, left as it is: Enter gives its default button, Save.
   await page.waitForSelector('.window.dialog[data-dialog-id="114"]');
@@ -116,8 +125,7 @@ test('the text file saved from the page is byte for byte the one a host script s
 test('a Rail clicked in the view is selected and its segmentation changes its tube', async () => {
   const point = await page.evaluate((name) => window.skelvaneEditor.screenPointOfMesh(name), RAIL);
   assert.ok(point, 'the rail is drawn');
-  await page.click('#tabs button[data-panel=modify]');
-  await idle();
+  await openPanel('modify');
   await page.mouse.click(point.x, point.y);
   await page.waitForFunction((name) => {
     const s = window.skelvaneEditor.state();
@@ -139,8 +147,7 @@ test('a Rail clicked in the view is selected and its segmentation changes its tu
 });
 
 test('Check All is pressed and its box answered in the page', async () => {
-  await page.click(MODELING);
-  await idle();
+  await openPanel('modeling', MODELING);
   await page.click(`.rollup [data-control-id="${CHECK_ALL}"]`);
   await page.waitForSelector('.window.message');
   assert.equal(await page.textContent('.window.message .title'), 'Check All - operation log');

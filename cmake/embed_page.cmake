@@ -1,6 +1,9 @@
-# Writes OUTPUT, a C++ source that holds the FILES (paths parted by "|") as host::kWebFiles, by file name.
+# Writes OUTPUT, a C++ source that defines host::SYMBOL, a host::PageFiles holding the FILES (paths parted
+# by "|") by file name, in the order of their names.
 string(REPLACE "|" ";" FILES "${FILES}")
-set(body "// Made by the build from host/player/web; do not edit.\n#include \"host/player/web_files.h\"\n\nnamespace host {\nnamespace {\n")
+list(SORT FILES)
+set(body "// Made by the build from a page folder; do not edit.\n#include \"host/web/page_files.h\"\n\n")
+string(APPEND body "namespace host {\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(path ${FILES})
@@ -13,8 +16,9 @@ foreach(path ${FILES})
   string(APPEND table "    {\"${name}\", kFile${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-string(APPEND body "}  // namespace\n\nconst WebFile kWebFiles[] = {\n${table}    {\"\", nullptr, 0},\n};\n")
-string(APPEND body "const size_t kWebFileCount = ${index};\n\n}  // namespace host\n")
+string(APPEND body "const PageFile kFiles[] = {\n${table}    {\"\", nullptr, 0},\n};\n}  // namespace\n\n")
+string(APPEND body "extern const PageFiles ${SYMBOL};\nconst PageFiles ${SYMBOL} = {kFiles, ${index}};\n\n")
+string(APPEND body "}  // namespace host\n")
 file(WRITE ${OUTPUT}.new "${body}")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

@@ -1,0 +1,193 @@
+#include "host/web/web_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "host/web/folder_files.h"
+#include "tests/support/raw_http.h"
+#include "tests/support/temp_dir.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::AskOnceListening;
+using testing_support::AskRaw;
+using testing_support::BodyOf;
+using testing_support::StatusOf;
+
+const unsigned char kIndex[] = "<html>a</html>";
+const unsigned char kScript[] = "let a;";
+const unsigned char kOther[] = "<html>b</html>";
+const PageFile kPageA[] = {{"a.js", kScript, sizeof kScript - 1}, {"index.html", kIndex, sizeof kIndex - 1}};
+const PageFile kPageB[] = {{"index.html", kOther, sizeof kOther - 1}};
+const PageFiles kFilesA = {kPageA, 2};
+const PageFiles kFilesB = {kPageB, 1};
+
+class WebServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder_ / "Img");
+    WriteWholeFile((folder_ / "PathList.TXT").string(), "1\n");
+    WriteWholeFile((folder_ / "Img" / "001r002.flc").string(), "movie");
+    WriteWholeFile((temp_.path() / "secret").string(), "outside");
+    fs::create_directory_symlink(temp_.path(), folder_ / "out");
+    fs::create_symlink(temp_.path() / "secret", folder_ / "Img" / "secret.flc");
+    fs::create_symlink(folder_ / "Img" / "001r002.flc", folder_ / "inside.flc");
+  }
+  fs::path root() const { return fs::canonical(folder_); }
+
+  // Serves on a free port from a thread of its own until the test ends.
+  int Start(WebServer& server) {
+    std::string error;
+    EXPECT_TRUE(server.Bind(0, &error)) << error;
+    serving_ = std::thread([&server] { server.Serve(); });
+    stop_ = [&server] { server.Stop(); };
+    return server.port();
+  }
+  void TearDown() override {
+    if (stop_) stop_();
+    if (serving_.joinable()) serving_.join();
+  }
+
+  TempDir temp_;
+  fs::path folder_ = temp_.path() / "project";
+  std::thread serving_;
+  std::function<void()> stop_;
+};
+
+TEST_F(WebServerTest, ResolvesOnlyFilesBelowTheFolder) {
+  const struct {
+    const char* path;
+    bool served;
+  } cases[] = {
+      {"PathList.TXT", true},
+      {"Img/001r002.flc", true},
+      {"inside.flc", true},
+      {"../secret", false},
+      {"Img/../../secret", false},
+      {"Img/../PathList.TXT", false},
+      {"./PathList.TXT", false},
+      {"/etc/passwd", false},
+      {"Img//001r002.flc", false},
+      {"out/secret", false},
+      {"Img/secret.flc", false},
+      {"Img", false},
+      {"", false},
+      {"missing", false},
+      {"Img\\001r002.flc", false},
+  };
+  for (const auto& c : cases) {
+    fs::path file;
+    EXPECT_EQ(ResolveFolderFile(root(), c.path, &file), c.served) << c.path;
+  }
+  fs::path file;
+  ASSERT_TRUE(ResolveFolderFile(root(), "inside.flc", &file));
+  EXPECT_EQ(file, root() / "Img" / "001r002.flc");
+}
+
+TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
+  WebServer server;
+  std::string error;
+  ASSERT_TRUE(server.MountFolder("/project/", folder_.string(), &error)) << error;
+  server.ServeAtRoot(kFilesA, "index.html");
+  server.MountPage("/a/", kFilesA);
+  server.MountPage("/b/", kFilesB);
+  const int port = Start(server);
+
+  const std::string page = AskOnceListening(port, "/");
+  EXPECT_EQ(StatusOf(page), "HTTP/1.1 200 OK");
+  EXPECT_NE(page.find("Content-Type: text/html"), std::string::npos);
+  EXPECT_NE(page.find("Cache-Control: no-store"), std::string::npos);
+  EXPECT_EQ(BodyOf(page), "<html>a</html>");
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/index.html")), "<html>a</html>");
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/a/a.js")), "let a;");
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/b/index.html")), "<html>b</html>");
+  const std::string list = AskRaw("127.0.0.1", port, "GET", "/project/PathList.TXT");
+  EXPECT_EQ(StatusOf(list), "HTTP/1.1 200 OK");
+  EXPECT_EQ(BodyOf(list), "1\n");
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/project/Img/001r002.flc")), "movie");
+  const std::string head = AskRaw("127.0.0.1", port, "HEAD", "/project/PathList.TXT");
+  EXPECT_EQ(StatusOf(head), "HTTP/1.1 200 OK");
+  EXPECT_EQ(BodyOf(head), "");
+
+  for (const char* target :
+       {"/project/../secret", "/project/%2e%2e/secret", "/project/Img/%2E%2e/%2e%2e/secret", "/project/..%2fsecret",
+        "/project/%2fetc%2fpasswd", "/project//etc/passwd", "/project/out/secret", "/project/Img/secret.flc",
+        "/project/Img", "/project/", "/a/../project/PathList.TXT", "/a/nothing.js", "/b/a.js", "/secret",
+        "/project/%00", "/project/PathList.TXT%00.flc"}) {
+    const std::string answer = AskRaw("127.0.0.1", port, "GET", target);
+    EXPECT_EQ(StatusOf(answer), "HTTP/1.1 404 Not Found") << target;
+    EXPECT_EQ(answer.find("outside"), std::string::npos) << target;
+  }
+  // Read-only: nothing but reading is answered.
+  for (const char* method : {"PUT", "POST", "DELETE"})
+    EXPECT_NE(StatusOf(AskRaw("127.0.0.1", port, method, "/project/PathList.TXT")).substr(9, 1), "2") << method;
+  EXPECT_EQ(ReadWholeFile((folder_ / "PathList.TXT").string()), "1\n");
+  // Another address of this machine is not listened on.
+  EXPECT_EQ(AskRaw("127.0.0.2", port, "GET", "/"), "");
+
+  server.Stop();
+  serving_.join();
+  EXPECT_EQ(AskRaw("127.0.0.1", port, "GET", "/"), "");
+}
+
+TEST_F(WebServerTest, GuardsRefuseInTheirOrderBeforeAnyRoute) {
+  WebServer server;
+  std::vector<std::string> seen;
+  server.AddGuard([&](const WebRequest& request) -> std::optional<Refusal> {
+    seen.push_back(request.method() + " " + request.path());
+    if (request.Header("X-Pass") == "no") return Refusal{421, "not for this server"};
+    return std::nullopt;
+  });
+  server.AddGuard([](const WebRequest& request) -> std::optional<Refusal> {
+    if (request.Parameter("token") != "t1") return Refusal{403, "no token"};
+    return std::nullopt;
+  });
+  bool handled = false;
+  server.Handle("POST", "/answer", [&](const WebRequest& request, WebResponse* response) {
+    handled = true;
+    response->contentType = "application/json";
+    response->body = "got " + request.body();
+    response->headers.push_back({"X-Seen", request.HasHeader("X-Pass") ? "yes" : "no"});
+  });
+  const int port = Start(server);
+
+  AskOnceListening(port, "/answer?token=t1");
+  seen.clear();
+  const std::string first = AskRaw("127.0.0.1", port, "POST", "/answer?token=t1", "X-Pass: no\r\n", "x");
+  EXPECT_EQ(StatusOf(first), "HTTP/1.1 421 Misdirected Request");
+  EXPECT_EQ(BodyOf(first), "not for this server\n");
+  const std::string second = AskRaw("127.0.0.1", port, "POST", "/answer?token=t2", "", "x");
+  EXPECT_EQ(StatusOf(second), "HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(BodyOf(second), "no token\n");
+  // A refused request, and one for no route, reach no handler.
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(StatusOf(AskRaw("127.0.0.1", port, "GET", "/answer?token=t1")), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(StatusOf(AskRaw("127.0.0.1", port, "PUT", "/answer?token=t1")).substr(9, 1), "4");
+  EXPECT_FALSE(handled);
+
+  const std::string passed = AskRaw("127.0.0.1", port, "POST", "/answer?token=t1", "X-Pass: yes\r\n", "{1}");
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(StatusOf(passed), "HTTP/1.1 200 OK");
+  EXPECT_EQ(BodyOf(passed), "got {1}");
+  EXPECT_NE(passed.find("X-Seen: yes"), std::string::npos);
+  EXPECT_NE(passed.find("Content-Type: application/json"), std::string::npos);
+  EXPECT_EQ(seen.front(), "POST /answer");
+}
+
+TEST_F(WebServerTest, RefusesAFolderThatIsNoneAndAPortInUse) {
+  WebServer first, second;
+  std::string error;
+  EXPECT_FALSE(first.MountFolder("/project/", (temp_.path() / "nowhere").string(), &error));
+  EXPECT_EQ(error, "no folder \"" + (temp_.path() / "nowhere").string() + "\"");
+  EXPECT_FALSE(first.MountFolder("/project/", (folder_ / "PathList.TXT").string(), &error));
+  ASSERT_TRUE(first.Bind(0, &error)) << error;
+  EXPECT_FALSE(second.Bind(first.port(), &error));
+  EXPECT_EQ(error, "cannot listen on 127.0.0.1 port " + std::to_string(first.port()));
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,20 @@
+// Requests to a local server with the target exactly as given (no client tidies it up), for tests of
+// what a server answers to hostile requests.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// Sends one request (headers: one "Name: value\r\n" after another, beside Content-Length, Connection and
+// a Host of 127.0.0.1 unless they hold one) and returns the whole answer, or "" when no connection could be made.
+std::string AskRaw(const char* address, int port, const std::string& method, const std::string& target,
+                   const std::string& headers = "", const std::string& body = "");
+// The same, trying again for a while until the server listens.
+std::string AskOnceListening(int port, const std::string& target);
+
+// "HTTP/1.1 200 OK", and the body, of an answer.
+std::string StatusOf(const std::string& answer);
+std::string BodyOf(const std::string& answer);
+
+}  // namespace testing_support
