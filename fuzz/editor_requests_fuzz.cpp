@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace host::editor;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const Json body = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  DialogAction action;
+  host::DialogAction action;
   ReadDialogAction(body, &action);
   MessageAnswerOf(body);
   PathAnswerOf(body);

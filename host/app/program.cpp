@@ -37,6 +37,8 @@ const char* const kUsage =
     "       skelvane render-movie DIR ID | farm DIR --engine local|parallel|slurm [options]\n"
     "  render-movie    renders one movie of a production prepared with produce --until pathlist\n"
     "  farm            renders the movies still missing as jobs (skelvane farm --help)\n"
+    "       skelvane edit [NETWORK.txt | SCENE.scene] [--world MODEL]... [--project DIR] [--port N] [--open]\n"
+    "  edit            the editor in the browser (skelvane edit --help)\n"
     "       skelvane play DIR [--port N] [--open]\n"
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"

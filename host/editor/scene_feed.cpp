@@ -76,8 +76,8 @@ std::string EncodeMeshes(const std::vector<const FedMesh*>& meshes) {
     PutU32(&out, static_cast<uint32_t>(m->vertices.size() / 3));
     PutU32(&out, static_cast<uint32_t>(m->triangles.size() / 3));
     static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little);
-    out.append(reinterpret_cast<const char*>(m->vertices.data()), m->vertices.size() * 4);
-    out.append(reinterpret_cast<const char*>(m->triangles.data()), m->triangles.size() * 4);
+    if (!m->vertices.empty()) out.append(reinterpret_cast<const char*>(m->vertices.data()), m->vertices.size() * 4);
+    if (!m->triangles.empty()) out.append(reinterpret_cast<const char*>(m->triangles.data()), m->triangles.size() * 4);
   }
   return out;
 }
@@ -101,9 +101,9 @@ bool DecodeMeshes(std::string_view bytes, std::vector<FedMesh>* meshes) {
     const uint64_t need = 12 * (vertices + triangles);
     if (need > left) return false;
     m.vertices.resize(vertices * 3);
-    std::memcpy(m.vertices.data(), p, vertices * 12);
+    if (vertices > 0) std::memcpy(m.vertices.data(), p, vertices * 12);
     m.triangles.resize(triangles * 3);
-    std::memcpy(m.triangles.data(), p + vertices * 12, triangles * 12);
+    if (triangles > 0) std::memcpy(m.triangles.data(), p + vertices * 12, triangles * 12);
     for (uint32_t v : m.triangles)
       if (v >= vertices) return false;
     p += need;

@@ -91,6 +91,7 @@ window.skelvaneEditor = {
     const rect = view.renderer.domElement.getBoundingClientRect();
     return { x: rect.left + ((centre.x + 1) / 2) * rect.width, y: rect.top + ((1 - centre.y) / 2) * rect.height };
   },
+  command: (body) => command(body),
   firstFrameAt: 0,
   meshesAt: 0,
 };
