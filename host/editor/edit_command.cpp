@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 #include "host/editor/editor_server.h"
 #include "host/editor/editor_session.h"
 

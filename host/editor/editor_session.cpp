@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "host/app/panel_press.h"
+#include "host/hosting/panel_press.h"
 #include "host/core/scene_file.h"
 #include "host/editor/production_run.h"
 #include "host/editor/window_views.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/program_host.h"
+#include "host/hosting/program_host.h"
 #include "host/editor/browser_operator.h"
 #include "host/editor/page_bridge.h"
 #include "host/editor/production_run.h"
