@@ -8,6 +8,7 @@
 #include "host/jobs/produce_command.h"
 #include "host/jobs/produce_options.h"
 #include "host/jobs/render_movie_command.h"
+#include "host/player/play_options.h"
 #include "host/player/player_commands.h"
 #include "host/script/run_command.h"
 
