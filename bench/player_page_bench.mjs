@@ -47,6 +47,10 @@ async function measure(folder, query, ready, after) {
   if (after) {
     await page.waitForFunction(after, null, { timeout: 120000, polling: 50 });
     figures.push([Date.now() - start, await busy()]);
+    // Then how much of a core the page takes while the tour plays on.
+    const [t, b] = [Date.now(), await busy()];
+    await new Promise((r) => setTimeout(r, 5000));
+    figures.push([Date.now() - t, (await busy()) - b]);
   }
   await page.close();
   child.kill('SIGINT');
@@ -61,8 +65,9 @@ console.log(`path list of 100 000 lines: read, listed and laid out in ${readMs} 
 
 const big = path.join(work, 'movies-5000');
 makeProduction(big, { movies: 5000 });
-const [[openMs, openBusy], [drawnMs, drawnBusy]] = await measure(big, '?wait=0&seed=1',
+const [[openMs, openBusy], [drawnMs, drawnBusy], [playedMs, playedBusy]] = await measure(big, '?wait=0&seed=1',
   () => window.skelvanePlayer?.history.length >= 2, () => window.skelvanePlayer.map.tracksDone);
 console.log(`5 000 movies: two transitions after ${openMs} ms (main thread busy ${openBusy.toFixed(0)} ms), ` +
-  `every camera track drawn after ${drawnMs} ms (busy ${drawnBusy.toFixed(0)} ms)`);
+  `every camera track drawn after ${drawnMs} ms (busy ${drawnBusy.toFixed(0)} ms), then playing with the plan ` +
+  `drawn: ${((100 * playedBusy) / playedMs).toFixed(1)} % of the main thread`);
 await browser.close();
