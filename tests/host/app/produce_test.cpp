@@ -367,6 +367,11 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
   };
   const std::vector<Case> cases = {
       {"a broken text file", Network("broken.txt", "GATE Gate01 0 0\n"), {}, 1, "EOF:   Not reached"},
+      {"a speed beyond the float range",
+       Network("huge.txt", "GATE Gate01 0 0 0 0 0 0 1e39 1 1 0 10 255 255 0\n" + std::string(kTwoGates) + kRail),
+       {},
+       1,
+       "EOF:   Not reached"},
       {"a Rail too fast to be filmed",
        Network("fast.txt", "GATE Gate01 0 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n"
                            "GATE Gate02 1 0 0 0 0 0 1e9 1 1 0 10 255 255 0\n" +
@@ -405,6 +410,9 @@ TEST_F(Produce, EachFailureEndsWithItsMessageAndStatus) {
     else
       EXPECT_NE(LastLines(3).find(c.lastWords), std::string::npos) << out.str();
   }
+  // The value beyond the float range is named with its field, not read as infinity.
+  EXPECT_EQ(Run({(dir / "huge.txt").string(), "--project", project.string()}), 1);
+  EXPECT_NE(out.str().find("Parameter missing: Gate01 Speed"), std::string::npos) << out.str();
   // A project folder that cannot be made: its place is taken by a file.
   std::ofstream(dir / "taken") << "x";
   EXPECT_EQ(Run({(dir / "ok.txt").string(), "--project", (dir / "taken" / "p").string()}), 2);
