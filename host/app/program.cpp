@@ -41,11 +41,13 @@ const char* const kUsage =
     "  play DIR        serves the production in DIR to the branching player in the browser\n"
     "       skelvane check-paths DIR [--strict]\n"
     "  check-paths DIR checks DIR/PathList.TXT and its movies\n"
+    "       skelvane publish DIR OUT [--force]\n"
+    "  publish DIR OUT writes the production in DIR as a static site into OUT, for any web server\n"
     "       skelvane --version | --help\n";
 
 // The options of every command that take a value: the word after them is no command.
 constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port",      "--project", "--world",       "--range-end",
-                                             "--max-frames", "--set",       "--movie",   "--until",       "--engine",
+                                             "--max-frames", "--set",       "--movie",   "--crf",         "--until",       "--engine",
                                              "--jobs",       "--partition", "--time",    "--sshloginfile"};
 
 // The options of every command that take none.
@@ -147,7 +149,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
                bool showProgress) {
   // Options without a command after them: what is missing is the command.
   if (args.empty() || IsKnownOption(args[0])) {
-    err << "skelvane: a command is needed: produce, run, play or check-paths\n" << kUsage;
+    err << "skelvane: a command is needed: produce, run, play, check-paths or publish\n" << kUsage;
     return kUsageError;
   }
   if (args[0] == "--help" || args[0] == "-h") {
@@ -172,7 +174,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (args[0].starts_with("-"))
     err << "skelvane: unknown option \"" << args[0] << "\" before a command\n" << kUsage;
   else
-    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play and check-paths\n"
+    err << "skelvane: unknown command \"" << args[0] << "\": the commands are produce, run, play, check-paths and publish\n"
         << kUsage;
   return kUsageError;
 }
