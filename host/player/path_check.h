@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/path_list.h"
+#include "host/jobs/path_list.h"
 
 namespace host {
 

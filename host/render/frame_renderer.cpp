@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/render/frame_pipeline.h"
+#include "host/render/shaded_raster.h"
 
 namespace host {
 namespace {
@@ -47,6 +48,12 @@ bool RenderRows(const FrameScene& frame, const RenderOptions& options, int top, 
   assert(image->width == options.width && image->height == options.height);
   ViewSetup view;
   if (!MakeFrameView(frame, options, &view, error)) return false;
+  if (!options.look.Plain()) {
+    // Its buffers stay with the thread from frame to frame.
+    thread_local ShadedRasterizer shaded;
+    shaded.Draw(frame, view, options.look, options.background, top, bottom, image);
+    return true;
+  }
   rasterizer->Begin(image, view, options.background, top, bottom);
   // Items made without their prepared mesh get one for these rows alone.
   std::vector<ClusteredMesh> prepared;

@@ -82,6 +82,7 @@ SceneRenderJob HostRenderer::Job() const {
   job.background = options_.background;
   job.threads = options_.threads;
   job.aviBitsPerPixel = options_.aviBitsPerPixel;
+  job.look = options_.look;
   job.movieQuality = options_.movieQuality;
   job.progress = options_.progress;
   return job;

@@ -162,7 +162,8 @@ bool SceneCapture::CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, b
   kept.object = meshObject;
   kept.version = meshObject ? meshObject->Version() : 0;
   kept.render = render_;
-  *item = {kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters};
+  *item = {kept.mesh,    node->GetObjectTM(t), node->GetWireColor(), node->GetName(),
+           kept.clusters, meshObject ? meshObject->Surface() : nullptr};
   return true;
 }
 

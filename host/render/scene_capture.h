@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/render/mesh_clusters.h"
+#include "host/render/mesh_surface.h"
 #include "host/sdk/camera.h"
 #include "host/sdk/node.h"
 
@@ -23,6 +24,8 @@ struct RenderItem {
   std::string name;  // the node's, for exports
   // The mesh prepared for drawing, shared like the mesh; made when the frame is drawn if missing.
   std::shared_ptr<const ClusteredMesh> clusters = nullptr;
+  // Normals and texture of an imported mesh; null for every other.
+  std::shared_ptr<const MeshSurface> surface = nullptr;
 };
 
 // The item with its mesh prepared for drawing.

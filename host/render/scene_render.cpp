@@ -31,6 +31,12 @@ bool CheckOptions(const SceneRenderJob& job, RenderOptions* options, std::string
   options->pixelAspect = settings.pixelAspect;
   options->background = job.background;
   options->threads = job.threads;
+  // A movie of 256 colours takes one sample a pixel unless asked: its palette would blur the steps anyway.
+  MovieType type = MovieType::Avi;
+  const bool paletted =
+      settings.saveFile && MovieTypeOfPath(settings.output.fileName, &type) &&
+      (type == MovieType::Flc || type == MovieType::Fli || (type == MovieType::Avi && job.aviBitsPerPixel == 8));
+  options->look = ResolveLook(job.look, paletted);
   return true;
 }
 
