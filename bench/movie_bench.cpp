@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/app/produce_command.h"
+#include "host/jobs/produce_command.h"
 #include "host/render/frame_renderer.h"
 #include "host/render/movie_file.h"
 

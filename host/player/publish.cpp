@@ -56,11 +56,15 @@ bool WriteSite(const fs::path& project, const fs::path& site, PublishResult* res
     *why = "cannot make " + (site / "project").string() + " (" + error.message() + ")";
     return false;
   }
+  // As `skelvane play` serves them: the page's files below player/, its index.html at the root too.
+  fs::create_directories(site / "player", error);
   for (size_t i = 0; i < kPlayerPage.count; ++i) {
     const PageFile& file = kPlayerPage.files[i];
-    if (!WriteFile(site / file.name, file.bytes, file.size, why)) return false;
+    if (!WriteFile(site / "player" / file.name, file.bytes, file.size, why)) return false;
     result->bytes += file.size;
   }
+  const PageFile* index = kPlayerPage.Find("index.html");
+  if (index && !WriteFile(site / "index.html", index->bytes, index->size, why)) return false;
   std::string list;
   if (!ReadEntireFile((project / "PathList.TXT").string(), &list)) {
     *why = "cannot read " + (project / "PathList.TXT").string();

@@ -69,11 +69,15 @@ class PublishTest : public ::testing::Test {
 
 TEST_F(PublishTest, TheSiteHoldsThePageThePathListAndWhatItNames) {
   ASSERT_EQ(Publish({project_.string(), site_.string()}), 0) << err_.str();
-  std::vector<std::string> expected = {".skelvane-site",          "movies.json",
-                                       "project/C18/001r002.C18", "project/Cam/001r002.Cam",
-                                       "project/Img/001r002.mp4", "project/Img/002r001.flc",
+  std::vector<std::string> expected = {".skelvane-site",
+                                       "index.html",
+                                       "movies.json",
+                                       "project/C18/001r002.C18",
+                                       "project/Cam/001r002.Cam",
+                                       "project/Img/001r002.mp4",
+                                       "project/Img/002r001.flc",
                                        "project/PathList.TXT"};
-  for (size_t i = 0; i < kPlayerPage.count; ++i) expected.push_back(kPlayerPage.files[i].name);
+  for (size_t i = 0; i < kPlayerPage.count; ++i) expected.push_back(std::string("player/") + kPlayerPage.files[i].name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Files(site_), expected);
   for (const char* name : {"PathList.TXT", "Img/001r002.mp4", "Img/002r001.flc", "Cam/001r002.Cam"})
