@@ -7,10 +7,11 @@
 namespace skelvane {
 
 PendingFile::PendingFile(std::string target) : target_(std::move(target)), temporary_(target_ + ".tmp") {
-  // Noted before it exists, so that no moment is left when an interruption would miss it.
-  if (HostInterface* host = GetCOREInterface()) note_ = host->NoteFileBeingWritten(temporary_.c_str(), target_.c_str());
   stream_ = std::fopen(temporary_.c_str(), "w");
   created_ = stream_ != nullptr;
+  // Only a file this made is noted: an interruption removes nothing that was there before.
+  HostInterface* host = GetCOREInterface();
+  if (created_ && host != nullptr) note_ = host->NoteFileBeingWritten(temporary_.c_str(), target_.c_str());
 }
 
 PendingFile::~PendingFile() {
