@@ -82,6 +82,8 @@ WebServer::WebServer() : impl_(std::make_unique<Impl>()) {
   httplib::Server& server = impl_->server;
   // Short keep-alive, so that a stop does not wait long for a browser's idle connection.
   server.set_keep_alive_timeout(1);
+  // Many small files (a camera track per movie) must not each wait for a delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   // Another program that takes the port must make the bind fail, not share it.
   server.set_socket_options([](int sock) {
     const int yes = 1;
