@@ -254,15 +254,26 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
 
 void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const Face& face) {
   const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side; the band's rows
-  // bound y.
+  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side. Triangles are
+  // clipped to the image, never to the band, so that a band's rows come out as the whole frame draws them;
+  // one wholly above or below the band is left at once.
+  const ClipPlane bandPlanes[] = {
+      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+  };
+  for (const ClipPlane& plane : bandPlanes) {
+    bool allOutside = true;
+    for (int i = 0; i < count && allOutside; ++i)
+      allOutside = plane.a * corners[i].x + plane.b * corners[i].y + plane.c * corners[i].z + plane.d < 0;
+    if (allOutside) return;
+  }
   const ClipPlane planes[] = {
       {0, 0, -1, -view_.nearClip},
       {0, 0, 1, view_.farClip},
       {view_.focalX, 0, -(halfW + kClipMargin), 0},
       {-view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+      {0, -view_.focalY, -kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
   };
   ClipVertex buffers[2][12];
   const ClipVertex* in = corners;
@@ -437,9 +448,11 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
           const float duy = (udy - u * wdy) * depthAt * tw, dvy = (vdy - v * wdy) * depthAt * th;
           SampleTexture(*face.texture, u, v, std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy), rgb);
         }
+        // Each channel rounded half up; values are never below 0.
+        const float scale = light * (1.0f / 255.0f);
         colour = 0;
         for (int k = 0; k < 3; ++k)
-          colour |= RoundShade(std::min(255.0f, face.base[k] * (rgb[k] / 255.0f) * light)) << (8 * k);
+          colour |= static_cast<unsigned>(std::min(255.0f, face.base[k] * rgb[k] * scale) + 0.5f) << (8 * k);
       }
       if (fogSpan > 0) {
         const float fog = std::clamp((1.0f / centreW - look_.fogStart) / fogSpan, 0.0f, 1.0f);
