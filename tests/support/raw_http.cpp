@@ -20,9 +20,9 @@ std::string AskRaw(const char* address, int port, const std::string& method, con
   std::string answer;
   if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
     const bool ownHost = headers.starts_with("Host:") || headers.find("\nHost:") != std::string::npos;
-    const std::string request = method + " " + target + " HTTP/1.1\r\n" + (ownHost ? "" : "Host: 127.0.0.1\r\n") +
-                                headers + "Content-Length: " + std::to_string(body.size()) +
-                                "\r\nConnection: close\r\n\r\n" + body;
+    const std::string request =
+        method + " " + target + " HTTP/1.1\r\n" + (ownHost ? "" : "Host: 127.0.0.1:" + std::to_string(port) + "\r\n") +
+        headers + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     if (send(s, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
       char buffer[4096];
       ssize_t got;

@@ -7,7 +7,8 @@
 namespace testing_support {
 
 // Sends one request (headers: one "Name: value\r\n" after another, beside Content-Length, Connection and
-// a Host of 127.0.0.1 unless they hold one) and returns the whole answer, or "" when no connection could be made.
+// a Host of 127.0.0.1 with the port unless they hold one) and returns the whole answer, or "" when no connection could
+// be made.
 std::string AskRaw(const char* address, int port, const std::string& method, const std::string& target,
                    const std::string& headers = "", const std::string& body = "");
 // The same, trying again for a while until the server listens.
