@@ -172,10 +172,11 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
   views->nearClip = std::isfinite(nearest) ? std::max<float>(exportedNear, static_cast<float>(0.9 * nearest))
                                            : exportedNear;
   views->farClip = far;
+  const std::shared_ptr<const RenderWorld> world = MakeRenderWorld(std::move(items));
   for (FrameScene& frame : views->frames) {
     frame.nearClip = views->nearClip;
     frame.farClip = views->farClip;
-    frame.items = items;
+    frame.world = world;
   }
   return true;
 }
@@ -202,7 +203,7 @@ class MesaRenderer {
     exact_ = Program(kLitVertex, kLitFragment);
     unlit_ = Program(kUnlitVertex, kUnlitFragment);
     if (!lit_ || !exact_ || !unlit_) return;
-    for (const RenderItem& item : views.frames[0].items) {
+    for (const RenderItem& item : views.frames[0].world->items) {
       const Mesh& mesh = *item.mesh;
       std::vector<GLuint> indices;
       std::vector<GLfloat> normals;

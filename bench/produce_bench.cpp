@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/app/produce_command.h"
+#include "host/jobs/produce_command.h"
 
 namespace {
 

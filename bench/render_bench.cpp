@@ -234,12 +234,13 @@ BenchScene Network() {
 std::vector<FrameScene> Frames(const BenchScene& scene) {
   std::vector<RenderItem> items;
   for (const Part& part : scene.parts) items.push_back(MakeRenderItem(part.mesh, part.placed, part.colour, part.name));
+  const std::shared_ptr<const RenderWorld> world = MakeRenderWorld(std::move(items));
   std::vector<FrameScene> frames;
   for (const Matrix3& camera : scene.cameras) {
     FrameScene frame;
     frame.cameraTM = camera;
     frame.fov = kFov;
-    frame.items = items;
+    frame.world = world;
     frames.push_back(frame);
   }
   return frames;

@@ -1,13 +1,15 @@
 // Loading a scene text file of a large network into an empty scene: a thousand Gates, the rest of the
 // Gates-and-Passes count in Passes, and as many Rails, each with a Pass, then the scene check. Run at the
 // base size and at twice it; the time per record (and the fitted complexity) shows that the load grows
-// linearly, so that every name the records look up is found without a walk over the scene.
+// linearly, so that every name the records look up is found without a walk over the scene. The same for
+// Pass records that replace boxes of their names.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "host/core/box_object.h"
 #include "host/core/host_interface.h"
 #include "host/ui/module_registry.h"
 #include "host/ui/operator.h"
@@ -82,6 +84,44 @@ void LoadNetworkText(benchmark::State& state) {
       static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Pass records over as many boxes of their names: each box gives way to its Pass, found by its name.
+void LoadPassesOverBoxes(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  static const ModuleHandle module = host::RegisterModule("/plugins/skelvane.dlu", PluginResources());
+  std::string text = "GATE Gate00 0 0 0 0 0 0 100 1 1 0 10 255 255 0\n";
+  for (int i = 0; i < records; ++i)
+    text += "PASS Pass" + std::to_string(i) + " " + std::to_string(i) + " 10 0 0 0 0 100 1 1 0 10 255 255 0\n";
+  text += "END\n";
+  std::unique_ptr<host::Host> h;
+  for (auto _ : state) {
+    state.PauseTiming();
+    host::InstallHost(nullptr);
+    h = std::make_unique<host::Host>();
+    host::InstallHost(h.get());
+    moduleInstance = module;
+    for (int i = 0; i < kClassCount; ++i) h->Classes().Register(ClassDescAt(i));
+    for (int i = 0; i < records; ++i)
+      h->CreateObjectNode(new host::BoxObject(10.0f))->SetName(("Pass" + std::to_string(i)).c_str());
+    host::ScriptedOperator op;
+    host::ScopedOperator scoped(op);
+    state.ResumeTiming();
+    LoadSceneTextFrom("passes.txt", text);
+    state.PauseTiming();
+    if (h->GetScene().NodeCount() != records + 1) state.SkipWithError("the boxes did not give way to the Passes");
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(records);
+  state.counters["records"] = records;
+  state.counters["per_record"] = benchmark::Counter(
+      static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(LoadPassesOverBoxes)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(LoadNetworkText)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "fuzz/program_host.h"
-#include "host/app/script_runner.h"
-#include "host/app/script_words.h"
-#include "host/app/standard_language.h"
+#include "host/script/script_runner.h"
+#include "host/script/script_words.h"
+#include "host/script/standard_language.h"
 #include "host/ui/operator.h"
 #include "host/ui/scripted_operator.h"
 

@@ -32,10 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!mkdtemp(pattern)) std::abort();
     return std::filesystem::path(pattern);
   }();
-  const std::string path =
-      (folder / (std::string("model") + kExtensions[data[0] % std::size(kExtensions)])).string();
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1),
-                                                                 static_cast<std::streamsize>(size - 1));
+  const std::string path = (folder / (std::string("model") + kExtensions[data[0] % std::size(kExtensions)])).string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
 
   host::ModelImportLimits limits;
   // A file of the corpus's size reads in milliseconds: what takes longer is looping, and costs the run.
@@ -48,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!host::ReadModelFile(path, host::ModelUpAxis::Auto, &meshes, &error, limits)) {
     if (!meshes.empty()) std::abort();
-    if (!StartsWith(error, "The model could not be read: ") && !StartsWith(error, "The model file holds no triangles: "))
+    if (!StartsWith(error, "The model could not be read: ") &&
+        !StartsWith(error, "The model file holds no triangles: "))
       std::abort();
     return 0;
   }
@@ -62,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Face& f : imported.mesh.faces)
       for (uint32_t v : f.v)
         if (v >= imported.mesh.verts.size()) std::abort();
+    const size_t verts = imported.mesh.verts.size();
+    if (!imported.normals.empty() && imported.normals.size() != verts) std::abort();
+    if (imported.texture &&
+        (imported.uv.size() != 2 * verts ||
+         imported.texture->texels.size() != static_cast<size_t>(imported.texture->width) * imported.texture->height))
+      std::abort();
   }
   if (triangles > limits.triangles) std::abort();
   return 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/player/path_check.h"
-#include "host/app/path_list.h"
+#include "host/jobs/path_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "host/app/plugin_module.h"
-#include "host/app/program.h"
+#include "host/hosting/plugin_module.h"
+#include "host/hosting/program_host.h"
 #include "host/core/host_interface.h"
 #include "host/render/host_renderer.h"
 #include "host/ui/command_panel.h"

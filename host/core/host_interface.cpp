@@ -4,6 +4,7 @@
 
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
+#include "host/core/files_being_written.h"
 #include "host/core/wrapper_object.h"
 
 namespace host {
@@ -74,6 +75,18 @@ void Host::RedrawViews(TimeValue t) {
     if (Object* object = node->GetObjectRef()) object->Display(t, node);
   }
 }
+
+bool Host::CountMovieFrames(const char* path, int64_t* frames) {
+  return path && frames && movieFrameCounter_ && movieFrameCounter_(path, frames);
+}
+
+int Host::NoteFileBeingWritten(const char* temporary, const char* target) {
+  return host::NoteFileBeingWritten(temporary, target);
+}
+
+void Host::NoteFileBeingRenamed(int note) { host::NoteFileBeingRenamed(note); }
+
+void Host::ForgetFileBeingWritten(int note) { host::ForgetFileBeingWritten(note); }
 
 void Host::ExecuteCommand(int id) {
   if (commands_.Run(id)) return;

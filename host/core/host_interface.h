@@ -2,6 +2,7 @@
 // status line, numbered commands and render settings. Tests make one fresh, install it, and drop it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ class Host final : public HostInterface {
   // Counted, so that tests see the two calls pair up.
   void BeginRenderBatch() override { ++renderBatchesBegun_; }
   void EndRenderBatch() override { ++renderBatchesEnded_; }
+  // Through the counter its renderer gave it; false without one.
+  bool CountMovieFrames(const char* path, int64_t* frames) override;
+  // The notes of the program's interrupt handling (files_being_written.h).
+  int NoteFileBeingWritten(const char* temporary, const char* target) override;
+  void NoteFileBeingRenamed(int note) override;
+  void ForgetFileBeingWritten(int note) override;
 
   // Host side.
   Scene& GetScene() { return scene_; }
@@ -80,6 +87,9 @@ class Host final : public HostInterface {
   // Adds of a node that was already selected: callers are to add only nodes not selected yet.
   int RepeatedSelectCount() const { return repeatedSelects_; }
   void SetMainWindow(WindowHandle window) { mainWindow_ = window; }
+  // Who counts the frames of movies that CountMovieFrames is asked about; empty: nobody.
+  using MovieFrameCounter = std::function<bool(const std::string& path, int64_t* frames)>;
+  void SetMovieFrameCounter(MovieFrameCounter counter) { movieFrameCounter_ = std::move(counter); }
 
   int FrameRate() const { return scene_.Time().frameRate; }
   bool SetFrameRate(int framesPerSecond) { return scene_.Time().SetFrameRate(framesPerSecond); }
@@ -114,6 +124,7 @@ class Host final : public HostInterface {
   int renderBatchesEnded_ = 0;
   int repeatedSelects_ = 0;
   std::vector<SceneClearListener*> clearListeners_;
+  MovieFrameCounter movieFrameCounter_;
 
   void TellClearListeners();
 };

@@ -1,5 +1,7 @@
 #include "host/core/node.h"
 
+#include <cstring>
+
 #include "host/core/scene.h"
 #include "host/core/wrapper_object.h"
 
@@ -18,6 +20,7 @@ SceneNode* Node::GetChildNode(int index) const {
 
 void Node::SetObjectRef(Object* object) {
   if (object == object_) return;
+  NoteSceneEdit();
   scene_->Reclaim(object);
   if (object_) {
     // The old object may now sit beneath the new one (a new wrapping layer); otherwise the scene keeps
@@ -38,7 +41,23 @@ void Node::SetObjectRef(Object* object) {
   object_ = object;
 }
 
-void Node::SetNodeTM(TimeValue t, const Matrix3& tm) { track_.Set(t, tm, scene_->Time().animateMode); }
+void Node::SetNodeTM(TimeValue t, const Matrix3& tm) {
+  const bool animate = scene_->Time().animateMode;
+  // Objects that keep their node in place set it at every update: that is no edit.
+  if (!animate && track_.Keys().empty() && std::memcmp(&track_.Constant(), &tm, sizeof tm) == 0) return;
+  NoteSceneEdit();
+  track_.Set(t, tm, animate);
+}
+
+void Node::SetWireColor(WireColor colour) {
+  if (colour != colour_) NoteSceneEdit();
+  colour_ = colour;
+}
+
+TransformTrack& Node::Track() {
+  NoteSceneEdit();
+  return track_;
+}
 
 TimeValue Node::GetKeyTime(int index) const {
   if (index < 0 || index >= NumKeys()) return 0;

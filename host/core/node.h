@@ -34,7 +34,7 @@ class Node final : public SceneNode {
   TimeValue GetKeyTime(int index) const override;
 
   WireColor GetWireColor() const override { return colour_; }
-  void SetWireColor(WireColor colour) override { colour_ = colour; }
+  void SetWireColor(WireColor colour) override;
   bool Selected() const override { return selected_; }
 
   // Host side.
@@ -43,7 +43,7 @@ class Node final : public SceneNode {
   const std::vector<Node*>& Children() const { return children_; }
   // False once deleted: the node is then out of the tree, the name index and the selection.
   bool IsInScene() const { return inScene_; }
-  TransformTrack& Track() { return track_; }
+  TransformTrack& Track();  // counted as an edit
   const TransformTrack& Track() const { return track_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "host/core/param_block.h"
 
+#include "host/core/scene.h"
 #include "host/sdk/object.h"
 
 namespace host {
@@ -19,6 +20,7 @@ bool ParamBlock::Holds(int index, ParamType type) const {
 }
 
 void ParamBlock::TellOwner() {
+  NoteSceneEdit();
   // Sent on every write, changed or not: owners rely on it to recompute.
   if (owner_) owner_->NotifyRefChanged(RefMessage::Changed);
 }

@@ -1,6 +1,7 @@
 #include "host/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cctype>
 #include <cstdio>
@@ -22,7 +23,12 @@ int IndexOfChild(const Node* parent, const Node* child) {
 
 void Unlink(std::vector<Node*>& kids, Node* child) { kids.erase(std::find(kids.begin(), kids.end(), child)); }
 
+std::atomic<uint64_t> theSceneEdits{1};
+
 }  // namespace
+
+uint64_t SceneEdits() { return theSceneEdits.load(std::memory_order_acquire); }
+void NoteSceneEdit() { theSceneEdits.fetch_add(1, std::memory_order_acq_rel); }
 
 Scene::Scene() : root_(new Node(this, true)) {}
 
@@ -50,6 +56,7 @@ Node* Scene::CreateNode(Object* object, Node* parent) {
   parent->children_.push_back(node);
   IndexAdd(node);
   ++nodeCount_;
+  NoteSceneEdit();
   return node;
 }
 
@@ -73,6 +80,7 @@ bool Scene::DeleteNode(SceneNode* handle) {
   node->parent_ = nullptr;
   node->inScene_ = false;
   --nodeCount_;
+  NoteSceneEdit();
   return true;
 }
 
@@ -84,6 +92,7 @@ bool Scene::Attach(Node* child, Node* parent) {
   Unlink(child->parent_->children_, child);
   child->parent_ = parent;
   parent->children_.push_back(child);
+  NoteSceneEdit();
   return true;
 }
 
@@ -115,6 +124,7 @@ void Scene::NameFreed(const std::string& name) {
 }
 
 void Scene::Rename(Node* node, std::string name) {
+  if (name != node->name_) NoteSceneEdit();
   if (node->isRoot_ || !node->inScene_) {
     node->name_ = std::move(name);
     return;
@@ -193,6 +203,7 @@ void Scene::Reclaim(Object* object) {
 }
 
 void Scene::Clear() {
+  NoteSceneEdit();
   // Objects may call back into the host while they are destroyed: let them find an empty scene.
   std::vector<std::unique_ptr<Node>> nodes;
   std::vector<Object*> orphans;

@@ -2,6 +2,7 @@
 // One structure of the UI thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 #include "host/core/undo_stack.h"
 
 namespace host {
+
+// A count of the edits of every scene of the process that can change what a render shows: nodes made,
+// deleted, moved in the tree, renamed, given another object, transform or colour, parameters written and
+// mesh objects handed out for writing. It only grows, so that an unchanged count means that none of them
+// has happened since.
+uint64_t SceneEdits();
+void NoteSceneEdit();
 
 class Scene {
  public:

@@ -1,6 +1,7 @@
 #include "host/player/path_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "host/player/movie_decoder.h"
+#include "host/render/coded_movie_reader.h"
 
 namespace host {
 namespace {
@@ -45,6 +47,24 @@ std::set<std::string> NextMovies(const PathMovie& m) {
   return next;
 }
 
+// FLIC and AVI movies decoded as the page decodes them; MP4 and WebM, which the browser decodes, read
+// through the media libraries.
+bool CountFrames(const std::string& path, int64_t* frames, std::string* why) {
+  MovieType type;
+  if (MovieTypeOfPath(path, &type) && IsCodedMovie(type)) {
+    CodedMovieFacts facts;
+    std::string error;
+    const bool read = ReadCodedMovieFile(path, &facts, &error);
+    *frames = facts.frames;
+    *why = error;
+    return read;
+  }
+  DecodedMovie movie;
+  if (!DecodeMovieFile(path, false, &movie, why)) return false;
+  *frames = movie.frames;
+  return true;
+}
+
 bool EndsRoute(const PathMovie& m) {
   if (!m.hasBranches) return false;
   if (m.left == "Exit" || m.forward == "Exit" || m.right == "Exit") return true;
@@ -60,21 +80,38 @@ int PathCheck::Faults() const {
 
 int PathCheck::Notes() const { return static_cast<int>(findings.size()) - Faults(); }
 
-std::vector<std::string> MovieFileCandidates(const PathMovie& movie) {
-  std::vector<std::string> names;
-  for (const std::string& id : {movie.id, movie.key})
-    for (const char* ext : {".flc", ".fli", ".avi"}) {
-      const std::string name = "Img/" + id + ext;
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
-  return names;
+MovieFiles ListMovieFiles(const std::string& projectFolder) {
+  MovieFiles files;
+  std::error_code error;
+  for (fs::directory_iterator it(fs::path(projectFolder) / "Img", error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = "Img/" + it->path().filename().string();
+    const size_t dot = name.rfind('.');
+    std::error_code kind;
+    if (dot == std::string::npos || !it->is_regular_file(kind)) continue;
+    std::string typed = name;
+    std::transform(typed.begin() + static_cast<std::ptrdiff_t>(dot), typed.end(),
+                   typed.begin() + static_cast<std::ptrdiff_t>(dot),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string type = typed.substr(dot);
+    if (type != ".flc" && type != ".fli" && type != ".avi" && type != ".mp4" && type != ".webm") continue;
+    files.names.push_back(name);
+    // Of two names that differ only in the case of their type, the first in byte order is kept.
+    const auto [at, added] = files.byLowerType.insert({typed, name});
+    if (!added && name < at->second) at->second = name;
+  }
+  std::sort(files.names.begin(), files.names.end());
+  return files;
 }
 
-std::string FindMovieFile(const std::string& projectFolder, const PathMovie& movie) {
-  for (const std::string& name : MovieFileCandidates(movie)) {
-    std::error_code error;
-    if (fs::is_regular_file(fs::path(projectFolder) / name, error)) return name;
-  }
+std::string FindMovieFile(const MovieFiles& files, const PathMovie& movie) {
+  for (const std::string& id : {movie.id, movie.key})
+    for (const char* type : {".flc", ".fli", ".avi", ".mp4", ".webm"}) {
+      const auto at = files.byLowerType.find("Img/" + id + type);
+      if (at == files.byLowerType.end()) continue;
+      // The name as the renderer writes it by default, when it is there, before another case of it.
+      return std::binary_search(files.names.begin(), files.names.end(), at->first) ? at->first : at->second;
+    }
   return "";
 }
 
@@ -137,20 +174,22 @@ PathCheck CheckProject(const std::string& projectFolder) {
   check.readable = true;
   check.reading = ReadPathList(text.str());
   check.findings = CheckPathGraph(check.reading);
+  const MovieFiles files = ListMovieFiles(projectFolder);
   for (const PathMovie& m : check.reading.movies) {
     if (m.frames <= 0) continue;
-    const std::string name = FindMovieFile(projectFolder, m);
+    const std::string name = FindMovieFile(files, m);
     if (name.empty()) {
-      Fault(&check.findings, m.line, "no movie file for " + m.id + " (Img/" + m.id + ".flc, .fli or .avi)");
+      Fault(&check.findings, m.line,
+            "no movie file for " + m.id + " (Img/" + m.id + ".flc, .fli, .avi, .mp4 or .webm)");
       continue;
     }
-    DecodedMovie movie;
+    int64_t frames = 0;
     std::string why;
-    if (!DecodeMovieFile((fs::path(projectFolder) / name).string(), false, &movie, &why)) {
+    if (!CountFrames((fs::path(projectFolder) / name).string(), &frames, &why)) {
       Fault(&check.findings, m.line, name + " cannot be decoded: " + why);
-    } else if (movie.frames != int64_t{m.frames} + 1) {
+    } else if (frames != int64_t{m.frames} + 1) {
       Fault(&check.findings, m.line,
-            name + " holds " + std::to_string(movie.frames) + " frames; the frame count " + std::to_string(m.frames) +
+            name + " holds " + std::to_string(frames) + " frames; the frame count " + std::to_string(m.frames) +
                 " makes " + std::to_string(int64_t{m.frames} + 1));
     }
   }

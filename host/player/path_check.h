@@ -2,10 +2,11 @@
 // stop a route (faults) or what a network may well have but an author should know of (notes).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
-#include "host/app/path_list.h"
+#include "host/jobs/path_list.h"
 
 namespace host {
 
@@ -25,10 +26,16 @@ struct PathCheck {
   int Notes() const;
 };
 
-// The movie file a line plays, relative to the project folder ("Img/005r007.flc"): the first of .flc, .fli
-// and .avi that exists, under the identifier as written and then as links name it; empty when none exists.
-std::vector<std::string> MovieFileCandidates(const PathMovie& movie);
-std::string FindMovieFile(const std::string& projectFolder, const PathMovie& movie);
+// The movie files of a project's Img folder, relative to the project folder ("Img/005r007.FLC") and sorted:
+// every file whose type is .flc, .fli, .avi, .mp4 or .webm in any case.
+struct MovieFiles {
+  std::vector<std::string> names;
+  std::map<std::string, std::string> byLowerType;  // a name with its type in lower case -> the name
+};
+MovieFiles ListMovieFiles(const std::string& projectFolder);
+// The movie file a line plays: the first of .flc, .fli, .avi, .mp4 and .webm (in that case, else in any case) under the
+// identifier as written and then as links name it; empty when none is there.
+std::string FindMovieFile(const MovieFiles& files, const PathMovie& movie);
 
 // Checks the reading alone (the graph) or with the movie files of the project folder.
 std::vector<PathFinding> CheckPathGraph(const PathListReading& reading);

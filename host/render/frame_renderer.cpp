@@ -7,17 +7,15 @@
 #include <thread>
 
 #include "host/render/frame_pipeline.h"
+#include "host/render/shaded_raster.h"
 
 namespace host {
 namespace {
 
 Box3 WorldBox(const FrameScene& frame) {
-  Box3 world;
-  for (const RenderItem& item : frame.items) {
-    const Box3 local = item.clusters ? item.clusters->bounds : item.mesh->getBoundingBox();
-    if (local.IsEmpty()) continue;
-    for (int i = 0; i < 8; ++i) world += item.objectTM.PointTransform(local[i]);
-  }
+  if (!frame.world) return Box3();
+  Box3 world = frame.world->fixedBox;
+  for (const RenderItem& item : frame.changed) Include(&world, WorldBoxOf(item));
   return world;
 }
 
@@ -50,17 +48,25 @@ bool RenderRows(const FrameScene& frame, const RenderOptions& options, int top, 
   assert(image->width == options.width && image->height == options.height);
   ViewSetup view;
   if (!MakeFrameView(frame, options, &view, error)) return false;
-  rasterizer->Begin(image, view, options.background, top, bottom);
-  // Items captured without their prepared mesh get one for these rows alone.
-  std::vector<ClusteredMesh> prepared;
-  prepared.reserve(frame.items.size());
-  std::vector<MeshDraw> draws;
-  draws.reserve(frame.items.size());
-  for (const RenderItem& item : frame.items) {
-    const ClusteredMesh* mesh = item.clusters.get();
-    if (!mesh) mesh = &prepared.emplace_back(ClusterMesh(*item.mesh));
-    draws.push_back({mesh, item.objectTM, item.colour});
+  if (!options.look.Plain()) {
+    // Its buffers stay with the thread from frame to frame.
+    thread_local ShadedRasterizer shaded;
+    shaded.Draw(frame, view, options.look, options.background, top, bottom, image);
+    return true;
   }
+  rasterizer->Begin(image, view, options.background, top, bottom);
+  // Items made without their prepared mesh get one for these rows alone.
+  std::vector<ClusteredMesh> prepared;
+  std::vector<MeshDraw> draws;
+  if (frame.world) draws.reserve(frame.world->items.size());
+  ForEachItem(frame, [&](const RenderItem& item) {
+    const ClusteredMesh* mesh = item.clusters.get();
+    if (!mesh) {
+      if (prepared.capacity() == 0) prepared.reserve(frame.world->items.size());
+      mesh = &prepared.emplace_back(ClusterMesh(*item.mesh));
+    }
+    draws.push_back({mesh, item.objectTM, item.colour});
+  });
   rasterizer->DrawMeshes(draws.data(), draws.size());
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/render/rasterizer.h"
+#include "host/render/render_look.h"
 #include "host/render/run_length_frame.h"
 #include "host/render/scene_capture.h"
 
@@ -16,6 +17,7 @@ struct RenderOptions {
   float pixelAspect = 1.0f;
   PixelColor background = 0;
   int threads = 0;  // 0: every core
+  ResolvedLook look;
 };
 
 // The view of a frame: the camera's own clip planes when it clips manually, else planes around the

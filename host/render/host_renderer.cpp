@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/render/coded_movie_reader.h"
 #include "host/render/mesh_object.h"
 #include "host/render/scene_capture.h"
 #include "host/render/scene_render.h"
@@ -37,6 +38,13 @@ HostRenderer::HostRenderer(Host& host) : host_(host) {
   host_.Classes().Register(GetMeshObjectClassDesc());
   host_.Commands().SetHandler(kCommandViewThroughCamera, [this](int) { ViewThroughCamera(); });
   host_.Commands().SetHandler(kCommandRenderScene, [this](int) { RunRenderDialog(options_.waitForOtherThreads); });
+  host_.SetMovieFrameCounter([](const std::string& path, int64_t* frames) {
+    CodedMovieFacts facts;
+    std::string error;
+    if (!ReadCodedMovieFile(path, &facts, &error)) return false;
+    *frames = facts.frames;
+    return true;
+  });
   Renderers().push_back({&host_, this});
 }
 
@@ -45,6 +53,7 @@ HostRenderer::~HostRenderer() {
   all.erase(std::remove(all.begin(), all.end(), std::make_pair(static_cast<const Host*>(&host_), this)), all.end());
   host_.Commands().SetHandler(kCommandViewThroughCamera, {});
   host_.Commands().SetHandler(kCommandRenderScene, {});
+  host_.SetMovieFrameCounter({});
 }
 
 bool HostRenderer::ViewThroughCamera() {
@@ -73,6 +82,8 @@ SceneRenderJob HostRenderer::Job() const {
   job.background = options_.background;
   job.threads = options_.threads;
   job.aviBitsPerPixel = options_.aviBitsPerPixel;
+  job.look = options_.look;
+  job.movieQuality = options_.movieQuality;
   job.progress = options_.progress;
   return job;
 }

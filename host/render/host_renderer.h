@@ -23,6 +23,8 @@ struct RendererOptions {
   PixelColor background = 0;
   int threads = 0;           // 0: every core
   int aviBitsPerPixel = 24;  // 8 or 24
+  RenderLook look;
+  int movieQuality = -1;     // MP4 and WebM: the constant rate factor; below 0 the codec's default
   // How long the dialog opened by command 49 waits for another thread to press Render before the Operator
   // acts (the plug-in's own worker presses it at once).
   std::chrono::milliseconds waitForOtherThreads{2000};
@@ -32,8 +34,9 @@ struct RendererOptions {
 
 class HostRenderer {
  public:
-  // Gives the host's commands 49 and 109 to this renderer and registers the triangle-mesh class (so that
-  // scenes with imported models load); the commands are given back when the renderer goes.
+  // Gives the host's commands 49 and 109 to this renderer, registers the triangle-mesh class (so that
+  // scenes with imported models load) and counts the frames of MP4 and WebM movies for the host; the
+  // commands and the counting are given back when the renderer goes.
   explicit HostRenderer(Host& host);
   ~HostRenderer();
   HostRenderer(const HostRenderer&) = delete;

@@ -1,6 +1,6 @@
 // The form in which the importer's child process hands its meshes back. The parent trusts none of it: a
-// reply is read only when every count fits the bytes that follow and the import's caps, and every face
-// names vertices of its own mesh.
+// reply is read only when every count fits the bytes that follow and the import's caps (textures'
+// sizes and texels included), every face names vertices of its own mesh and every mesh a texture sent.
 #pragma once
 
 #include <cstddef>

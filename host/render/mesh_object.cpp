@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
+#include "host/core/scene.h"
 #include "host/render/little_endian.h"
 
 namespace host {
@@ -69,6 +71,7 @@ class MeshObjectClassDesc final : public ClassDesc {
 }  // namespace
 
 uint64_t MeshObject::NewVersion() {
+  NoteSceneEdit();
   static std::atomic<uint64_t> last{0};
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
@@ -93,21 +96,60 @@ bool MeshObject::Save(ChunkWriter& writer) {
     AppendU8(&bytes, (f.edgeVis[0] ? 1 : 0) | (f.edgeVis[1] ? 2 : 0) | (f.edgeVis[2] ? 4 : 0));
   }
   writer.BeginChunk(kMeshFacesChunk);
-  const bool facesOk = WriteAll(writer, bytes);
+  bool ok = WriteAll(writer, bytes) && vertsOk;
   writer.EndChunk();
-  return vertsOk && facesOk;
+  if (!surface_) return ok;
+
+  auto chunk = [&](uint16_t id, const Bytes& content) {
+    writer.BeginChunk(id);
+    ok = WriteAll(writer, content) && ok;
+    writer.EndChunk();
+  };
+  if (!surface_->normals.empty()) {
+    bytes.clear();
+    AppendU32(&bytes, static_cast<uint32_t>(surface_->normals.size()));
+    for (const Point3& n : surface_->normals) {
+      AppendFloat(&bytes, n.x);
+      AppendFloat(&bytes, n.y);
+      AppendFloat(&bytes, n.z);
+    }
+    chunk(kMeshNormalsChunk, bytes);
+  }
+  if (surface_->texture && !surface_->texture->levels.empty()) {
+    bytes.clear();
+    AppendU32(&bytes, static_cast<uint32_t>(surface_->uv.size() / 2));
+    for (float t : surface_->uv) AppendFloat(&bytes, t);
+    chunk(kMeshUvChunk, bytes);
+    const TextureImage& image = surface_->texture->levels[0];
+    bytes.clear();
+    AppendU32(&bytes, static_cast<uint32_t>(image.width));
+    AppendU32(&bytes, static_cast<uint32_t>(image.texels.size()));
+    for (uint32_t texel : image.texels) AppendU32(&bytes, texel);
+    chunk(kMeshTextureChunk, bytes);
+  }
+  return ok;
 }
 
 IOResult MeshObject::Load(ChunkReader& reader) {
   version_ = NewVersion();  // every way out changes the mesh
+  surface_ = nullptr;
   Mesh mesh;
-  bool sawVerts = false, sawFaces = false;
+  MeshSurface surface;
+  TextureImage image;
+  bool sawVerts = false, sawFaces = false, sawNormals = false, sawUv = false, sawTexture = false;
   IOResult result;
   while ((result = reader.OpenChunk()) == IOResult::Ok) {
     const uint16_t id = reader.CurChunkID();
     Bytes records;
     uint32_t count = 0;
     bool ok = true;
+    auto points = [&](uint32_t floats, auto take) {
+      ok = ReadRecords(reader, 4 * floats, &records, &count);
+      for (uint32_t i = 0; ok && i < count; ++i) {
+        const uint8_t* p = records.data() + static_cast<size_t>(i) * 4 * floats;
+        ok = take(p);
+      }
+    };
     if (id == kMeshVerticesChunk && !sawVerts) {
       ok = ReadRecords(reader, kVertexBytes, &records, &count);
       for (uint32_t i = 0; ok && i < count; ++i) {
@@ -127,6 +169,34 @@ IOResult MeshObject::Load(ChunkReader& reader) {
         mesh.faces.push_back(f);
       }
       sawFaces = true;
+    } else if (id == kMeshNormalsChunk && !sawNormals) {
+      points(3, [&](const uint8_t* p) {
+        const Point3 n(FloatAt(p), FloatAt(p + 4), FloatAt(p + 8));
+        surface.normals.push_back(n);
+        return std::fabs(n.x * n.x + n.y * n.y + n.z * n.z - 1.0f) < 1e-3f;
+      });
+      sawNormals = true;
+    } else if (id == kMeshUvChunk && !sawUv) {
+      points(2, [&](const uint8_t* p) {
+        surface.uv.push_back(FloatAt(p));
+        surface.uv.push_back(FloatAt(p + 4));
+        return std::isfinite(surface.uv.end()[-2]) && std::isfinite(surface.uv.back());
+      });
+      sawUv = true;
+    } else if (id == kMeshTextureChunk && !sawTexture) {
+      uint8_t head[4];
+      uint32_t read = 0;
+      ok = reader.Read(head, 4, &read) == IOResult::Ok && read == 4;
+      const uint32_t width = ok ? GetU32(head) : 0;
+      ok = ok && width >= 1 && width <= kMostTextureSide && ReadRecords(reader, 4, &records, &count) &&
+           count % width == 0 && count / width >= 1 && count / width <= kMostTextureSide && count <= kMostTextureTexels;
+      if (ok) {
+        image.width = static_cast<int>(width);
+        image.height = static_cast<int>(count / width);
+        image.texels.resize(count);
+        for (uint32_t i = 0; i < count; ++i) image.texels[i] = GetU32(records.data() + 4 * static_cast<size_t>(i));
+      }
+      sawTexture = true;
     } else {
       ok = false;  // unknown or repeated chunk
     }
@@ -146,7 +216,15 @@ IOResult MeshObject::Load(ChunkReader& reader) {
         mesh_.FreeAll();
         return IOResult::Error;
       }
+  // Normals are per vertex; coordinates and their texture come together, per vertex.
+  if ((sawNormals && surface.normals.size() != mesh.verts.size()) || sawUv != sawTexture ||
+      (sawUv && surface.uv.size() != 2 * mesh.verts.size())) {
+    mesh_.FreeAll();
+    return IOResult::Error;
+  }
   mesh_ = std::move(mesh);
+  if (sawTexture) surface.texture = std::make_shared<const MipmappedTexture>(MakeMipmaps(std::move(image)));
+  if (sawNormals || sawTexture) surface_ = std::make_shared<const MeshSurface>(std::move(surface));
   return IOResult::Ok;
 }
 

@@ -1,7 +1,10 @@
-// The triangle-mesh object behind TriObject: holds a mesh of its own (an imported world model) and
-// stores it in the scene file.
+// The triangle-mesh object behind TriObject: holds a mesh of its own (an imported world model) with its
+// surface (normals, texture) and stores both in the scene file.
 #pragma once
 
+#include <memory>
+
+#include "host/render/mesh_surface.h"
 #include "host/sdk/tri_object.h"
 
 namespace host {
@@ -9,7 +12,8 @@ namespace host {
 class MeshObject final : public TriObject {
  public:
   MeshObject() = default;
-  explicit MeshObject(Mesh mesh) : mesh_(std::move(mesh)) {}
+  explicit MeshObject(Mesh mesh, std::shared_ptr<const MeshSurface> surface = nullptr)
+      : mesh_(std::move(mesh)), surface_(std::move(surface)) {}
   // A copy would share the version; Clone makes one with its own.
   MeshObject(const MeshObject&) = delete;
   MeshObject& operator=(const MeshObject&) = delete;
@@ -29,24 +33,33 @@ class MeshObject final : public TriObject {
   }
   const Mesh& GetMesh() const override { return mesh_; }
   const Mesh* GetRenderMesh(TimeValue, SceneNode*) override { return &mesh_; }
+  // Null when the mesh has neither normals nor a texture.
+  const std::shared_ptr<const MeshSurface>& Surface() const { return surface_; }
 
   // Chunk 0x4D01: vertex count, then x, y, z per vertex; chunk 0x4D02: face count, then per face three
-  // vertex indices, the smoothing group and the edge visibility bits. Little-endian.
+  // vertex indices, the smoothing group and the edge visibility bits; with a surface, chunk 0x4D03: count,
+  // then x, y, z per vertex normal; 0x4D04: count, then u, v per vertex; 0x4D05: the texture's width,
+  // its texel count, then the texels (red, green, blue, alpha bytes), rows from the top. Little-endian.
   bool Save(ChunkWriter& writer) override;
   // Refuses (Error, mesh left empty) truncated chunks, extra bytes, counts that disagree with the chunk's
-  // size and faces that name vertices the mesh does not have.
+  // size or the vertices', faces that name vertices the mesh does not have, normals not of unit length,
+  // coordinates that are not numbers and textures beyond the caps of decoded images.
   IOResult Load(ChunkReader& reader) override;
-  Object* Clone() const override { return new MeshObject(mesh_); }
+  Object* Clone() const override { return new MeshObject(mesh_, surface_); }
 
  private:
   static uint64_t NewVersion();
 
   Mesh mesh_;
+  std::shared_ptr<const MeshSurface> surface_;
   uint64_t version_ = NewVersion();
 };
 
 constexpr uint16_t kMeshVerticesChunk = 0x4D01;
 constexpr uint16_t kMeshFacesChunk = 0x4D02;
+constexpr uint16_t kMeshNormalsChunk = 0x4D03;
+constexpr uint16_t kMeshUvChunk = 0x4D04;
+constexpr uint16_t kMeshTextureChunk = 0x4D05;
 
 ClassDesc* GetMeshObjectClassDesc();
 

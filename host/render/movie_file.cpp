@@ -23,9 +23,38 @@ bool MovieTypeOfPath(const std::string& path, MovieType* type) {
     *type = MovieType::Fli;
   else if (strcasecmp(extension.c_str(), "avi") == 0)
     *type = MovieType::Avi;
+  else if (strcasecmp(extension.c_str(), "mp4") == 0)
+    *type = MovieType::Mp4;
+  else if (strcasecmp(extension.c_str(), "webm") == 0)
+    *type = MovieType::Webm;
   else
     return false;
   return true;
+}
+
+const char* MovieTypeName(MovieType type) {
+  switch (type) {
+    case MovieType::Flc:
+      return "flc";
+    case MovieType::Fli:
+      return "fli";
+    case MovieType::Avi:
+      return "avi";
+    case MovieType::Mp4:
+      return "mp4";
+    case MovieType::Webm:
+      return "webm";
+  }
+  return "";
+}
+
+bool MovieTypeOfName(const std::string& name, MovieType* type) {
+  for (MovieType t : {MovieType::Flc, MovieType::Fli, MovieType::Avi, MovieType::Mp4, MovieType::Webm})
+    if (name == MovieTypeName(t)) {
+      *type = t;
+      return true;
+    }
+  return false;
 }
 
 AviMovieInfo AviInfoOf(const MovieFormat& format) {
@@ -36,6 +65,19 @@ AviMovieInfo AviInfoOf(const MovieFormat& format) {
   const int divisor = std::gcd(kTicksPerSecond, std::max(1, format.ticksPerFrame));
   info.rate = kTicksPerSecond / divisor;
   info.scale = static_cast<uint32_t>(std::max(1, format.ticksPerFrame) / divisor);
+  return info;
+}
+
+CodedMovieInfo CodedInfoOf(MovieType type, const MovieFormat& format) {
+  CodedMovieInfo info;
+  info.type = type == MovieType::Webm ? CodedMovieType::Webm : CodedMovieType::Mp4;
+  info.width = format.width;
+  info.height = format.height;
+  const int divisor = std::gcd(kTicksPerSecond, std::max(1, format.ticksPerFrame));
+  info.rate = kTicksPerSecond / divisor;
+  info.scale = std::max(1, format.ticksPerFrame) / divisor;
+  info.pixelAspect = format.pixelAspect;
+  info.quality = format.quality;
   return info;
 }
 
@@ -53,6 +95,14 @@ bool CanWriteMovie(MovieType type, const MovieFormat& format, uint64_t frames, s
   if (format.ticksPerFrame <= 0) {
     *error = "The frame rate is not set";
     return false;
+  }
+  if (IsCodedMovie(type)) {
+    if (frames > 0x7FFFFFFF) {
+      *error = "Too many frames for a movie (at most 2147483647)";
+      return false;
+    }
+    *error = CodedMovieProblem(CodedInfoOf(type, format));
+    return error->empty();
   }
   if (type == MovieType::Avi) {
     if (format.width < 1 || format.height < 1 || format.width > 32768 || format.height > 32768) {

@@ -1,5 +1,6 @@
-// A movie file from rendered frames: its type from the file name's extension, its palette chosen over
-// all its frames, its frame rate from the host's. MovieWriter writes one frame by frame.
+// A movie file from rendered frames: its type from the file name's extension, its frame rate from the
+// host's; FLIC and 8-bit AVI movies with a palette chosen over all their frames, MP4 (H.264) and WebM
+// (VP9) through the system's media libraries. MovieWriter writes one frame by frame.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,24 @@
 
 #include "host/core/time_line.h"
 #include "host/render/avi_file.h"
+#include "host/render/coded_movie_writer.h"
 #include "host/render/palette.h"
 #include "host/render/run_length_frame.h"
 
 namespace host {
 
-enum class MovieType { Flc, Fli, Avi };
+enum class MovieType { Flc, Fli, Avi, Mp4, Webm };
+
+// "flc", "fli", "avi", "mp4" or "webm".
+const char* MovieTypeName(MovieType type);
+inline bool IsCodedMovie(MovieType type) { return type == MovieType::Mp4 || type == MovieType::Webm; }
 
 // By the extension, without regard to case; false for any other.
 bool MovieTypeOfPath(const std::string& path, MovieType* type);
+// By the name MovieTypeName gives, exactly; false for any other.
+bool MovieTypeOfName(const std::string& name, MovieType* type);
+// "flc, fli, avi, mp4 or webm", for messages.
+constexpr char kMovieTypeNames[] = "flc, fli, avi, mp4 or webm";
 
 struct MovieFormat {
   int width = 320;
@@ -24,6 +34,7 @@ struct MovieFormat {
   float pixelAspect = 1.0f;
   int ticksPerFrame = 160;  // at 4800 ticks per second
   int aviBitsPerPixel = 24;
+  int quality = -1;  // MP4 and WebM: the constant rate factor; below 0 the codec's default
 };
 
 // FLIC speed fields from the frame rate: milliseconds (.flc) or 1/70 s (.fli) per frame, at least 1.
@@ -40,5 +51,7 @@ bool WriteMovie(const std::string& path, const MovieFormat& format, const std::v
 
 // The AVI header fields of the format.
 AviMovieInfo AviInfoOf(const MovieFormat& format);
+// What the MP4 or WebM writer is told of the format.
+CodedMovieInfo CodedInfoOf(MovieType type, const MovieFormat& format);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/render/coded_movie_reader.h"
 #include "host/core/regular_file.h"
 #include "host/render/little_endian.h"
 
@@ -69,6 +70,20 @@ bool ReadMovieHeader(const std::string& path, MovieHeader* header, std::string* 
   uint8_t head[kMovieHeadBytes];
   const int64_t got = file.ReadAt(0, head, sizeof head);
   if (got < 0) return Fail(error, "Can't read the movie file: " + path);
+  CodedMovieType coded;
+  if (LooksLikeCodedMovie(head, static_cast<size_t>(got), &coded)) {
+    CodedMovieFacts facts;
+    std::string why;
+    if (!ReadCodedMovieFile(path, &facts, &why))
+      return Fail(error, "Not a movie the renderer writes (" + why + "): " + path);
+    header->type = coded == CodedMovieType::Mp4 ? MovieType::Mp4 : MovieType::Webm;
+    header->frames = facts.frames;
+    header->width = static_cast<uint32_t>(facts.width);
+    header->height = static_cast<uint32_t>(facts.height);
+    header->speed = 0;
+    header->fileSize = file.size();
+    return true;
+  }
   std::string why;
   if (!ParseMovieHeader(head, static_cast<size_t>(got), file.size(), header, &why))
     return Fail(error, "Not a movie the renderer writes (" + why + "): " + path);

@@ -1,5 +1,6 @@
 // What the header of a movie file says: its type, frame count and size. Read for `dump movie` and for
-// anyone who wants to look at a rendered movie without decoding it.
+// anyone who wants to look at a rendered movie without decoding it. An MP4 or WebM movie has no header
+// that counts its frames: its frames are counted through the media libraries, without decoding them.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct MovieHeader {
 bool ParseMovieHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, MovieHeader* header, std::string* error);
 // The bytes the parser looks at.
 constexpr size_t kMovieHeadBytes = 164;
+// Any movie the renderer writes, FLIC and AVI by their header, MP4 and WebM read through.
 bool ReadMovieHeader(const std::string& path, MovieHeader* header, std::string* error);
 
 }  // namespace host

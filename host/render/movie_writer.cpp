@@ -67,6 +67,7 @@ bool MapNumberedFrame(const RunLengthFrame& frame, const std::vector<uint8_t>& e
 
 uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames) {
   if (type == MovieType::Avi) return AviFileBytes(AviInfoOf(format), frames);
+  if (IsCodedMovie(type)) return 1024 + 16 * frames;
   // The header, then a frame header for every frame and for the ring frame.
   return 128 + 16 * (frames + 1);
 }
@@ -79,6 +80,7 @@ bool MovieWriter::Fail(std::string* error, const std::string& text) {
   if (!text.empty()) *error = text;
   avi_.Abandon();
   flic_.Abandon();
+  coded_.Abandon();
   if (waiting_) std::fclose(waiting_);
   waiting_ = nullptr;
   colours_.Clear();
@@ -89,7 +91,7 @@ bool MovieWriter::Fail(std::string* error, const std::string& text) {
 bool MovieWriter::Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error) {
   Fail(error, "");
   if (!MovieTypeOfPath(path, &type_))
-    return Fail(error, "Unknown movie type (the output file must end in .flc, .fli or .avi): " + path);
+    return Fail(error, "Unknown movie type (the output file must end in .flc, .fli, .avi, .mp4 or .webm): " + path);
   if (!CanWriteMovie(type_, format, frames, error)) return false;
   std::string reason;
   if (!HasRoomFor(path, LeastMovieBytes(type_, format, frames), &reason))
@@ -102,7 +104,8 @@ bool MovieWriter::Open(const std::string& path, const MovieFormat& format, uint6
     waiting_ = ScratchFile(path);
     if (!waiting_)
       return Fail(error, std::string("Can't make a scratch file for the movie's frames: ") + strerror(errno));
-  } else if (!avi_.Open(path, AviInfoOf(format), Palette{}, error)) {
+  } else if (IsCodedMovie(type_) ? !coded_.Open(path, CodedInfoOf(type_, format), error)
+                                 : !avi_.Open(path, AviInfoOf(format), Palette{}, error)) {
     return Fail(error, "");
   }
   open_ = true;
@@ -116,9 +119,8 @@ bool MovieWriter::AddFrame(const RunLengthFrame& frame, std::string* error) {
   if (added_ == expected_) return Fail(error, "More frames than the movie was opened for");
   ++added_;
   if (!Paletted()) {
-    std::vector<PixelColor> pixels;
-    ExpandFrame(frame, &pixels);
-    return avi_.AddFrame(pixels, error) || Fail(error, "");
+    ExpandFrame(frame, &pixels_);
+    return (IsCodedMovie(type_) ? coded_.AddFrame(pixels_, error) : avi_.AddFrame(pixels_, error)) || Fail(error, "");
   }
   colours_.Add(frame, &numbered_);
   const uint64_t count = numbered_.size();
@@ -175,7 +177,9 @@ bool MovieWriter::Finish(std::string* error) {
   if (!open_) return Fail(error, "The movie file is not open");
   if (added_ != expected_)
     return Fail(error, "The movie got " + std::to_string(added_) + " of its " + std::to_string(expected_) + " frames");
-  const bool written = Paletted() ? WriteWaitingFrames(error) : avi_.Finish(error);
+  const bool written = Paletted()            ? WriteWaitingFrames(error)
+                       : IsCodedMovie(type_) ? coded_.Finish(error)
+                                             : avi_.Finish(error);
   Fail(error, "");
   return written;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/render/avi_file.h"
+#include "host/render/coded_movie_writer.h"
 #include "host/render/flic_file.h"
 #include "host/render/movie_colours.h"
 #include "host/render/movie_file.h"
@@ -30,7 +31,10 @@ class MovieWriter {
   bool Finish(std::string* error);
 
  private:
-  bool Paletted() const { return type_ != MovieType::Avi || format_.aviBitsPerPixel == 8; }
+  bool Paletted() const {
+    return type_ == MovieType::Flc || type_ == MovieType::Fli ||
+           (type_ == MovieType::Avi && format_.aviBitsPerPixel == 8);
+  }
   bool Fail(std::string* error, const std::string& text);
   bool WriteWaitingFrames(std::string* error);
 
@@ -44,10 +48,12 @@ class MovieWriter {
   std::vector<uint32_t> numbered_;  // a frame's runs on their way to the scratch file
   AviFileWriter avi_;
   FlicFileWriter flic_;
+  CodedMovieWriter coded_;
+  std::vector<PixelColor> pixels_;  // a frame on its way to a writer of whole pictures
 };
 
 // Bytes a movie of that type, format and number of frames takes at least: exactly for AVI, whose frames
-// are stored whole, the headers and the smallest frames for FLIC.
+// are stored whole, the headers and the smallest frames for FLIC, MP4 and WebM.
 uint64_t LeastMovieBytes(MovieType type, const MovieFormat& format, uint64_t frames);
 
 }  // namespace host

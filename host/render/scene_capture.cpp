@@ -1,10 +1,13 @@
 #include "host/render/scene_capture.h"
 
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "host/core/scene.h"
 #include "host/render/mesh_object.h"
+#include "host/sdk/geom_object.h"
 
 namespace host {
 namespace {
@@ -74,6 +77,39 @@ RenderItem MakeRenderItem(std::shared_ptr<const Mesh> mesh, const Matrix3& objec
   return item;
 }
 
+Box3 WorldBoxOf(const RenderItem& item) {
+  Box3 world;
+  if (!item.mesh) return world;
+  const Box3 local = item.clusters ? item.clusters->bounds : item.mesh->getBoundingBox();
+  if (local.IsEmpty()) return world;
+  for (int i = 0; i < 8; ++i) world += item.objectTM.PointTransform(local[i]);
+  return world;
+}
+
+void Include(Box3* box, const Box3& other) {
+  // Axis by axis, as adding the points of other one by one does, even where other is empty on one axis.
+  box->pmin = {std::fmin(box->pmin.x, other.pmin.x), std::fmin(box->pmin.y, other.pmin.y),
+               std::fmin(box->pmin.z, other.pmin.z)};
+  box->pmax = {std::fmax(box->pmax.x, other.pmax.x), std::fmax(box->pmax.y, other.pmax.y),
+               std::fmax(box->pmax.z, other.pmax.z)};
+}
+
+std::shared_ptr<const RenderWorld> MakeRenderWorld(std::vector<RenderItem> items) {
+  auto world = std::make_shared<RenderWorld>();
+  for (RenderItem& item : items) {
+    if (item.mesh && !item.clusters) item.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*item.mesh));
+    Include(&world->fixedBox, WorldBoxOf(item));
+  }
+  world->items = std::move(items);
+  return world;
+}
+
+std::vector<RenderItem> FrameItems(const FrameScene& frame) {
+  std::vector<RenderItem> items;
+  ForEachItem(frame, [&items](const RenderItem& item) { items.push_back(item); });
+  return items;
+}
+
 Object* BaseObject(Object* object) {
   for (int depth = 0; object && object->SuperClassID() == WRAPPER_CLASS_ID && depth < 64; ++depth) {
     Object* beneath = object->GetObjectBeneath();
@@ -96,6 +132,66 @@ std::vector<SceneNode*> ListSceneNodes(SceneNode* root) {
   return nodes;
 }
 
+bool SceneCapture::CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, bool* changing) {
+  Object* object = node->GetObjectRef();
+  if (!object || BaseObject(object)->SuperClassID() != GEOMOBJECT_CLASS_ID) return false;
+  *item = RenderItem{};
+  Object* owner = nullptr;
+  const Mesh* mesh = RenderMeshOf(node, t, &owner);
+  const auto* meshObject = dynamic_cast<const MeshObject*>(owner);
+  // A mesh object's mesh is the same at every time; another object's as long as it says it is valid.
+  bool meshChanges = !meshObject;
+  if (auto* geom = meshChanges ? dynamic_cast<GeomObject*>(owner) : nullptr) {
+    const Interval valid = geom->ObjectValidity(t);
+    meshChanges = !valid.InInterval(times_.Start()) || !valid.InInterval(times_.End());
+  }
+  *changing = meshChanges || node->NumKeys() > 1;
+  if (!mesh || mesh->faces.empty()) return true;
+  Kept& kept = meshes_[node];
+  // A mesh object's mesh changes only through the object (its version changes then) or through a
+  // reference to its mesh handed out before. Between the frames of one render nothing edits meshes, so
+  // the mesh is compared in full at its first frame of a render only; after that the same object at the
+  // same version has the same mesh. Versions are never given twice, so an object or node made where a
+  // deleted one was is compared in full.
+  const bool unchanged = kept.mesh && meshObject && kept.object == meshObject && kept.render == render_ &&
+                         kept.version == meshObject->Version();
+  if (!unchanged && (!kept.mesh || !SameMesh(*kept.mesh, *mesh))) {
+    kept.mesh = CopyOf(*mesh);
+    kept.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
+  }
+  kept.object = meshObject;
+  kept.version = meshObject ? meshObject->Version() : 0;
+  kept.render = render_;
+  *item = {kept.mesh,    node->GetObjectTM(t), node->GetWireColor(), node->GetName(),
+           kept.clusters, meshObject ? meshObject->Surface() : nullptr};
+  return true;
+}
+
+void SceneCapture::CaptureWorld(SceneNode* root, TimeValue t, FrameScene* frame) {
+  const uint64_t edits = SceneEdits();
+  auto world = std::make_shared<RenderWorld>();
+  changingNodes_.clear();
+  frame->changed.clear();
+  RenderItem item;
+  for (SceneNode* node : ListSceneNodes(root)) {
+    bool changing = false;
+    if (!CaptureNode(node, t, &item, &changing)) continue;
+    if (!changing && !item.mesh) continue;
+    if (changing) {
+      world->changing.push_back(static_cast<uint32_t>(world->items.size()));
+      changingNodes_.push_back(node);
+      frame->changed.push_back(item);
+    } else {
+      Include(&world->fixedBox, WorldBoxOf(item));
+    }
+    world->items.push_back(std::move(item));
+  }
+  world_ = std::move(world);
+  worldRender_ = render_;
+  // A capture that edited the scene itself (objects may update as they give their meshes) is taken again.
+  worldEdits_ = SceneEdits() == edits ? edits : 0;
+}
+
 bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, FrameScene* frame, std::string* error) {
   CameraObject* camera = CameraOf(cameraNode);
   if (!camera) {
@@ -107,35 +203,26 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
   frame->manualClip = camera->GetManualClip() != 0;
   frame->nearClip = camera->GetClipDist(t, 0);
   frame->farClip = camera->GetClipDist(t, 1);
-  frame->items.clear();
-  for (SceneNode* node : ListSceneNodes(root)) {
-    Object* owner = nullptr;
-    const Mesh* mesh = RenderMeshOf(node, t, &owner);
-    if (!mesh || mesh->faces.empty()) continue;
-    Kept& kept = meshes_[node];
-    // A mesh object's mesh is the same at every time, and changes only through the object (its version
-    // changes then) or through a reference to its mesh handed out before. Between the frames of one
-    // render nothing edits meshes, so the mesh is compared in full at its first frame of a render only;
-    // after that the same object at the same version has the same mesh. Versions are never given twice,
-    // so an object or node made where a deleted one was is compared in full.
-    const auto* meshObject = dynamic_cast<const MeshObject*>(owner);
-    const bool unchanged = kept.mesh && meshObject && kept.object == meshObject && kept.render == render_ &&
-                           kept.version == meshObject->Version();
-    if (!unchanged && (!kept.mesh || !SameMesh(*kept.mesh, *mesh))) {
-      kept.mesh = CopyOf(*mesh);
-      kept.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*mesh));
+  if (!world_ || worldRender_ != render_ || worldEdits_ != SceneEdits()) {
+    CaptureWorld(root, t, frame);
+  } else {
+    frame->changed.resize(changingNodes_.size());
+    for (size_t i = 0; i < changingNodes_.size(); ++i) {
+      bool changing = false;
+      if (!CaptureNode(changingNodes_[i], t, &frame->changed[i], &changing)) frame->changed[i] = RenderItem{};
     }
-    kept.object = meshObject;
-    kept.version = meshObject ? meshObject->Version() : 0;
-    kept.render = render_;
-    frame->items.push_back({kept.mesh, node->GetObjectTM(t), node->GetWireColor(), node->GetName(), kept.clusters});
+    if (worldEdits_ != SceneEdits()) worldEdits_ = 0;
   }
+  frame->world = world_;
   return true;
 }
 
-void SceneCapture::BeginRender() {
+void SceneCapture::BeginRender(Interval times) {
   std::erase_if(meshes_, [this](const auto& entry) { return entry.second.render != render_; });
   ++render_;
+  times_ = times;
+  world_.reset();
+  changingNodes_.clear();
 }
 
 }  // namespace host

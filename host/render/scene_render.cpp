@@ -31,6 +31,12 @@ bool CheckOptions(const SceneRenderJob& job, RenderOptions* options, std::string
   options->pixelAspect = settings.pixelAspect;
   options->background = job.background;
   options->threads = job.threads;
+  // A movie of 256 colours takes one sample a pixel unless asked: its palette would blur the steps anyway.
+  MovieType type = MovieType::Avi;
+  const bool paletted =
+      settings.saveFile && MovieTypeOfPath(settings.output.fileName, &type) &&
+      (type == MovieType::Flc || type == MovieType::Fli || (type == MovieType::Avi && job.aviBitsPerPixel == 8));
+  options->look = ResolveLook(job.look, paletted);
   return true;
 }
 
@@ -53,6 +59,12 @@ class ProgressScope {
   RenderProgress* progress_;
 };
 
+// The times of the job's frames, from the first to the last.
+Interval RenderTimes(const SceneRenderJob& job) {
+  const uint64_t count = FrameCount(job);
+  return count == 0 ? Interval() : Interval(FrameTime(job, 0), FrameTime(job, count - 1));
+}
+
 bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* error) {
   RenderOptions options;
   if (!CheckOptions(job, &options, error)) return false;
@@ -70,7 +82,7 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   FramePipeline pipeline(options, window, threads + 1, count);
   SceneCapture own;
   SceneCapture& capture = job.capture ? *job.capture : own;
-  capture.BeginRender();
+  capture.BeginRender(RenderTimes(job));
   RunLengthFrame image;
   uint64_t captured = 0;
   for (uint64_t next = 0; next < count; ++next) {
@@ -104,6 +116,7 @@ bool ForEachRenderFrame(const SceneRenderJob& job, const FrameVisitor& visit, Re
                         std::string* error) {
   if (!CheckOptions(job, options, error)) return false;
   SceneCapture capture;
+  capture.BeginRender(RenderTimes(job));
   FrameScene frame;
   const uint64_t count = FrameCount(job);
   for (uint64_t i = 0; i < count; ++i) {
@@ -122,7 +135,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
       return false;
     }
     if (!MovieTypeOfPath(settings.output.fileName, &type)) {
-      *error = "The output file must be a .flc, .fli or .avi movie: " + settings.output.fileName;
+      *error = "The output file must be a .flc, .fli, .avi, .mp4 or .webm movie: " + settings.output.fileName;
       return false;
     }
   }
@@ -136,6 +149,7 @@ bool RenderScene(const SceneRenderJob& job, std::string* error) {
     format.pixelAspect = settings.pixelAspect;
     format.ticksPerFrame = job.ticksPerFrame;
     format.aviBitsPerPixel = job.aviBitsPerPixel;
+    format.quality = job.movieQuality;
     MovieWriter movie;
     if (!movie.Open(settings.output.fileName, format, FrameCount(job), error)) return false;
     return RenderStream(job, &movie, error);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/render/frame_renderer.h"
+#include "host/render/render_look.h"
 #include "host/render/scene_capture.h"
 #include "host/sdk/node.h"
 #include "host/sdk/render_settings.h"
@@ -34,6 +35,8 @@ struct SceneRenderJob {
   PixelColor background = 0;
   int threads = 0;  // 0: every core
   int aviBitsPerPixel = 24;
+  RenderLook look;
+  int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 the codec's default
   // Meshes prepared by earlier renders, kept for this one; null: prepared for this render alone.
   SceneCapture* capture = nullptr;
   RenderProgress* progress = nullptr;  // none: nobody is told

@@ -23,15 +23,16 @@ std::string OneLine(const std::string& name) {
 }
 
 void WriteWorld(const FrameScene& frame, const std::string& base, std::FILE* mtl, std::FILE* obj) {
+  const std::vector<RenderItem> items = FrameItems(frame);
   std::map<WireColor, int> materials;
-  for (const RenderItem& item : frame.items) materials.emplace(item.colour, static_cast<int>(materials.size()));
+  for (const RenderItem& item : items) materials.emplace(item.colour, static_cast<int>(materials.size()));
   for (const auto& [colour, index] : materials)
     std::fprintf(mtl, "newmtl colour%d\nKd %.9g %.9g %.9g\n", index, (colour & 0xff) / 255.0,
                  ((colour >> 8) & 0xff) / 255.0, ((colour >> 16) & 0xff) / 255.0);
 
   std::fprintf(obj, "mtllib %s.mtl\n", FileName(base).c_str());
   size_t first = 1;
-  for (const RenderItem& item : frame.items) {
+  for (const RenderItem& item : items) {
     const Mesh& mesh = *item.mesh;
     std::fprintf(obj, "o %s\nusemtl colour%d\n", OneLine(item.name).c_str(), materials.at(item.colour));
     for (const Point3& local : mesh.verts) {

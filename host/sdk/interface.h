@@ -1,6 +1,7 @@
 // The host interface: the plug-in's one door to the scene, time, selection, views and commands.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "node.h"
@@ -65,6 +66,25 @@ class HostInterface {
   // host does between them is its own affair, and by default it does nothing.
   virtual void BeginRenderBatch() {}
   virtual void EndRenderBatch() {}
+  // The number of frames of a movie file of a kind whose header does not count them (.mp4, .webm), as
+  // the host's renderer writes them, counted by the host's own media libraries; false when the file is no
+  // such movie, or is cut short or damaged. By default the host knows no such movie.
+  virtual bool CountMovieFrames(const char* path, int64_t* frames) {
+    (void)path;
+    (void)frames;
+    return false;
+  }
+
+  // A file written under a temporary name, to be renamed over target when complete: should the program be
+  // interrupted meanwhile, the host removes the temporary file before it goes. The number given back is
+  // passed to NoteFileBeingRenamed just before the rename and to ForgetFileBeingWritten when it is over;
+  // -1 (a host that keeps no such notes, or has no room for one more) is accepted by both.
+  virtual int NoteFileBeingWritten(const char* temporary, const char* target) {
+    (void)temporary, (void)target;
+    return -1;
+  }
+  virtual void NoteFileBeingRenamed(int note) { (void)note; }
+  virtual void ForgetFileBeingWritten(int note) { (void)note; }
 };
 
 // The host interface, or null when there is none.

@@ -24,6 +24,8 @@ const char* ContentTypeOf(std::string_view name) {
       {".svg", "image/svg+xml"},
       {".png", "image/png"},
       {".avi", "video/x-msvideo"},
+      {".mp4", "video/mp4"},
+      {".webm", "video/webm"},
   };
   for (const Type& t : kTypes)
     if (name.ends_with(t.extension)) return t.type;

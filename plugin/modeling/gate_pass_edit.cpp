@@ -76,9 +76,8 @@ Matrix3 TransformOf(const GatePassEdit& edit) {
   return FrameFromAngles(Point3(edit.x, edit.y, edit.z), edit.roll, edit.pitch, edit.yaw);
 }
 
-// A new Gate (for a Gate name) or Pass node from the record; null after its message.
-SceneNode* CreateGatePassNode(HostInterface* host, const GatePassEdit& edit, bool isGate,
-                              std::optional<WireColor> wireColour, bool redraw) {
+// A new Gate (for a Gate name) or Pass object with the record's parameters; null after its message.
+Object* MakeGatePassObject(HostInterface* host, const GatePassEdit& edit, bool isGate) {
   Object* object = host->CreateInstance(GEOMOBJECT_CLASS_ID, isGate ? GATE_CLASS_ID : PASS_CLASS_ID);
   IParamBlock* block = object != nullptr ? object->GetParamBlock() : nullptr;
   if (block == nullptr) {
@@ -91,6 +90,12 @@ SceneNode* CreateGatePassNode(HostInterface* host, const GatePassEdit& edit, boo
   block->SetValue(kGatePassTensionBackward, 0, edit.tensionBackward);
   block->SetValue(kGatePassTensionForward, 0, edit.tensionForward);
   block->SetValue(kGatePassDisplaySize, 0, edit.displaySize);
+  return object;
+}
+
+// The object's node, named and placed from the record; null after its message.
+SceneNode* PlaceGatePassNode(HostInterface* host, Object* object, const GatePassEdit& edit,
+                             std::optional<WireColor> wireColour, bool redraw) {
   SceneNode* node = host->CreateObjectNode(object);
   if (node == nullptr) {
     ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantCreateGatePassNode), edit.name);
@@ -101,20 +106,6 @@ SceneNode* CreateGatePassNode(HostInterface* host, const GatePassEdit& edit, boo
   if (wireColour) node->SetWireColor(*wireColour);
   if (redraw) RedrawAll(host);
   return node;
-}
-
-// The nodes of exactly that name in scene node list order, up to and including the first one that holds a
-// Gate or a Pass.
-std::vector<SceneNode*> NodesNamedUpToGatePass(HostInterface* host, const char* name) {
-  std::vector<SceneNode*> nodes;
-  SceneNodeList list(host);
-  for (int i = 0; i < list.Count(); ++i) {
-    SceneNode* node = list.Item(i);
-    if (node == nullptr || std::strcmp(node->GetName(), name) != 0) continue;
-    nodes.push_back(node);
-    if (HoldsGateOrPass(node)) break;
-  }
-  return nodes;
 }
 
 }  // namespace
@@ -159,34 +150,35 @@ bool CreateOrUpdateGatePass(const GatePassEdit& edit, OverwriteMode mode, std::o
   }
   if (host == nullptr) return false;
 
-  SceneNode* existing = host->GetNodeByName(edit.name);
-  if (existing == nullptr) return CreateGatePassNode(host, edit, isGate, wireColour, redraw) != nullptr;
-
-  if (mode == OverwriteMode::Ask) {
-    int answer = ShowMessage(HostMainWindow(), kMessageWarning, LoadText(kTextNameNotUnique), edit.name);
-    if (answer == IDCANCEL) return false;
-    if (answer == IDNO) return true;
+  // Each node of the name that holds something else is deleted in turn, each after its own question,
+  // until the name is free or names a Gate or Pass. The new object is made before the first deletion, so
+  // that an object the host cannot make costs no node.
+  Object* made = nullptr;
+  auto dropMade = [&made] {
+    if (made != nullptr) made->DeleteThis();
+    made = nullptr;
+  };
+  for (;;) {
+    SceneNode* existing = host->GetNodeByName(edit.name);
+    if (existing == nullptr) {
+      if (made == nullptr) made = MakeGatePassObject(host, edit, isGate);
+      return made != nullptr && PlaceGatePassNode(host, made, edit, wireColour, redraw) != nullptr;
+    }
+    if (mode == OverwriteMode::Ask) {
+      int answer = ShowMessage(HostMainWindow(), kMessageWarning, LoadText(kTextNameNotUnique), edit.name);
+      if (answer != IDYES) dropMade();
+      if (answer == IDCANCEL) return false;
+      if (answer == IDNO) return true;
+    }
+    if (HoldsGateOrPass(existing)) {
+      dropMade();
+      // The node keeps its class even when the name is of the other kind.
+      if (wireColour) existing->SetWireColor(*wireColour);
+      return ApplyGatePassEdit(existing, edit, false, redraw);
+    }
+    if (made == nullptr && (made = MakeGatePassObject(host, edit, isGate)) == nullptr) return false;
+    host->DeleteNode(existing);
   }
-  if (HoldsGateOrPass(existing)) {
-    // The node keeps its class even when the name is of the other kind.
-    if (wireColour) existing->SetWireColor(*wireColour);
-    return ApplyGatePassEdit(existing, edit, false, redraw);
-  }
-
-  // Nodes of the name that hold something else give way to the Gate or Pass: to a later node of the name
-  // that holds one, or to a new node, made before they are deleted.
-  std::vector<SceneNode*> named = NodesNamedUpToGatePass(host, edit.name);
-  SceneNode* target = !named.empty() && HoldsGateOrPass(named.back()) ? named.back() : nullptr;
-  if (target != nullptr) {
-    named.pop_back();
-    if (wireColour) target->SetWireColor(*wireColour);
-    if (!ApplyGatePassEdit(target, edit, false, false)) return false;
-  } else if (CreateGatePassNode(host, edit, isGate, wireColour, false) == nullptr) {
-    return false;
-  }
-  for (SceneNode* node : named) host->DeleteNode(node);
-  if (redraw) RedrawAll(host);
-  return true;
 }
 
 bool ApplyGatePassEdit(SceneNode* node, const GatePassEdit& edit, bool tagsOnly, bool redraw) {

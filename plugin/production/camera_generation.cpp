@@ -53,7 +53,9 @@ enum CameraPropertiesControl {
   kPropertiesCancel = 1074,
 };
 
-void ReportError(int text, const char* name = "") { ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name); }
+void ReportError(int text, const char* name = "") {
+  ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name);
+}
 
 // The camera settings, shown for confirmation only.
 void FillCameraProperties(WindowHandle dialog) {
@@ -119,11 +121,10 @@ class AnimateOffAtEnd {
   bool active_;
 };
 
-// Every node of that name goes, so that no stale camera of the name stays behind.
-void DeleteNodesNamed(HostInterface* host, const std::string& name) {
-  for (SceneNode* node = host->GetNodeByName(name.c_str()); node != nullptr; node = host->GetNodeByName(name.c_str())) {
-    host->DeleteNode(node);
-  }
+// The first node of that name goes, the old camera as a rule. A second node of the name stays: the new
+// camera comes before it in the scene node list, and the scene check names a second camera of the name.
+void DeleteNodeNamed(HostInterface* host, const std::string& name) {
+  if (SceneNode* node = host->GetNodeByName(name.c_str())) host->DeleteNode(node);
 }
 
 std::string CameraName(char kind, int32_t from, int32_t to) {
@@ -182,8 +183,8 @@ bool CreateRailCameras(SceneNode* node, bool checkOnly, CameraRun& run) {
   if (!forward && !backward) return true;
 
   if (checkOnly) {
-    DeleteNodesNamed(host, CameraName('R', a, b));
-    DeleteNodesNamed(host, CameraName('R', b, a));
+    DeleteNodeNamed(host, CameraName('R', a, b));
+    DeleteNodeNamed(host, CameraName('R', b, a));
   } else {
     SetAnimateMode(false);
   }
@@ -267,8 +268,8 @@ bool CreateVistaCameras(SceneNode* node, bool checkOnly, CameraRun& run) {
   for (int32_t& exit : vista->state.exits) exit = -1;
   if (checkOnly) {
     for (int turn = 0; turn < kVistaTurnCount; ++turn) {
-      DeleteNodesNamed(host, VistaCameraName(x, turn, false));
-      DeleteNodesNamed(host, VistaCameraName(x, turn, true));
+      DeleteNodeNamed(host, VistaCameraName(x, turn, false));
+      DeleteNodeNamed(host, VistaCameraName(x, turn, true));
     }
   }
 

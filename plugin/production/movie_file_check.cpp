@@ -30,6 +30,12 @@ bool AcceptableMovie(const char* path, int64_t expectedFrames) {
   // The whole size: a file past 4 GiB cannot be the size its header tells.
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size == 0) return false;
+  // A movie whose header does not count its frames is counted by the host's media libraries.
+  if (EndsWithText(path, ".MP4", false) || EndsWithText(path, ".WEBM", false)) {
+    int64_t frames = 0;
+    HostInterface* host = GetCOREInterface();
+    return host && host->CountMovieFrames(path, &frames) && frames == expectedFrames;
+  }
   const bool flc = EndsWithText(path, ".FLC", false);
   const bool fli = EndsWithText(path, ".FLI", false);
   if (!flc && !fli) return true;

@@ -11,7 +11,8 @@ constexpr uint16_t kFlcType = 0xAF12;
 constexpr uint16_t kFliType = 0xAF11;
 
 // A file of some size; a .flc or .fli (either case) must also tell its own size, its type and
-// expectedFrames in its header. Otherwise asks whether to delete it, and gives false either way.
+// expectedFrames in its header, and a .mp4 or .webm hold expectedFrames as the host counts them.
+// Otherwise asks whether to delete it, and gives false either way.
 bool ValidateMovieFile(const char* path, int64_t expectedFrames);
 
 // Whether the file at path is a whole movie of expectedFrames frames, without asking anything: what

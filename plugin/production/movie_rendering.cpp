@@ -47,7 +47,7 @@ constexpr int kCommandRenderScene = 49;
 constexpr int kCommandViewThroughCamera = 109;
 constexpr int kCommandAfterRender = 138;
 
-const char* const kMovieTypes[] = {"flc", "fli", "avi", nullptr};
+const char* const kMovieTypes[] = {"flc", "fli", "avi", "mp4", "webm", nullptr};
 
 intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
   switch (message) {

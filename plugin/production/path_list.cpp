@@ -11,6 +11,7 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/common/paths.h"
+#include "plugin/common/pending_file.h"
 #include "plugin/common/text_format.h"
 #include "plugin/production/scene_check.h"
 #include "plugin/resources/resource_ids.h"
@@ -55,36 +56,16 @@ intptr_t PrepareRenderingProc(WindowHandle dialog, unsigned message, uintptr_t w
   return 0;
 }
 
-// The list is written here and renamed over PathList.TXT when complete.
-class PendingFile {
- public:
-  explicit PendingFile(const char* path) : path_(path), temporary_(std::string(path) + ".tmp") {
-    stream_ = CreateTextWrite("%s", temporary_.c_str());
-  }
-  ~PendingFile() {
-    CloseText(stream_);
-    if (!committed_) {
-      std::error_code error;
-      std::filesystem::remove(temporary_, error);
-    }
-  }
-  TextStream Stream() const { return stream_; }
-  // True when everything was written and the file took the final name.
-  bool Commit() {
-    const bool written = std::ferror(stream_) == 0;
-    if (!CloseText(stream_) || !written) return false;
-    std::error_code error;
-    std::filesystem::rename(temporary_, path_, error);
-    committed_ = !error;
-    return committed_;
-  }
-
- private:
-  std::string path_;
-  std::string temporary_;
-  TextStream stream_ = nullptr;
-  bool committed_ = false;
-};
+// A folder in the list's place, or a list this user may not open for writing, cannot be replaced.
+bool CanReplace(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  std::FILE* probe = std::fopen(path.c_str(), "r+");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  return true;
+}
 
 }  // namespace
 
@@ -97,6 +78,8 @@ bool WritePathList() {
   const char* folder = theSettings.projectFolder;
   if (!CheckProjectFolder(HostMainWindow(), true, folder)) return false;
 
+  // Messages quote the whole path, even one too long for the path buffer.
+  const std::string fullPath = std::string(folder) + "/" + kPathListName;
   char path[kPathBufferSize], camFolder[kPathBufferSize], c18Folder[kPathBufferSize];
   const bool fitted = FormatText(path, sizeof path, "%s/%s", folder, kPathListName) &&
                       FormatText(camFolder, sizeof camFolder, "%s/%s", folder, "Cam") &&
@@ -105,13 +88,14 @@ bool WritePathList() {
       ShowMessage(HostMainWindow(), kMessageQuestion, LoadText(kTextFileAlreadyExists), path) != IDYES)
     return false;
 
-  if (!fitted) {
-    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
+  // Nothing is written before it is sure that the list can take its place.
+  if (!fitted || !CanReplace(fullPath)) {
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), fullPath.c_str());
     return false;
   }
-  PendingFile file(path);
+  PendingFile file(fullPath);
   if (!file.Stream()) {
-    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), path);
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextCantOpenFileForOutput), fullPath.c_str());
     return false;
   }
   WriteText(file.Stream(), "%s", LoadText(kTextPathListHeader));
@@ -125,8 +109,8 @@ bool WritePathList() {
   // The count goes over the first of the header's blanks.
   std::fseek(file.Stream(), 0, SEEK_SET);
   WriteText(file.Stream(), "%d", table.count);
-  if (!file.Commit()) {
-    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputError), path);
+  if (!file.Close() || !file.Rename()) {
+    ShowMessage(HostMainWindow(), kMessageError, LoadText(kTextOutputError), fullPath.c_str());
     return false;
   }
   return true;

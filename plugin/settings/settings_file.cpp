@@ -9,6 +9,7 @@
 
 #include "plugin/common/binary_file.h"
 #include "plugin/common/paths.h"
+#include "plugin/common/pending_file.h"
 
 namespace skelvane {
 
@@ -297,15 +298,15 @@ void SaveSettings(const char* folder, const char* fullPath) {
   }
   std::vector<uint8_t> bytes = EncodeSettings(theSettings);
 
-  const std::string temporary = path + ".tmp";
-  bool written = false;
-  if (WriteFile(temporary, bytes, &written)) {
-    if (written && exists) fs::permissions(temporary, old.permissions(), error);
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-    std::remove(temporary.c_str());
+  PendingFile file(path);
+  if (file.Stream() != nullptr) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size() && file.Close();
     if (!written) return;
+    if (exists) fs::permissions(file.Temporary(), old.permissions(), error);
+    if (file.Rename()) return;
   }
   // The folder refused the new file (a plug-in in a shared folder): the file itself may still be writable.
+  bool written = false;
   if (exists) WriteFile(path, bytes, &written);
 }
 

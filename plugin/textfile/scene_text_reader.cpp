@@ -1,9 +1,11 @@
 #include "plugin/textfile/scene_text_reader.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "plugin/common/busy_cursor.h"
 #include "plugin/common/file_dialogs.h"
@@ -35,6 +37,10 @@ void SayFieldMissing(const SceneTextReader& reader, const char* record, int key)
 }
 
 float RealOf(const char* text) { return static_cast<float>(ParseLeadingReal(text)); }
+
+// A real field beyond the float range would be kept as infinity (and written back as no number): it gets
+// the field's message, as a missing field does.
+bool FitsFloat(double value) { return std::isfinite(static_cast<float>(value)); }
 
 bool IsKeyword(std::string_view token, const char* keyword, bool exactCase) {
   if (token.size() != std::strlen(keyword)) return false;
@@ -90,6 +96,10 @@ bool ReadRecordFields(SceneTextReader& reader, std::span<const RecordField> fiel
       record.params[field.index] = ParseLeadingInt(token);
     } else {
       record.params[field.index] = ParseLeadingReal(token);
+      if (!FitsFloat(record.params[field.index])) {
+        SayFieldMissing(reader, record.name, field.missingKey);
+        return false;
+      }
     }
   }
   return true;
@@ -231,8 +241,14 @@ bool ReadTransformLine(SceneTextReader& reader, char axis, float* scale, float* 
         TextOf(kTextAxisScale).c_str());
     return false;
   }
+  // A number beyond the float range is refused and the transform keeps what it held.
+  if (!std::isfinite(RealOf(token))) {
+    Say(kMessageError, kTextParameterMissing, reader.fileName, TextOf(axisText).c_str(),
+        TextOf(kTextAxisScale).c_str());
+    return false;
+  }
   *scale = RealOf(token);
-  if (!NextField(reader, token, sizeof token)) {
+  if (!NextField(reader, token, sizeof token) || !std::isfinite(RealOf(token))) {
     Say(kMessageError, kTextParameterMissing, reader.fileName, TextOf(axisText).c_str(), TextOf(kTextAxisBias).c_str());
     return false;
   }
@@ -268,6 +284,10 @@ bool ReadGatePassRecord(SceneTextReader& reader, GatePassKind kind, WireColor* c
       return false;
     }
     edit.*field.value = RealOf(token);
+    if (!std::isfinite(edit.*field.value)) {
+      SayFieldMissing(reader, edit.name, field.key);
+      return false;
+    }
   }
   int32_t rgb[3] = {};
   for (int i = 0; i < 3; ++i) {
@@ -283,6 +303,14 @@ bool ReadGatePassRecord(SceneTextReader& reader, GatePassKind kind, WireColor* c
   edit.x = static_cast<float>(static_cast<double>(edit.x) * transform.scaleX + transform.biasX);
   edit.y = static_cast<float>(static_cast<double>(edit.y) * transform.scaleY + transform.biasY);
   edit.z = static_cast<float>(static_cast<double>(edit.z) * transform.scaleZ + transform.biasZ);
+  // Placed by the transform beyond the float range: the coordinate's message.
+  const std::pair<float, int> placed[] = {{edit.x, kTextKeyX}, {edit.y, kTextKeyY}, {edit.z, kTextKeyZ}};
+  for (const auto& [value, key] : placed) {
+    if (!std::isfinite(value)) {
+      SayFieldMissing(reader, edit.name, key);
+      return false;
+    }
+  }
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/settings_dialog_fields.h"
+#include "host/hosting/settings_dialog_fields.h"
 #include "plugin/objects/gate_pass_rollups.h"
 #include "plugin/objects/rail_rollup.h"
 #include "plugin/objects/vista_point_rollup.h"

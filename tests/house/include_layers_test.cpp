@@ -216,16 +216,13 @@ std::vector<std::string> IncludeFaults(const fs::path& root) {
         faults.push_back(rel + ":1: " + side + "/" + layer + " is not a layer");
         continue;
       }
-      // A folder's main.cpp is no part of its layer's library: it is the program's entry, which links
-      // every host layer and so may include any of them.
-      const bool programEntry = side == "host" && entry.path().filename() == "main.cpp";
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
         bool angled = false;
         std::string target;
         if (!ParseInclude(line, &angled, &target)) continue;
-        std::string fault = Fault(side, programEntry ? kHostRooms.order.back() : layer, angled, target);
+        std::string fault = Fault(side, layer, angled, target);
         if (!fault.empty()) faults.push_back(rel + ":" + std::to_string(number) + ": " + fault);
       }
     }
@@ -259,16 +256,20 @@ TEST(IncludeLayers, PlantedFaultsAreNamedWithFileAndLine) {
   plant("host/sdk/node.h", "#include \"object.h\"\n#include <gtest/gtest.h>\n");
   plant("host/core/scene.cpp", "#include \"host/sdk/node.h\"\n\n#include \"host/ui/cursor.h\"\n");
   plant("host/render/model.cpp", "#include <assimp/scene.h>\n#include \"plugin/scene/network_model.h\"\n");
-  plant("host/app/program.cpp", "#include \"plugin/scene/network_model.h\"\n#include \"host/player/server.h\"\n");
+  plant("host/jobs/produce.cpp", "#include \"plugin/scene/network_model.h\"\n#include \"host/player/server.h\"\n");
   plant("host/web/web_server.cpp", "#include \"host/web/page_files.h\"\n#include \"host/ui/cursor.h\"\n");
-  plant("host/player/project_server.cpp", "#include \"host/web/web_server.h\"\n#include \"host/app/path_list.h\"\n");
-  plant("host/app/main.cpp", "#include \"host/player/server.h\"\n#include \"plugin/scene/network_model.h\"\n");
+  plant("host/player/project_server.cpp", "#include \"host/web/web_server.h\"\n#include \"host/jobs/path_list.h\"\n");
+  plant("host/jobs/main.cpp", "#include \"host/player/server.h\"\n");
+  plant("host/script/words.cpp", "#include \"host/hosting/panel_press.h\"\n#include \"host/jobs/path_list.h\"\n");
+  plant("host/program/main.cpp", "#include \"host/player/server.h\"\n#include \"plugin/scene/network_model.h\"\n");
   EXPECT_EQ(Joined(IncludeFaults(dir.path())),
-            "host/app/main.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
-            "host/app/program.cpp:1: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
-            "host/app/program.cpp:2: \"host/player/server.h\" climbs up from host/app\n"
             "host/core/scene.cpp:3: \"host/ui/cursor.h\" climbs up from host/core\n"
+            "host/jobs/main.cpp:1: \"host/player/server.h\" climbs up from host/jobs\n"
+            "host/jobs/produce.cpp:1: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
+            "host/jobs/produce.cpp:2: \"host/player/server.h\" climbs up from host/jobs\n"
+            "host/program/main.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
             "host/render/model.cpp:2: \"plugin/scene/network_model.h\": the host does not include the plug-in\n"
+            "host/script/words.cpp:2: \"host/jobs/path_list.h\": host/script does not use host/jobs\n"
             "host/sdk/node.h:2: <gtest/gtest.h> is not of the standard library\n"
             "host/web/web_server.cpp:2: \"host/ui/cursor.h\": host/web does not use host/ui\n"
             "plugin/common/files.cpp:2: \"host/core/scene.h\": the plug-in reaches the host only through host/sdk\n"

@@ -33,26 +33,27 @@ class PathCheckTest : public ::testing::Test {
   void SetUp() override { fs::create_directories(temp_.path() / "Img"); }
 
   void WriteList(const std::string& text) { WriteWholeFile(temp_.File("PathList.TXT"), text); }
-  // A movie of that many frames (odd width, so that every kind of line is written).
+  // A movie of that many frames (odd width, so that every kind of line is written; even for MP4 and WebM).
   void WriteMovieFile(const std::string& name, int frames) {
+    const bool coded = name.ends_with(".mp4") || name.ends_with(".webm");
     std::vector<RunLengthFrame> runs;
     for (int f = 0; f < frames; ++f) {
       FrameImage image;
-      image.Resize(7, 5);
+      image.Resize(coded ? 8 : 7, coded ? 6 : 5);
       image.Clear(0x102030 + 0x20 * f);
       image.colour[f % 35] = 0xffffff;
       runs.push_back(CompressFrame(image));
     }
     MovieFormat format;
-    format.width = 7;
-    format.height = 5;
+    format.width = coded ? 8 : 7;
+    format.height = coded ? 6 : 5;
     std::string error;
     ASSERT_TRUE(WriteMovie((temp_.path() / "Img" / name).string(), format, runs, &error)) << error;
   }
   void WriteCleanProject() {
     WriteList(kCleanList);
-    const std::pair<const char*, int> movies[] = {{"001r002.flc", 5}, {"002r003.fli", 3}, {"002r004.avi", 4},
-                                                  {"002r005.flc", 3}, {"004r901.flc", 4}, {"006v007.flc", 3},
+    const std::pair<const char*, int> movies[] = {{"001r002.flc", 5}, {"002r003.fli", 3},  {"002r004.avi", 4},
+                                                  {"002r005.flc", 3}, {"004r901.webm", 4}, {"006v007.mp4", 3},
                                                   {"007v006.fli", 3}};
     for (const auto& [name, frames] : movies) WriteMovieFile(name, frames);
   }
@@ -82,6 +83,24 @@ TEST_F(PathCheckTest, ACleanProductionHasOnlyItsNotes) {
   EXPECT_EQ(Command({"check-paths", temp_.path().string(), "--strict"}), 1);
 }
 
+// The render keeps the output's type as written (.FLC); a movie is found in any case of its type.
+TEST_F(PathCheckTest, MoviesAreFoundWhateverTheCaseOfTheirType) {
+  WriteCleanProject();
+  const fs::path img = temp_.path() / "Img";
+  fs::rename(img / "001r002.flc", img / "001r002.FLC");
+  fs::rename(img / "002r003.fli", img / "002r003.Fli");
+  fs::rename(img / "002r004.avi", img / "002r004.AVI");
+  fs::copy_file(img / "002r005.flc", img / "002r005.FLC");
+  WriteWholeFile((img / "002r005.flc").string(), "the lower-case name is the one played");
+  EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);
+  EXPECT_EQ(out_.str(), (temp_.path() / "PathList.TXT").string() + ":4: note: the route ends after 002r003 (Exit)\n" +
+                            (temp_.path() / "PathList.TXT").string() +
+                            ":6: fault: Img/002r005.flc cannot be decoded: neither a FLIC nor an AVI movie\n");
+  fs::remove(img / "002r005.flc");
+  EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 0);
+  EXPECT_EQ(err_.str(), "skelvane: 7 movies, 0 faults, 1 note\n");
+}
+
 TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
   WriteCleanProject();
   std::string list = kCleanList;
@@ -99,15 +118,19 @@ TEST_F(PathCheckTest, FindsEveryKindOfFaultOnItsLine) {
   WriteList(list);
   fs::remove(temp_.path() / "Img" / "002r004.avi");                                       // a missing movie
   WriteWholeFile((temp_.path() / "Img" / "007v006.fli").string(), "not a movie at all");  // one that cannot be read
+  const fs::path cut = temp_.path() / "Img" / "004r901.webm";
+  fs::resize_file(cut, fs::file_size(cut) - 1);  // a movie cut short
   EXPECT_EQ(Findings(), (std::vector<std::string>{
                             "P:3: fault: 002r009 (right branch, shared branch) is not defined by any line",
                             "P:4: fault: the line says 2 branches but lists 1 with shares",
                             "P:4: note: the route ends after 002r003 (Exit)",
-                            "P:5: fault: no movie file for 002r004 (Img/002r004.flc, .fli or .avi)",
+                            "P:5: fault: no movie file for 002r004 (Img/002r004.flc, .fli, .avi, .mp4 or .webm)",
                             "P:6: note: no other movie leads to 002r005",
                             "P:6: fault: Img/002r005.flc holds 3 frames; the frame count 5 makes 6",
+                            "P:10: fault: Img/004r901.webm cannot be decoded: the WebM movie is cut short (its segment "
+                            "does not end where the file does)",
                             "P:14: fault: the shares add up to 96, not 100",
-                            "P:14: fault: Img/006v007.flc holds 3 frames; the frame count 2147483647 makes 2147483648",
+                            "P:14: fault: Img/006v007.mp4 holds 3 frames; the frame count 2147483647 makes 2147483648",
                             "P:15: fault: Img/007v006.fli cannot be decoded: neither a FLIC nor an AVI movie",
                         }));
   EXPECT_EQ(Command({"check-paths", temp_.path().string()}), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/raw_http.h"
@@ -27,6 +28,14 @@ TEST(ProjectServer, ServesThePlayersPageAndTheProjectFolder) {
   EXPECT_EQ(StatusOf(AskRaw("127.0.0.1", port, "GET", "/player/player.js")), "HTTP/1.1 200 OK");
   EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/project/PathList.TXT")), "1\n");
   EXPECT_EQ(StatusOf(AskRaw("127.0.0.1", port, "GET", "/project/../PathList.TXT")), "HTTP/1.1 404 Not Found");
+  // The movies by the names they have now, in any case of their type.
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/movies.json")), "{\"movies\":[]}");
+  std::filesystem::create_directories(temp.path() / "Img" / "folder.flc");
+  for (const char* name : {"001r002.FLC", "002r001.flc", "002v003.Avi", "notes.txt", "a\"b.fli"})
+    WriteWholeFile(temp.File((std::string("Img/") + name).c_str()), "m");
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/movies.json")),
+            "{\"movies\":[\"Img/001r002.FLC\",\"Img/002r001.flc\",\"Img/002v003.Avi\",\"Img/a\\\"b.fli\"]}");
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/project/Img/001r002.FLC")), "m");
   server.Stop();
   serving.join();
 

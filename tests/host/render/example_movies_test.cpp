@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/app/program.h"
+#include "host/program/program.h"
 #include "tests/host/render/reference_ray_caster.h"
 #include "tests/support/movie_reader.h"
 #include "tests/support/plugin_module.h"

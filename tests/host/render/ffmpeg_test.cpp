@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "host/render/movie_file.h"
 #include "host/render/rasterizer.h"
@@ -121,6 +122,80 @@ TEST_F(FfmpegTest, DecodesEveryKindOfChangeTheEncoderWrites) {
       ASSERT_TRUE(WriteMovie(path, format, Compressed(images), &error)) << error;
       ExpectDecodedAs(path, images, static_cast<int>(images.size()) + 1, extension[2] == 'i' ? 3 : 0);
     }
+  }
+}
+
+// Lossy movies: the decoded frames are the rendered ones but for the encoder's small errors, most of them
+// at the edges of faces.
+void ExpectLossyDecodedAs(const std::string& path, const std::vector<FrameImage>& images) {
+  const int width = images[0].width, height = images[0].height;
+  std::string raw;
+  ASSERT_EQ(testing_support::RunProgram(
+                {"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+            0);
+  ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 3 * images.size());
+  for (size_t f = 0; f < images.size(); ++f) {
+    uint64_t total = 0;
+    int far = 0;
+    for (int p = 0; p < width * height; ++p) {
+      const uint8_t* got = reinterpret_cast<const uint8_t*>(raw.data()) + (f * width * height + p) * 3;
+      const PixelColor want = images[f].colour[p];
+      const unsigned wanted[3] = {RedOf(want), GreenOf(want), BlueOf(want)};
+      for (int c = 0; c < 3; ++c) {
+        const unsigned off = got[c] > wanted[c] ? got[c] - wanted[c] : wanted[c] - got[c];
+        total += off;
+        if (off > 48) ++far;
+      }
+    }
+    EXPECT_LT(static_cast<double>(total) / (width * height * 3), 3.0) << "frame " << f;
+    EXPECT_LT(far, width * height / 50) << "frame " << f;
+  }
+}
+
+TEST_F(FfmpegTest, DecodesMp4AndWebmWithTheirFramesSizeRateAndColour) {
+  const struct {
+    const char* name;
+    const char* codec;
+    int width, height, frames;
+  } cases[] = {{"m.mp4", "h264", 160, 96, 20},
+               {"m.webm", "vp9", 160, 96, 20},
+               {"one.mp4", "h264", 2, 2, 1},
+               {"one.webm", "vp9", 2, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<FrameImage> images = RenderedFrames(c.width, c.height, c.frames);
+    std::vector<RunLengthFrame> compressed;
+    for (const FrameImage& i : images) compressed.push_back(CompressFrame(i));
+    MovieFormat format;
+    format.width = c.width;
+    format.height = c.height;
+    format.ticksPerFrame = 192;  // 25 frames a second
+    const std::string path = (dir_ / c.name).string();
+    std::string error;
+    ASSERT_TRUE(WriteMovie(path, format, compressed, &error)) << error;
+    std::string probe;
+    ASSERT_EQ(testing_support::RunProgram(
+                  {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                   "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames", "-of", "csv=p=0", path},
+                  &probe),
+              0);
+    EXPECT_EQ(probe, std::string(c.codec) + "," + std::to_string(c.width) + "," + std::to_string(c.height) +
+                         ",yuv420p,25/1," + std::to_string(c.frames) + "\n");
+    // Each frame shown for one frame interval, the last one too, the first a key frame.
+    std::string packets;
+    ASSERT_EQ(testing_support::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "packet=pts,duration_time,flags", "-of", "csv=p=0", path},
+                                          &packets),
+              0);
+    std::istringstream lines(packets);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+      EXPECT_EQ(line.substr(line.find(',')), n == 0 ? ",0.040000,K_" : ",0.040000,__") << "packet " << n;
+      ++n;
+    }
+    EXPECT_EQ(n, c.frames);
+    if (c.width > 2) ExpectLossyDecodedAs(path, images);
   }
 }
 

@@ -51,12 +51,12 @@ std::vector<RenderItem> Scene() {
 }
 
 std::vector<FrameScene> Frames(int count) {
-  const std::vector<RenderItem> items = Scene();
+  const std::shared_ptr<const RenderWorld> world = MakeRenderWorld(Scene());
   std::vector<FrameScene> frames(static_cast<size_t>(count));
   for (int f = 0; f < count; ++f) {
     const Point3 eye(-32.0f + 3 * f, -32.0f + 2 * f, 6.0f);
     frames[f].cameraTM = LookAt(eye, Point3(10, 10, 0));
-    frames[f].items = items;
+    frames[f].world = world;
   }
   return frames;
 }

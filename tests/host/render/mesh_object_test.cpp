@@ -98,6 +98,70 @@ TEST(MeshObject, DamagedChunksAreRefused) {
   EXPECT_TRUE(refused(twice));
 }
 
+// A box whose eight vertices carry normals and texture coordinates into a 3 x 2 image.
+std::shared_ptr<const MeshSurface> BoxSurface() {
+  auto surface = std::make_shared<MeshSurface>();
+  for (int v = 0; v < 8; ++v) {
+    surface->normals.push_back(v % 2 ? Point3(0, 0, 1) : Point3(0.6f, 0, -0.8f));
+    surface->uv.push_back(0.25f * v);
+    surface->uv.push_back(-1.5f + v);
+  }
+  TextureImage image;
+  image.width = 3;
+  image.height = 2;
+  image.texels = {1, 2, 3, 4, 5, 0xffffffffu};
+  surface->texture = std::make_shared<const MipmappedTexture>(MakeMipmaps(image));
+  return surface;
+}
+
+TEST(MeshObject, ASurfaceSavesAndLoadsWithItsMesh) {
+  MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)), BoxSurface());
+  const std::vector<uint8_t> bytes = Saved(original);
+  MeshObject loaded;
+  ChunkBufferReader reader(bytes.data(), bytes.size());
+  ASSERT_EQ(loaded.Load(reader), IOResult::Ok);
+  ASSERT_TRUE(loaded.Surface());
+  EXPECT_EQ(loaded.Surface()->normals, original.Surface()->normals);
+  EXPECT_EQ(loaded.Surface()->uv, original.Surface()->uv);
+  ASSERT_TRUE(loaded.Surface()->texture);
+  EXPECT_EQ(loaded.Surface()->texture->levels.size(), 2u) << "mipmaps made again";
+  EXPECT_EQ(loaded.Surface()->texture->levels[0].texels, original.Surface()->texture->levels[0].texels);
+  EXPECT_EQ(Saved(loaded), bytes);
+
+  // Each surface chunk follows the mesh's: normals, coordinates, texture.
+  const size_t normalsAt = 6 + 4 + 8 * 12 + 6 + 4 + 12 * 17;
+  const size_t uvAt = normalsAt + 6 + 4 + 8 * 12;
+  const size_t textureAt = uvAt + 6 + 4 + 8 * 8;
+  auto refused = [](std::vector<uint8_t> changed) {
+    MeshObject object;
+    ChunkBufferReader in(changed.data(), changed.size());
+    return object.Load(in) == IOResult::Error && !object.Surface() && object.GetMesh().faces.empty();
+  };
+  auto poked = [&bytes](size_t at, std::vector<uint8_t> with) {
+    std::vector<uint8_t> changed = bytes;
+    std::copy(with.begin(), with.end(), changed.begin() + static_cast<std::ptrdiff_t>(at));
+    return changed;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"a normal of length 2", poked(normalsAt + 6 + 4 + 8, {0, 0, 0, 0x40})},
+      {"a coordinate that is not a number", poked(uvAt + 6 + 4, {0, 0, 0xc0, 0x7f})},
+      {"coordinates without a texture", std::vector<uint8_t>(bytes.begin(), bytes.begin() + textureAt)},
+      {"a texture of width 0", poked(textureAt + 6, {0, 0, 0, 0})},
+      {"texels that are no whole rows", poked(textureAt + 6, {4, 0, 0, 0})},
+      {"a texture wider than the cap", poked(textureAt + 6, {0, 0, 0, 1})},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(refused(c.bytes)) << c.what;
+  // Cut inside a chunk (at the end of the normals, it is a mesh with normals alone).
+  for (size_t cut = normalsAt + 1; cut < bytes.size(); cut += 5)
+    if (cut != uvAt) {
+      EXPECT_TRUE(refused(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))))
+          << cut;
+    }
+}
+
 TEST(MeshObject, ACountFarBeyondItsChunkIsRefusedWithoutTakingItsMemory) {
   MeshObject original(testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1)));
   std::vector<uint8_t> bytes = Saved(original);

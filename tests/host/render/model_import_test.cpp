@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/host/render/texture_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace host {
@@ -134,7 +135,8 @@ TEST_F(ModelImportTest, HostileFilesEndInTheImportsOwnMessage) {
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
 <library_visual_scenes><visual_scene id="s"><node id="n"><instance_node url="#n"/></node></visual_scene>
 </library_visual_scenes><scene><instance_visual_scene url="#s"/></scene></COLLADA>)"},
-      {"nested.gltf", R"({"asset": {"version": "2.0"}, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}"},
+      {"nested.gltf",
+       R"({"asset": {"version": "2.0"}, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}"},
       {"doubling.gltf", DoublingGltf(24)},
   };
   for (const auto& file : files) {
@@ -167,6 +169,93 @@ TEST_F(ModelImportTest, WhatAnImportMakesIsCapped) {
   EXPECT_FALSE(ReadModelFile(path, ModelUpAxis::Auto, &meshes, &error, limits));
   EXPECT_NE(error.find("more than 10 nodes"), std::string::npos) << error;
   EXPECT_TRUE(meshes.empty());
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The texel a vertex's texture coordinates name (v from the image's bottom).
+uint32_t TexelAt(const ImportedMesh& mesh, size_t vertex) {
+  const TextureImage& image = *mesh.texture;
+  const int x = std::clamp(static_cast<int>(mesh.uv[2 * vertex] * image.width), 0, image.width - 1);
+  const int y = std::clamp(static_cast<int>((1 - mesh.uv[2 * vertex + 1]) * image.height), 0, image.height - 1);
+  return image.texels[static_cast<size_t>(y) * image.width + x];
+}
+
+TEST_F(ModelImportTest, TexturesComeFromBesideTheFileOrFromWithinIt) {
+  const TextureImage board = Checkerboard(4, 4, 2, 0x0000ff, 0xff0000);
+  WriteBytes(dir_ / "board.png", PngBytes(board));
+  Write("quad.mtl", QuadMtl("board.png", "0.5 1 1"));
+  const std::string obj = Write("quad.obj", TexturedQuadObj());
+  const std::string gltf = Write("quad.gltf", TexturedQuadGltf(PngBytes(board), "0.5, 1, 1, 1"));
+  for (const std::string& path : {obj, gltf}) {
+    std::vector<ImportedMesh> meshes;
+    std::string error;
+    ASSERT_TRUE(ReadModelFile(path, ModelUpAxis::AsStored, &meshes, &error)) << error;
+    ASSERT_EQ(meshes.size(), 1u) << path;
+    const ImportedMesh& quad = meshes[0];
+    EXPECT_TRUE(quad.note.empty()) << quad.note;
+    ASSERT_TRUE(quad.texture) << path;
+    EXPECT_EQ(quad.texture->texels, board.texels) << path;
+    EXPECT_EQ(quad.colour, RGBColor(128, 255, 255)) << "the base colour factor, " << path;
+    ASSERT_EQ(quad.uv.size(), 2 * quad.mesh.verts.size());
+    ASSERT_EQ(quad.normals.size(), quad.mesh.verts.size());
+    for (size_t v = 0; v < quad.mesh.verts.size(); ++v) {
+      EXPECT_EQ(quad.normals[v], Point3(0, 0, 1));
+      // The corner at the top left of the quad shows the image's top left texel, and so on.
+      const Point3 p = quad.mesh.verts[v];
+      const uint32_t expected = board.texels[(p.y > 0 ? 0 : 3) * 4 + (p.x < 0 ? 0 : 3)];
+      EXPECT_EQ(TexelAt(quad, v), expected) << path << " vertex at " << p.x << " " << p.y;
+    }
+  }
+}
+
+TEST_F(ModelImportTest, ATextureThatCannotBeUsedLeavesTheBaseColourAndANote) {
+  std::vector<uint8_t> damaged = PngBytes(Checkerboard(4, 4, 2, 0, 0xffffff));
+  damaged.resize(damaged.size() / 2);
+  WriteBytes(dir_ / "damaged.png", damaged);
+  fs::create_directories(dir_ / "inner");
+  WriteBytes(dir_ / "inner" / "board.png", PngBytes(Checkerboard(2, 2, 1, 0, 0xffffff)));
+  WriteBytes(dir_ / "outside.png", PngBytes(Checkerboard(2, 2, 1, 0, 0xffffff)));
+  const struct {
+    const char* texture;
+    bool drawn;
+  } cases[] = {
+      {"missing.png", false},
+      {"damaged.png", false},
+      {"inner/board.png", true},
+      // A name out of the model's folder is looked for beside the model (inner/outside.png is not there).
+      {"../outside.png", false},
+      {"/etc/passwd", false},
+  };
+  fs::create_directories(dir_ / "model");
+  for (const auto& c : cases) {
+    fs::copy_file(dir_ / "inner" / "board.png", dir_ / "model" / "board.png", fs::copy_options::skip_existing);
+    std::ofstream(dir_ / "model" / "quad.mtl") << QuadMtl(c.texture, "0.2 0.4 0.6");
+    std::ofstream(dir_ / "model" / "quad.obj") << TexturedQuadObj();
+    fs::create_directories(dir_ / "model" / "inner");
+    fs::copy_file(dir_ / "inner" / "board.png", dir_ / "model" / "inner" / "board.png",
+                  fs::copy_options::skip_existing);
+    std::vector<ImportedMesh> meshes;
+    std::string error;
+    ASSERT_TRUE(ReadModelFile((dir_ / "model" / "quad.obj").string(), ModelUpAxis::AsStored, &meshes, &error))
+        << c.texture << ": " << error;
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].colour, RGBColor(51, 102, 153)) << c.texture;
+    EXPECT_EQ(static_cast<bool>(meshes[0].texture), c.drawn) << c.texture;
+    EXPECT_EQ(meshes[0].note.empty(), c.drawn) << c.texture << ": " << meshes[0].note;
+    if (!c.drawn) {
+      EXPECT_NE(meshes[0].note.find("is not drawn"), std::string::npos) << meshes[0].note;
+    }
+  }
+  std::vector<ImportedMesh> meshes;
+  std::string error;
+  ASSERT_TRUE(ReadModelFile(Write("nofile.gltf", TexturedQuadGltf({})), ModelUpAxis::AsStored, &meshes, &error))
+      << error;
+  EXPECT_FALSE(meshes[0].texture);
+  EXPECT_NE(meshes[0].note.find("missing.png"), std::string::npos) << meshes[0].note;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "host/core/camera_object.h"
 #include "host/core/host_interface.h"
 #include "host/render/mesh_object.h"
+#include "host/sdk/geom_object.h"
 #include "tests/support/test_meshes.h"
 
 namespace host {
@@ -23,8 +24,9 @@ class SceneCaptureTest : public ::testing::Test {
     FrameScene frame;
     std::string error;
     EXPECT_TRUE(capture.Capture(host.GetRootNode(), camera, time++, &frame, &error)) << error;
-    EXPECT_EQ(frame.items.size(), 1u);
-    return frame.items.empty() ? RenderItem{} : frame.items[0];
+    const std::vector<RenderItem> items = FrameItems(frame);
+    EXPECT_EQ(items.size(), 1u);
+    return items.empty() ? RenderItem{} : items[0];
   }
 
   Host host;
@@ -54,7 +56,6 @@ TEST_F(SceneCaptureTest, MeshesChangedBetweenFramesOfOneRenderShowInTheNextFrame
 
   node->SetObjectRef(new MeshObject(small));
   EXPECT_EQ(Captured().mesh->verts, small.verts);
-
 }
 
 TEST_F(SceneCaptureTest, NodesMadeAfterAResetShowTheirOwnMeshes) {
@@ -77,6 +78,69 @@ TEST_F(SceneCaptureTest, AMeshWrittenThroughAReferenceKeptFromBeforeShowsInTheNe
   kept.verts = large.verts;
   capture.BeginRender();
   EXPECT_EQ(Captured().mesh->verts, large.verts);
+}
+
+// A mesh that grows with time and says so: valid only at the time it was asked for.
+class GrowingObject : public GeomObject {
+ public:
+  Class_ID ClassID() const override { return Class_ID(0x5151, 0); }
+  std::string GetClassName() const override { return "Growing"; }
+  Object* Clone() const override { return new GrowingObject(); }
+  Interval ObjectValidity(TimeValue t) override { return Interval(t, t); }
+  Mesh* GetRenderMesh(TimeValue t, SceneNode*, ViewExp*) override {
+    mesh = testing_support::MakeBoxMesh(Point3(), Point3(1, 1, 1.0f + static_cast<float>(t)));
+    return &mesh;
+  }
+  Mesh mesh;
+};
+
+// The frames of one render share the world taken at the first; only what changes with time is taken again.
+TEST_F(SceneCaptureTest, FramesShareTheWorldAndTakeAgainOnlyWhatChangesWithTime) {
+  for (int i = 0; i < 5; ++i) AddMesh(testing_support::MakeBoxMesh(Point3(3.0f * i, 0, 0), Point3(1, 1, 1)));
+  SceneNode* moving = AddMesh(small);
+  host.SetAnimateMode(true);
+  Matrix3 far;
+  far.SetTrans(Point3(0, 100, 0));
+  moving->SetNodeTM(0, Matrix3());
+  moving->SetNodeTM(10, far);
+  host.SetAnimateMode(false);
+  SceneNode* growing = host.CreateObjectNode(new GrowingObject());
+  capture.BeginRender(Interval(0, 10));
+
+  std::string error;
+  FrameScene frames[3];
+  for (int f = 0; f < 3; ++f) ASSERT_TRUE(capture.Capture(host.GetRootNode(), camera, 5 * f, &frames[f], &error));
+  ASSERT_TRUE(frames[0].world);
+  EXPECT_EQ(frames[1].world, frames[0].world);
+  EXPECT_EQ(frames[2].world, frames[0].world);
+  EXPECT_EQ(frames[0].world->changing.size(), 2u) << "the keyed node and the growing object";
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const std::vector<RenderItem> items = FrameItems(frames[f]);
+    ASSERT_EQ(items.size(), 7u);
+    // The scene node list walks the children from the last.
+    EXPECT_EQ(items[0].mesh->getBoundingBox().pmax.z, 0.5f + 2.5f * f);
+    EXPECT_EQ(items[1].objectTM.GetTrans(), Point3(0, 50.0f * f, 0));
+    EXPECT_EQ(items[2].objectTM.GetTrans(), Point3());
+  }
+
+  // An edit between frames takes the world again.
+  moving->SetWireColor(RGBColor(1, 2, 3));
+  host.DeleteNode(growing);
+  FrameScene edited;
+  ASSERT_TRUE(capture.Capture(host.GetRootNode(), camera, 10, &edited, &error));
+  EXPECT_NE(edited.world, frames[0].world);
+  const std::vector<RenderItem> items = FrameItems(edited);
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[0].colour, RGBColor(1, 2, 3));
+  EXPECT_EQ(items[0].objectTM.GetTrans(), Point3(0, 100, 0));
+
+  // So does the next render, though nothing changed.
+  capture.BeginRender(Interval(0, 10));
+  FrameScene next;
+  ASSERT_TRUE(capture.Capture(host.GetRootNode(), camera, 10, &next, &error));
+  EXPECT_NE(next.world, edited.world);
+  EXPECT_EQ(FrameItems(next).size(), 6u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/core/camera_object.h"
 #include "host/render/frame_renderer.h"
 #include "host/render/host_renderer.h"
+#include "host/render/shaded_raster.h"
 #include "host/ui/scripted_operator.h"
 #include "host/ui/window_system.h"
 #include "tests/host/render/reference_ray_caster.h"
@@ -112,14 +113,18 @@ reference::RayCaster Reference(const ViewCase& c) {
                               kBackground);
 }
 
-std::vector<PixelColor> Rendered(const ViewCase& c) {
+// With samples, a sky or fog, or the shaded look, frames are drawn by the shaded rasterizer: with one
+// sample and neither, it must see what the flat path sees.
+std::vector<PixelColor> Rendered(const ViewCase& c, bool shadedPath = false) {
   FrameScene frame;
   frame.cameraTM = c.camera;
   frame.fov = c.fov;
   frame.manualClip = true;
   frame.nearClip = c.nearClip;
   frame.farClip = c.farClip;
-  for (const Shape& s : c.shapes) frame.items.push_back({std::make_shared<const Mesh>(s.mesh), s.placed, s.colour, ""});
+  std::vector<RenderItem> items;
+  for (const Shape& s : c.shapes) items.push_back({std::make_shared<const Mesh>(s.mesh), s.placed, s.colour, ""});
+  frame.world = MakeRenderWorld(std::move(items));
   RenderOptions options;
   options.width = c.width;
   options.height = c.height;
@@ -128,6 +133,13 @@ std::vector<PixelColor> Rendered(const ViewCase& c) {
   Rasterizer rasterizer;
   FrameImage image;
   std::string error;
+  if (shadedPath) {
+    ViewSetup view;
+    EXPECT_TRUE(MakeFrameView(frame, options, &view, &error)) << error;
+    image.Resize(c.width, c.height);
+    ShadedRasterizer().Draw(frame, view, ResolvedLook(), kBackground, 0, c.height, &image);
+    return image.colour;
+  }
   EXPECT_TRUE(RenderFrame(frame, options, &rasterizer, &image, &error)) << error;
   return image.colour;
 }
@@ -139,6 +151,15 @@ TEST(ViewConventions, RasterizerSeesWhatAnIndependentRayCasterSees) {
     EXPECT_GT(result.covered, c.width * c.height / 10) << "the scene must show something";
     EXPECT_EQ(result.wrong, 0) << "first at " << result.firstWrongX << "," << result.firstWrongY << " (" << result.edge
                                << " edge pixels differ)";
+  }
+}
+
+TEST(ViewConventions, TheShadedRasterizerSeesWhatTheRayCasterSees) {
+  for (const ViewCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const reference::Comparison result =
+        reference::Compare(Reference(c), c.width, c.height, Rendered(c, true), kBackground);
+    EXPECT_EQ(result.wrong, 0) << "first at " << result.firstWrongX << "," << result.firstWrongY;
   }
 }
 

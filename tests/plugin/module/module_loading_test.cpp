@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/plugin_module.h"
+#include "host/hosting/plugin_module.h"
 #include "host/ui/module_registry.h"
 #include "plugin/settings/settings_file.h"
 #include "tests/support/plugin_module.h"

@@ -136,8 +136,11 @@ TEST_F(PanelButtonsTest, ALongPluginFolderIsSavedIntoWholeOrNotAtAll) {
   pluginFolder = deep.string() + "/";
   PanelButton button{Panel::Modeling, 1, [](IObjParam*) { return true; }, false, false, true, "saves"};
   RunFramed(button, nullptr);
-  for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
-    EXPECT_NE(entry.path().filename(), kSettingsFileName) << entry.path();
+  for (const auto& entry : fs::recursive_directory_iterator(temp_.path())) {
+    if (entry.path().filename() == kSettingsFileName) {
+      EXPECT_EQ(entry.path(), deep / kSettingsFileName);
+    }
+  }
 }
 
 TEST_F(PanelButtonsTest, ButtonsWithoutACommandDoNothing) {

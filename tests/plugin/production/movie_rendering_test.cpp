@@ -3,8 +3,8 @@
 // the summary every run ends with.
 #include "plugin/production/movie_rendering.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -36,8 +36,8 @@ constexpr int kFrames = 3;
 
 std::string Summary(int rendered, int skipped, int ready, int errors) {
   return "Render Info|Movies rendered\\t\\t" + std::to_string(rendered) + "\\n\\rMovies skipped\\t\\t" +
-         std::to_string(skipped) + "\\n\\rMovies ready   \\t\\t" + std::to_string(ready) + "\\n\\rError(s) count\\t\\t" +
-         std::to_string(errors);
+         std::to_string(skipped) + "\\n\\rMovies ready   \\t\\t" + std::to_string(ready) +
+         "\\n\\rError(s) count\\t\\t" + std::to_string(errors);
 }
 
 class MovieRenderingTest : public testing_support::MovieNetworkTest {
@@ -133,7 +133,8 @@ TEST_F(MovieRenderingTest, EveryListedMovieIsRenderedIntoImgAndDecodes) {
     const char* extension;
     int decodedFrames;  // a FLIC file ends with its ring frame
   };
-  for (const Case& c : {Case{".flc", kFrames + 2}, Case{".fli", kFrames + 2}, Case{".avi", kFrames + 1}}) {
+  for (const Case& c : {Case{".flc", kFrames + 2}, Case{".fli", kFrames + 2}, Case{".avi", kFrames + 1},
+                        Case{".mp4", kFrames + 1}, Case{".webm", kFrames + 1}}) {
     SCOPED_TRACE(c.extension);
     Output(std::string("Img/render") + c.extension);
     Network();
@@ -146,16 +147,16 @@ TEST_F(MovieRenderingTest, EveryListedMovieIsRenderedIntoImgAndDecodes) {
     }
     EXPECT_FALSE(fs::exists(ProjectFile(std::string("Img/render") + c.extension)));
   }
-  EXPECT_EQ(renderer.RenderCount(), 9);
-  EXPECT_EQ(host.RenderBatchesBegun(), 3);
-  EXPECT_EQ(host.RenderBatchesEnded(), 3);
+  EXPECT_EQ(renderer.RenderCount(), 15);
+  EXPECT_EQ(host.RenderBatchesBegun(), 5);
+  EXPECT_EQ(host.RenderBatchesEnded(), 5);
 
   // The camera glides towards the box: the first and the last picture differ.
   std::string raw;
-  ASSERT_EQ(testing_support::RunProgram({"ffmpeg", "-v", "error", "-i", Movie("001r002.avi"), "-f", "rawvideo",
-                                         "-pix_fmt", "rgb24", "-"},
-                                        &raw),
-            0);
+  ASSERT_EQ(
+      testing_support::RunProgram(
+          {"ffmpeg", "-v", "error", "-i", Movie("001r002.avi"), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &raw),
+      0);
   const size_t picture = 32 * 24 * 3;
   ASSERT_EQ(raw.size(), picture * (kFrames + 1));
   EXPECT_NE(raw.substr(0, picture), raw.substr(kFrames * picture, picture));
@@ -275,10 +276,37 @@ TEST_F(MovieRenderingTest, AMovieWithTheWrongFrameCountIsOfferedForDeletion) {
   EXPECT_FALSE(Render());
   const std::vector<std::string> shown = Messages();
   ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(shown[shown.size() - 2], "Movie file is invalid or not found|" + Movie("001r002.flc") +
-                                         "\\n\\r\\n\\rDue to error or user interrupt\\n\\r\\n\\rDelete invalid file now?");
+  EXPECT_EQ(shown[shown.size() - 2],
+            "Movie file is invalid or not found|" + Movie("001r002.flc") +
+                "\\n\\r\\n\\rDue to error or user interrupt\\n\\r\\n\\rDelete invalid file now?");
   EXPECT_EQ(shown.back(), Summary(0, 0, 0, 1));
   EXPECT_FALSE(fs::exists(Movie("001r002.flc")));
+}
+
+TEST_F(MovieRenderingTest, AnMp4OrWebmMovieCutShortIsOfferedForDeletion) {
+  for (const char* type : {"mp4", "webm"}) {
+    SCOPED_TRACE(type);
+    const std::string output = ProjectFile(std::string("Img/render.") + type);
+    Output(std::string("Img/render.") + type);
+    Network();
+    // The second movie's file loses its last bytes, as a copy cut short would.
+    int renders = 0;
+    host.Commands().SetHandler(host::kCommandRenderScene, [&](int) {
+      renderer.RunRenderDialog(std::chrono::seconds(30));
+      if (++renders == 2) fs::resize_file(output, fs::file_size(output) - 100);
+    });
+    person.QueueMessageAnswer(IDYES);
+    EXPECT_FALSE(Render());
+    const std::vector<std::string> shown = Messages();
+    ASSERT_GE(shown.size(), 2u);
+    const std::string movie = Movie(std::string("002r001.") + type);
+    EXPECT_EQ(shown[shown.size() - 2],
+              "Movie file is invalid or not found|" + movie +
+                  "\\n\\r\\n\\rDue to error or user interrupt\\n\\r\\n\\rDelete invalid file now?");
+    EXPECT_EQ(shown.back(), Summary(1, 0, 1, 1));
+    EXPECT_FALSE(fs::exists(movie));
+    EXPECT_TRUE(fs::exists(Movie(std::string("001r002.") + type)));
+  }
 }
 
 TEST_F(MovieRenderingTest, ARenderThatLeavesNoFileIsAnInterrupt) {
@@ -404,8 +432,8 @@ TEST_F(PrepareSceneTest, KeepsTheFirstProductionCameraAndDeletesVistaPointsOther
     AddCamera("Other camera");
     // The scene node list runs from the last child to the first.
     EXPECT_TRUE(PrepareSceneForRendering());
-    std::vector<std::string> expected = {"Other camera", kTemporaryCameraName, "CamR007to008", "Rail001to002",
-                                         "Gate902", "Gate901", "Gate02", "Gate01"};
+    std::vector<std::string> expected = {
+        "Other camera", kTemporaryCameraName, "CamR007to008", "Rail001to002", "Gate902", "Gate901", "Gate02", "Gate01"};
     if (hideRails) expected.erase(expected.begin() + 3);
     EXPECT_EQ(Names(), expected);
   }
@@ -431,8 +459,9 @@ class MovieFileCheckTest : public testing_support::ProductionTest {
   // A FLIC header's first eight bytes telling size, type and frames, then padding to the real size.
   static std::string Flic(uint32_t toldSize, uint16_t type, uint16_t frames, size_t realSize) {
     std::string bytes(realSize, '\0');
-    const uint8_t head[8] = {uint8_t(toldSize), uint8_t(toldSize >> 8), uint8_t(toldSize >> 16), uint8_t(toldSize >> 24),
-                             uint8_t(type),     uint8_t(type >> 8),     uint8_t(frames),          uint8_t(frames >> 8)};
+    const uint8_t head[8] = {uint8_t(toldSize),       uint8_t(toldSize >> 8), uint8_t(toldSize >> 16),
+                             uint8_t(toldSize >> 24), uint8_t(type),          uint8_t(type >> 8),
+                             uint8_t(frames),         uint8_t(frames >> 8)};
     for (size_t i = 0; i < 8 && i < realSize; ++i) bytes[i] = static_cast<char>(head[i]);
     return bytes;
   }

@@ -173,6 +173,14 @@ TEST_F(SceneTextReaderTest, AMissingFieldIsNamedWithItsRecordAndTheCountsSoFarAr
       {base + "RAIL Rail001to002 Gate01 1 0 1 Gate02 1 0 1 Pass01 * * * * * 1 6 10 2 1 0 1 1 0 0.1 0.9 0.5 30 0 0",
        "Rail001to002", "b", 2, 0},
       {base + "VIST", "Vista ???", "name", 2, 0},
+      // A number beyond the float range gets the message of its field.
+      {"GATE_X 1e39 0", "X", " scale", 0, 0},
+      {"GATE_Z 1 -4e38", "Z", " bias", 0, 0},
+      {std::string(kGate01) + "GATE Gate03 0 0 0 0 0 0 1e39 1 1 0 10 0 0 0", "Gate03", " Speed", 1, 0},
+      {std::string(kGate01) + "GATE Gate03 0 0 0 0 0 0 1 1 1 0 1e400 0 0 0", "Gate03", " Display Size", 1, 0},
+      {"GATE_Y 10 0 GATE Gate03 0 3e38 0 0 0 0 1 1 1 0 1 0 0 0", "Gate03", " Y", 0, 0},  // placed beyond it
+      {base + "RAIL Rail001to002 Gate01 1 0 1e39 Gate02", "Rail001to002", "from ten", 2, 0},
+      {base + "RAIL Rail001to002 Gate01 1 0 1 Gate02 1 0 1 Pass01 * * * * * 1 6 -1e39", "Rail001to002", "rad", 2, 0},
   };
   for (const Case& c : cases) {
     Fresh();
