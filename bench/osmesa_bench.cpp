@@ -11,7 +11,8 @@
 //         BM_Mesa/lit, /unlit    Mesa with N rasterizer threads (default 0: all its work on the calling
 //                                thread), lit as ours is, and with no lighting at all
 //         all cores              ours with a frame per core against as many single-threaded Mesa
-//                                processes at once (lit), frames per second in total
+//                                processes at once (lit), frames per second in total; and ours on the
+//                                movie path, movie after movie, each movie on every core
 //   osmesa_bench --scene BASE --compare OUTDIR
 //       renders every frame with both, prints per frame how many pixels differ, how many of those lie
 //       away from any edge of our image and how many of those differ by more than one colour step, and
@@ -376,20 +377,20 @@ class MesaRenderer {
   bool ready_ = false;
 };
 
-// The host's scene of the views: the model imported, a camera keyed at every frame, clipping at the
-// shared planes, and render settings that save a FLIC movie. Its renders keep the world's prepared meshes
-// from one to the next, as the host's renderer does; each frame is still captured and compared.
+// The host's scene of the views: the model imported (a mesh node per mesh), a camera keyed at every frame
+// and clipping automatically as `skelvane run` has it, and render settings that save a FLIC movie. Its
+// renders keep the world's prepared meshes from one to the next, as the host's renderer does; each render
+// still captures its world and compares its meshes.
 class MovieScene {
  public:
-  explicit MovieScene(const Views& views) : output_(std::filesystem::temp_directory_path() /
-                                                   ("osmesa_bench_" + std::to_string(getpid()) + ".flc")) {
+  MovieScene(const Views& views, int threads)
+      : output_(std::filesystem::temp_directory_path() /
+                ("osmesa_bench_" + std::to_string(getpid()) + "_" + std::to_string(threads) + ".flc")) {
     std::vector<SceneNode*> nodes;
     if (!ImportModel(host_, views.base + ".obj", ModelUpAxis::AsStored, &nodes, &error_)) return;
     auto* camera = new HostCameraObject();
+    // Clipped as `skelvane run` clips it: by planes around the world, which each frame finds.
     camera->SetFOV(0, views.fov);
-    camera->SetManualClip(1);
-    camera->SetClipDist(0, 0, views.nearClip);
-    camera->SetClipDist(0, 1, views.farClip);
     job_.camera = host_.CreateObjectNode(camera);
     const int ticks = host_.TicksPerFrame();
     host_.SetAnimateMode(true);
@@ -406,7 +407,7 @@ class MovieScene {
     job_.range = Interval(0, static_cast<TimeValue>((views.frames.size() - 1) * ticks));
     job_.ticksPerFrame = ticks;
     job_.background = views.background;
-    job_.threads = 1;
+    job_.threads = threads;
     job_.capture = &capture_;
     ready_ = true;
   }
@@ -529,23 +530,36 @@ void AllCores(const char* self, int runs) {
   while (frames.size() < static_cast<size_t>(cores) * 8)
     frames.insert(frames.end(), theViews->frames.begin(), theViews->frames.end());
   const int passes = std::max(1, static_cast<int>(frames.size() / theViews->frames.size()));
-  std::vector<double> ours, mesa;
+  MovieScene movie(*theViews, cores);
+  if (!movie.Ready()) {
+    std::fprintf(stderr, "osmesa_bench: %s\n", movie.Error().c_str());
+    return;
+  }
+  std::vector<double> ours, movies, mesa;
   std::vector<RunLengthFrame> images;
   std::string error;
   for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     if (!RenderFrames(frames, OptionsOf(*theViews, cores), &images, &error)) {
       std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
       return;
     }
     ours.push_back(static_cast<double>(frames.size()) / Seconds(start));
+    // The movie path as a production takes it: movie after movie, each on every core.
+    start = std::chrono::steady_clock::now();
+    for (int p = 0; p < passes; ++p)
+      if (!movie.Render(&error)) {
+        std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
+        return;
+      }
+    movies.push_back(static_cast<double>(passes * theViews->frames.size()) / Seconds(start));
     mesa.push_back(MesaProcesses(self, theViews->base, cores, passes));
   }
-  std::sort(ours.begin(), ours.end());
-  std::sort(mesa.begin(), mesa.end());
-  const double o = ours[ours.size() / 2], m = mesa[mesa.size() / 2];
-  std::printf("all cores (%d): ours %.1f fps, Mesa in %d single-threaded processes %.1f fps, ours / Mesa %.2f\n",
-              cores, o, cores, m, m > 0 ? o / m : 0.0);
+  for (std::vector<double>* figures : {&ours, &movies, &mesa}) std::sort(figures->begin(), figures->end());
+  const double o = ours[ours.size() / 2], v = movies[movies.size() / 2], m = mesa[mesa.size() / 2];
+  std::printf("all cores (%d): ours %.1f fps, Mesa in %d single-threaded processes %.1f fps (lit per face, by "
+              "derivatives), ours / Mesa %.2f; ours movie path %.1f fps, ours / Mesa %.2f\n",
+              cores, o, cores, m, m > 0 ? o / m : 0.0, v, m > 0 ? v / m : 0.0);
 }
 
 bool WritePpm(const std::string& path, int width, int height, const std::vector<PixelColor>& pixels) {
@@ -687,7 +701,7 @@ int main(int argc, char** argv) {
   }
   if (workerPasses > 0) return MesaWorker(workerPasses);
   if (compare) return Compare(compareDir);
-  theMovie = std::make_unique<MovieScene>(*theViews);
+  theMovie = std::make_unique<MovieScene>(*theViews, 1);
   if (!theMovie->Ready()) {
     std::fprintf(stderr, "osmesa_bench: %s\n", theMovie->Error().c_str());
     return 1;

@@ -100,14 +100,17 @@ BenchScene World() {
 }
 
 // A city of 20 x 20 blocks, one building each, of 4 to 12 storeys, the facades divided into window bays
-// (about 100 000 triangles) on a ground, seen from a camera flying down a street between them.
+// (about 100 000 triangles) on a ground, seen from a camera flying down a street between them. As in an
+// imported city, every side and roof of a building is a mesh of its own, and so is every tile of the
+// ground: 2 256 meshes in four colours and the ground's.
 BenchScene City() {
   BenchScene scene;
   const WireColor facades[] = {RGBColor(170, 80, 60), RGBColor(190, 185, 170), RGBColor(90, 130, 180),
                                RGBColor(200, 160, 80)};
-  for (int c = 0; c < 4; ++c)
-    scene.parts.push_back({"Facade" + std::to_string(c), facades[c], std::make_shared<Mesh>(), Matrix3()});
-  scene.parts.push_back({"Ground", RGBColor(70, 75, 70), std::make_shared<Mesh>(), Matrix3()});
+  auto part = [&scene](const std::string& name, WireColor colour) -> Mesh& {
+    scene.parts.push_back({name, colour, std::make_shared<Mesh>(), Matrix3()});
+    return *scene.parts.back().mesh;
+  };
   auto quad = [](Mesh* mesh, const Point3& corner, const Point3& u, const Point3& v) {
     const uint32_t base = static_cast<uint32_t>(mesh->verts.size());
     mesh->verts.insert(mesh->verts.end(), {corner, corner + u, corner + u + v, corner + v});
@@ -123,26 +126,29 @@ BenchScene City() {
   for (int j = 0; j < blocks; ++j)
     for (int i = 0; i < blocks; ++i) {
       const int storeys = 4 + (i * 7 + j * 13) % 9;
-      Mesh& mesh = *scene.parts[(i + 3 * j) % 4].mesh;
+      const WireColor colour = facades[(i + 3 * j) % 4];
+      const std::string name = "Building" + std::to_string(j * blocks + i);
       const Point3 o(-400.0f + pitch * i, -400.0f + pitch * j, 0);
       const float h = storeys * storey, bay = width / bays;
       // The four sides, each bays x storeys quads, and the roof.
       const Point3 corners[4] = {o, o + Point3(width, 0, 0), o + Point3(width, width, 0), o + Point3(0, width, 0)};
       for (int side = 0; side < 4; ++side) {
+        Mesh& mesh = part(name + "_side" + std::to_string(side), colour);
         const Point3 along = (corners[(side + 1) % 4] - corners[side]) * (1.0f / bays);
         for (int s = 0; s < storeys; ++s)
           for (int b = 0; b < bays; ++b)
             quad(&mesh, corners[side] + along * static_cast<float>(b) + Point3(0, 0, s * storey), along,
                  Point3(0, 0, storey));
       }
+      Mesh& roof = part(name + "_roof", colour);
       for (int b = 0; b < bays; ++b)
         for (int c = 0; c < bays; ++c)
-          quad(&mesh, o + Point3(b * bay, c * bay, h), Point3(bay, 0, 0), Point3(0, bay, 0));
+          quad(&roof, o + Point3(b * bay, c * bay, h), Point3(bay, 0, 0), Point3(0, bay, 0));
     }
-  Mesh& ground = *scene.parts[4].mesh;
   for (int j = 0; j < 16; ++j)
     for (int i = 0; i < 16; ++i)
-      quad(&ground, Point3(-420.0f + 52.5f * i, -420.0f + 52.5f * j, 0), Point3(52.5f, 0, 0), Point3(0, 52.5f, 0));
+      quad(&part("Ground" + std::to_string(j * 16 + i), RGBColor(70, 75, 70)),
+           Point3(-420.0f + 52.5f * i, -420.0f + 52.5f * j, 0), Point3(52.5f, 0, 0), Point3(0, 52.5f, 0));
   // Down the street between the 9th and 10th rows of blocks, at the height of the third storey, looking
   // ahead and a little across.
   for (int f = 0; f < kFrames; ++f) {

@@ -10,28 +10,19 @@
 #include <optional>
 #include <sstream>
 
-#include "host/jobs/batch_rendering.h"
-#include "host/jobs/path_list.h"
-#include "host/jobs/prepared_production.h"
-#include "host/hosting/command_line.h"
-#include "host/hosting/program_host.h"
 #include "host/core/leftovers.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
+#include "host/hosting/command_line.h"
+#include "host/hosting/program_host.h"
+#include "host/jobs/batch_rendering.h"
+#include "host/jobs/path_list.h"
+#include "host/jobs/prepared_production.h"
 
 namespace host::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kUsage =
-    "usage: skelvane render-movie DIR ID [--force] [--plugins DIR]\n"
-    "  Renders the movie ID of DIR/PathList.TXT into DIR/Img exactly as the batch rendering does, from the\n"
-    "  production `skelvane produce ... --until pathlist` prepared in DIR/Max.\n"
-    "  --force          renders it again even when a complete movie is there\n"
-    "  --plugins DIR    the folder of the plug-in module (default: the program's folder)\n"
-    "  Exit status: 0 when the movie is ready (rendered, or already there), 1 when the system reported a\n"
-    "  failure (its message is the last thing printed), 2 for a command line that cannot be run.\n";
 
 struct RenderMovieOptions {
   std::string project, id, pluginFolder;
@@ -41,7 +32,7 @@ struct RenderMovieOptions {
 std::optional<RenderMovieOptions> Parse(const std::vector<std::string>& args, std::ostream& err) {
   RenderMovieOptions options;
   auto fail = [&err](const std::string& what) {
-    err << "skelvane: " << what << "\n" << kUsage;
+    err << "skelvane: " << what << "\n" << kRenderMovieUsage;
     return std::nullopt;
   };
   std::vector<std::string> words;
@@ -200,9 +191,18 @@ class OneMovie {
 
 }  // namespace
 
+const char* const kRenderMovieUsage =
+    "usage: skelvane render-movie DIR ID [--force] [--plugins DIR]\n"
+    "  Renders the movie ID of DIR/PathList.TXT into DIR/Img exactly as the batch rendering does, from the\n"
+    "  production `skelvane produce ... --until pathlist` prepared in DIR/Max.\n"
+    "  --force          renders it again even when a complete movie is there\n"
+    "  --plugins DIR    the folder of the plug-in module (default: the program's folder)\n"
+    "  Exit status: 0 when the movie is ready (rendered, or already there), 1 when the system reported a\n"
+    "  failure (its message is the last thing printed), 2 for a command line that cannot be run.\n";
+
 int RunRenderMovie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (AsksForHelp(args)) {
-    out << kUsage;
+    out << kRenderMovieUsage;
     return kRenderMovieReady;
   }
   std::optional<RenderMovieOptions> options = Parse(args, err);

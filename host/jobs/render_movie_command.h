@@ -17,6 +17,8 @@ constexpr int kRenderMovieCannotRun = 2;  // the command line cannot be run
 // The folder, under the project, of the private folders of the movies being rendered.
 constexpr char kFarmWorkFolder[] = "Tmp/farm";
 
+extern const char* const kRenderMovieUsage;
+
 // args without the program's name, starting with "render-movie".
 int RunRenderMovie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/render/worker_threads.h"
+
 namespace host {
 namespace {
 
@@ -62,7 +64,7 @@ bool FlicFileWriter::Open(const std::string& path, const FlicMovieInfo& info, co
   return true;
 }
 
-bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
+bool FlicFileWriter::CheckFrame(const std::vector<uint8_t>& indices, std::string* error) {
   if (!file_.IsOpen()) {
     *error = "The movie file is not open";
     return false;
@@ -72,21 +74,53 @@ bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* 
     file_.Abandon();
     return false;
   }
+  return true;
+}
+
+bool FlicFileWriter::WriteFrame(const Bytes& chunk, const std::vector<uint8_t>& indices, std::string* error) {
   if (frames_ >= kMaxFrames) {
     *error = "Too many frames for a FLIC file (at most 65535)";
     file_.Abandon();
     return false;
   }
-  deltaWon_ = EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(),
-                              info_.width, info_.height, palette_, &chunk_, &scratch_, deltaWon_);
   if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(file_.Size());
-  if (!Write(chunk_, error)) {
+  if (!Write(chunk, error)) {
     file_.Abandon();
     return false;
   }
   if (frames_ == 0) first_ = indices;
-  previous_ = indices;
   ++frames_;
+  return true;
+}
+
+bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
+  if (!CheckFrame(indices, error)) return false;
+  deltaWon_ = EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(), info_.width,
+                              info_.height, palette_, &chunk_, &scratch_, deltaWon_);
+  if (!WriteFrame(chunk_, indices, error)) return false;
+  previous_ = indices;
+  return true;
+}
+
+bool FlicFileWriter::AddFrames(const std::vector<std::vector<uint8_t>>& frames, size_t count, int threads,
+                               std::string* error) {
+  for (size_t i = 0; i < count; ++i)
+    if (!CheckFrame(frames[i], error)) return false;
+  if (chunks_.size() < count) {
+    chunks_.resize(count);
+    scratches_.resize(count);
+  }
+  // A frame's bytes depend on it and the one before alone (which of the delta and the whole frame is
+  // tried first changes nothing but the time).
+  const bool first = frames_ == 0;
+  VisitInParallel(count, threads, [&](size_t i) {
+    const uint8_t* before = i > 0 ? frames[i - 1].data() : first ? nullptr : previous_.data();
+    EncodeFlicFrame(info_.format, before, frames[i].data(), info_.width, info_.height, palette_, &chunks_[i],
+                    &scratches_[i], true);
+  });
+  for (size_t i = 0; i < count; ++i)
+    if (!WriteFrame(chunks_[i], frames[i], error)) return false;
+  if (count > 0) previous_ = frames[count - 1];
   return true;
 }
 

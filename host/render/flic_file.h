@@ -32,6 +32,9 @@ class FlicFileWriter {
   bool Open(const std::string& path, const FlicMovieInfo& info, const Palette& palette, std::string* error);
   // One frame of width x height palette indices.
   bool AddFrame(const std::vector<uint8_t>& indices, std::string* error);
+  // The first count of frames, one after the other, encoded on up to `threads` threads at once: the bytes
+  // of adding them one by one.
+  bool AddFrames(const std::vector<std::vector<uint8_t>>& frames, size_t count, int threads, std::string* error);
   // Writes the ring frame and the header; the file is complete only after this.
   bool Finish(std::string* error);
   // Drops a movie not finished; a file of its name stays as it was.
@@ -39,13 +42,17 @@ class FlicFileWriter {
 
  private:
   bool Write(const Bytes& bytes, std::string* error);
+  bool CheckFrame(const std::vector<uint8_t>& indices, std::string* error);
+  // Writes a frame encoded from the one before.
+  bool WriteFrame(const Bytes& chunk, const std::vector<uint8_t>& indices, std::string* error);
 
   MovieOutputFile file_;  // removed unless the movie is finished
   FlicMovieInfo info_;
   Palette palette_;
   std::vector<uint8_t> first_, previous_;
-  Bytes chunk_, scratch_;  // kept from frame to frame for their memory
-  bool deltaWon_ = false;  // the frame before was a delta
+  Bytes chunk_, scratch_;                  // kept from frame to frame for their memory
+  std::vector<Bytes> chunks_, scratches_;  // the same for frames encoded at once
+  bool deltaWon_ = false;                  // the frame before was a delta
   uint32_t frames_ = 0;
   uint32_t secondFrameOffset_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host/render/worker_threads.h"
+
 namespace host {
 namespace {
 
@@ -57,24 +59,34 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
   const uint64_t blockRows = (static_cast<uint64_t>(std::max(options.height, 1)) + kBlockSize - 1) / kBlockSize;
   const int useful = static_cast<int>(std::min<uint64_t>(kMostThreads, std::max<uint64_t>(1, count) * blockRows));
   for (int i = 1; i < std::min(threads, useful); ++i) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    const bool started = RunOnWorkerThread([this] {
+      Work();
+      // Told while the lock is held: the pipeline cannot go before the lock is let go.
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      back_.notify_all();
+    });
     // Fewer workers than asked for only makes it slower; with none the caller draws.
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!started) {
+      --running_;
       break;
     }
+    ++workers_;
   }
-  canvases_.reserve(workers_.size() + 1);
-  freeCanvases_.reserve(workers_.size() + 1);
+  canvases_.reserve(workers_ + 1);
+  freeCanvases_.reserve(workers_ + 1);
 }
 
 FramePipeline::~FramePipeline() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  stop_ = true;
   ready_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  back_.wait(lock, [this] { return running_ == 0; });
 }
 
 void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
@@ -97,7 +109,7 @@ bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* err
     // The caller draws only bands of the frames it waits for, so that it is back as soon as they are;
     // with workers, they begin the frames (and make the canvases, with memory of their own).
     const uint64_t open = OpenFrame();
-    const bool mine = open < started_ ? open <= index : workers_.empty() && started_ < handedIn_;
+    const bool mine = open < started_ ? open <= index : workers_ == 0 && started_ < handedIn_;
     if (!mine || !DrawNextBand(&own_, &lock)) done_.wait(lock);
   }
   const bool ok = slot.state == kDone;
@@ -117,7 +129,7 @@ bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* err
 // costs more than the frame whole (about 1.2 times in 2 bands, 3.5 times in 15 at 320 x 240): a frame is
 // split only among the workers that would be idle without it.
 int FramePipeline::BandsFor(uint64_t framesLeft) const {
-  const uint64_t drawers = workers_.size() + 1;
+  const uint64_t drawers = workers_ + 1;
   const uint64_t blockRows = (static_cast<uint64_t>(options_.height) + kBlockSize - 1) / kBlockSize;
   return static_cast<int>(std::clamp<uint64_t>(drawers / framesLeft, 1, blockRows));
 }

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/render/frame_renderer.h"
@@ -76,9 +75,10 @@ class FramePipeline {
   const RenderOptions options_;
   const uint64_t count_;
   std::vector<Slot> slots_;
-  std::vector<std::thread> workers_;
+  size_t workers_ = 0;  // drawing for this pipeline on threads of the pool
+  size_t running_ = 0;  // of them, those not yet back
   std::mutex mutex_;
-  std::condition_variable ready_, done_;
+  std::condition_variable ready_, done_, back_;
   uint64_t handedIn_ = 0, started_ = 0;
   bool stop_ = false;
   // A canvas per frame being drawn, kept for the frames after it.

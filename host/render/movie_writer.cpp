@@ -8,8 +8,13 @@
 #include <cstring>
 #include <new>
 
+#include "host/render/worker_threads.h"
+
 namespace host {
 namespace {
+
+// What the frames encoded at once may hold.
+constexpr uint64_t kBatchBytes = 256ull << 20;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -147,28 +152,46 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
     *error = "Can't read back the movie's frames from its scratch file";
     return false;
   }
-  RunLengthFrame frame;
-  frame.width = format_.width;
-  frame.height = format_.height;
-  std::vector<uint8_t> indices;
+  // Frames are read a batch at a time, mapped and encoded on the threads, and written in order. A frame
+  // of the batch holds at most its runs, its indices and its chunk: about six bytes a pixel.
   const uint64_t pixels = static_cast<uint64_t>(format_.width) * format_.height;
-  for (uint64_t i = 0; i < added_; ++i) {
-    uint64_t count = 0;
-    // What was written is read back; a count no frame can have means the scratch file went wrong.
-    if (std::fread(&count, sizeof count, 1, waiting_) != 1 || count > pixels) {
-      *error = "Can't read back the movie's frames from its scratch file";
+  const uint64_t affordable = std::max<uint64_t>(1, kBatchBytes / (6 * pixels));
+  const size_t batch = static_cast<size_t>(
+      std::min<uint64_t>({added_, threads_ > 1 ? 2 * static_cast<uint64_t>(threads_) : 1, affordable}));
+  std::vector<RunLengthFrame> frames(batch);
+  std::vector<std::vector<uint8_t>> indices(batch);
+  std::vector<char> mapped(batch);
+  for (uint64_t first = 0; first < added_; first += batch) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, added_ - first));
+    for (size_t k = 0; k < count; ++k) {
+      RunLengthFrame& frame = frames[k];
+      frame.width = format_.width;
+      frame.height = format_.height;
+      uint64_t runs = 0;
+      // What was written is read back; a count no frame can have means the scratch file went wrong.
+      if (std::fread(&runs, sizeof runs, 1, waiting_) != 1 || runs > pixels) {
+        *error = "Can't read back the movie's frames from its scratch file";
+        return false;
+      }
+      frame.runs.resize(runs);
+      if (std::fread(frame.runs.data(), sizeof(uint32_t), runs, waiting_) != runs) {
+        *error = "Can't read back the movie's frames from its scratch file";
+        return false;
+      }
+    }
+    VisitInParallel(count, threads_,
+                    [&](size_t k) { mapped[k] = MapNumberedFrame(frames[k], entryOf, black, &indices[k]); });
+    for (size_t k = 0; k < count; ++k)
+      if (!mapped[k]) {
+        *error = "Can't read back the movie's frames from its scratch file";
+        return false;
+      }
+    if (avi) {
+      for (size_t k = 0; k < count; ++k)
+        if (!avi_.AddFrame(indices[k], error)) return false;
+    } else if (threads_ == 1 ? !flic_.AddFrame(indices[0], error) : !flic_.AddFrames(indices, count, threads_, error)) {
       return false;
     }
-    frame.runs.resize(count);
-    if (std::fread(frame.runs.data(), sizeof(uint32_t), count, waiting_) != count) {
-      *error = "Can't read back the movie's frames from its scratch file";
-      return false;
-    }
-    if (!MapNumberedFrame(frame, entryOf, black, &indices)) {
-      *error = "Can't read back the movie's frames from its scratch file";
-      return false;
-    }
-    if (avi ? !avi_.AddFrame(indices, error) : !flic_.AddFrame(indices, error)) return false;
   }
   return avi ? avi_.Finish(error) : flic_.Finish(error);
 }

@@ -27,6 +27,8 @@ class MovieWriter {
   // file's folder); nothing replaces a file of that name before Finish.
   bool Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error);
   bool AddFrame(const RunLengthFrame& frame, std::string* error);
+  // How many threads may encode the frames at once when the movie is finished (1 unless told).
+  void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
   // Writes what waits and puts the movie in place; false (and no movie) unless every frame came.
   bool Finish(std::string* error);
 
@@ -46,6 +48,7 @@ class MovieWriter {
   std::FILE* waiting_ = nullptr;  // the runs of frames waiting for the palette, with numbered colours
   MovieColours colours_;
   std::vector<uint32_t> numbered_;  // a frame's runs on their way to the scratch file
+  int threads_ = 1;
   AviFileWriter avi_;
   FlicFileWriter flic_;
   CodedMovieWriter coded_;

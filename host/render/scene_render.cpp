@@ -78,23 +78,27 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   threads = static_cast<int>(std::min<uint64_t>(threads, affordable));
   const size_t window = static_cast<size_t>(std::min<uint64_t>({affordable, 2ull * threads, count}));
 
-  // The caller captures the frames: the threads asked for are the workers, besides it.
-  FramePipeline pipeline(options, window, threads + 1, count);
-  SceneCapture own;
-  SceneCapture& capture = job.capture ? *job.capture : own;
-  capture.BeginRender(RenderTimes(job));
-  RunLengthFrame image;
-  uint64_t captured = 0;
-  for (uint64_t next = 0; next < count; ++next) {
-    while (captured < count && captured < next + pipeline.Window()) {
-      if (!capture.Capture(job.root, job.camera, FrameTime(job, captured), pipeline.SceneOf(captured), error))
-        return false;
-      pipeline.HandIn(captured++);
+  {
+    // The caller captures the frames: the threads asked for are the workers, besides it.
+    FramePipeline pipeline(options, window, threads + 1, count);
+    SceneCapture own;
+    SceneCapture& capture = job.capture ? *job.capture : own;
+    capture.BeginRender(RenderTimes(job));
+    RunLengthFrame image;
+    uint64_t captured = 0;
+    for (uint64_t next = 0; next < count; ++next) {
+      while (captured < count && captured < next + pipeline.Window()) {
+        if (!capture.Capture(job.root, job.camera, FrameTime(job, captured), pipeline.SceneOf(captured), error))
+          return false;
+        pipeline.HandIn(captured++);
+      }
+      if (!pipeline.Take(next, &image, error)) return false;
+      if (movie && !movie->AddFrame(image, error)) return false;
+      progress.FrameDone(next + 1);
     }
-    if (!pipeline.Take(next, &image, error)) return false;
-    if (movie && !movie->AddFrame(image, error)) return false;
-    progress.FrameDone(next + 1);
   }
+  // The workers are back in the pool, where the movie's encoding finds them.
+  if (movie) movie->SetThreads(threads);
   return !movie || movie->Finish(error);
 }
 

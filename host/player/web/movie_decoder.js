@@ -215,7 +215,10 @@ function openFlic(bytes) {
   if (frames < 1) fail('the header counts no frame');
   const speed = u32(bytes, 16);
   // A speed of 0 is taken as the common default of 5/70 s.
-  const ms = fli ? ((speed || 5) * 1000) / 70 : speed || 71;
+  // A .flc counts whole milliseconds: 33 stands for a thirtieth of a second, so that such frames keep step
+  // with the display (two refreshes at 60 Hz each) and the movie lasts as long as it was rendered to.
+  const rate = Math.round(1000 / (speed || 71));
+  const ms = fli ? ((speed || 5) * 1000) / 70 : Math.abs(1000 / rate - (speed || 71)) < 0.5 ? 1000 / rate : speed || 71;
   let pixelAspect = 1;
   if (!fli && u16(bytes, 38) && u16(bytes, 40)) pixelAspect = u16(bytes, 40) / u16(bytes, 38);
 
@@ -242,7 +245,7 @@ function openFlic(bytes) {
   let canvas = newCanvas();
   let next = 0; // the frame the canvas is ready for
   return {
-    type: fli ? 'fli' : 'flc', width, height, frames, ms, pixelAspect, ringFrame: offsets.length === frames + 1,
+    type: fli ? 'fli' : 'flc', width, height, frames, ms, pixelAspect, ringFrame: offsets.length === frames + 1, bytes: size,
     // RGBA of frame i; frames are built one after the other, so going back starts again from the first.
     frame(i, rgba = new Uint8ClampedArray(width * height * 4)) {
       if (i < next - 1 || next === 0) {
@@ -338,7 +341,7 @@ function openAvi(bytes) {
     return frames[k];
   });
   return {
-    type: 'avi', width, height: rows, frames: frames.length, ms, pixelAspect: 1, ringFrame: false,
+    type: 'avi', width, height: rows, frames: frames.length, ms, pixelAspect: 1, ringFrame: false, bytes: size,
     frame(i, rgba = new Uint8ClampedArray(width * rows * 4)) {
       const c = source[i];
       for (let y = 0; y < rows; y++) {
@@ -364,7 +367,7 @@ function openAvi(bytes) {
 }
 
 // { movie } with type, width, height, frames (those shown), ms (per frame), pixelAspect (a pixel's width
-// over its height), ringFrame and frame(i[, rgba]); or { error } saying why the bytes are no movie.
+// over its height), ringFrame, bytes (the file's size) and frame(i[, rgba]); or { error } saying why the bytes are no movie.
 export function openMovie(buffer) {
   const bytes = new Uint8Array(buffer);
   try {

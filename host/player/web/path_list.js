@@ -11,15 +11,21 @@ export function movieKey(id) {
   return id.length === 7 ? id.slice(0, 3) + id[3].toLowerCase() + id.slice(4) : id;
 }
 
+// The words of the text in two arrays (their texts and line numbers), not an object per word: a path list
+// of a hundred thousand lines holds millions of them.
 function words(text) {
-  const out = [];
-  const re = /[^\s]+|\n/g;
-  let line = 1;
-  for (const m of text.matchAll(re)) {
-    if (m[0] === '\n') line++;
-    else out.push({ text: m[0], line });
+  const texts = [];
+  const lines = [];
+  let line = 0;
+  for (const row of text.split('\n')) {
+    line++;
+    for (const w of row.split(/\s+/)) {
+      if (w === '') continue;
+      texts.push(w);
+      lines.push(line);
+    }
   }
-  return out;
+  return { texts, lines, length: texts.length };
 }
 
 const isLineComment = (w) => w.startsWith(';') || w.startsWith('//');
@@ -100,55 +106,58 @@ function readBranchPart(fields, movie) {
 //   branches: [{ share, target }], mustChoose, problems }], skipped: [{ line, text }], unclosedCommentLine }
 export function readPathList(text) {
   const reading = { movies: [], skipped: [], unclosedCommentLine: 0 };
-  const tokens = words(text);
+  const { texts, lines, length } = words(text);
   let i = 1; // the first word is the count, which says nothing the lines do not
   const skipLine = (line) => {
-    while (i < tokens.length && tokens[i].line === line) i++;
+    while (i < length && lines[i] === line) i++;
   };
-  while (i < tokens.length) {
-    const first = tokens[i];
-    if (isLineComment(first.text)) {
-      skipLine(first.line);
+  while (i < length) {
+    const first = texts[i];
+    if (isLineComment(first)) {
+      skipLine(lines[i]);
       continue;
     }
-    if (first.text === '/*') {
+    if (first === '/*') {
+      const openedOn = lines[i];
       let depth = 1;
       i++;
-      while (i < tokens.length && depth > 0) {
-        if (tokens[i].text === '/*') depth++;
-        if (tokens[i].text === '*/') depth--;
+      while (i < length && depth > 0) {
+        if (texts[i] === '/*') depth++;
+        if (texts[i] === '*/') depth--;
         i++;
       }
       if (depth > 0) {
-        reading.unclosedCommentLine = first.line;
+        reading.unclosedCommentLine = openedOn;
         break;
       }
       continue;
     }
     i++; // the line number, which nothing relies on
-    if (i >= tokens.length) break;
-    const id = tokens[i++];
-    if (!isMovieIdentifier(id.text)) {
-      reading.skipped.push({ line: id.line, text: id.text });
-      skipLine(id.line);
+    if (i >= length) break;
+    const id = texts[i];
+    const idLine = lines[i++];
+    if (!isMovieIdentifier(id)) {
+      reading.skipped.push({ line: idLine, text: id });
+      skipLine(idLine);
       continue;
     }
-    if (i >= tokens.length) break;
-    const count = tokens[i++];
+    if (i >= length) break;
+    const count = texts[i];
+    const countLine = lines[i++];
     const movie = {
-      line: id.line, id: id.text, key: movieKey(id.text), frames: 0, hasBranches: false,
+      line: idLine, id, key: movieKey(id), frames: 0, hasBranches: false,
       start: null, end: null, kind: 'N', left: null, forward: null, right: null, branchCount: 0,
       branches: [], mustChoose: false, problems: [],
     };
-    const m = /^[+-]?[0-9]+/.exec(count.text);
+    const m = /^[+-]?[0-9]+/.exec(count);
     if (m) movie.frames = parseInt(m[0], 10);
-    else movie.problems.push(`the frame count "${count.text}" is no number`);
+    else movie.problems.push(`the frame count "${count}" is no number`);
     const fields = [];
-    while (i < tokens.length && tokens[i].line === count.line) {
-      const field = tokens[i++].text;
+    while (i < length && lines[i] === countLine) {
+      const field = texts[i++];
       // A comment ends the line; the rest of a movie's line is never read for comments that open.
       if (isLineComment(field) || field.startsWith('/*')) {
-        skipLine(count.line);
+        skipLine(countLine);
         break;
       }
       fields.push(field);

@@ -63,11 +63,13 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
     std::string firstLine;
   };
   const std::vector<Case> cases = {
-      {{}, "skelvane: a command is needed: produce, run, play or check-paths"},
-      {{"fly"}, "skelvane: unknown command \"fly\": the commands are produce, run, play and check-paths"},
+      {{}, "skelvane: a command is needed: produce, run, render-movie, farm, play or check-paths"},
+      {{"fly"},
+       "skelvane: unknown command \"fly\": the commands are produce, run, render-movie, farm, play and "
+       "check-paths"},
       {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
-      {{"--plugins", "D"}, "skelvane: a command is needed: produce, run, play or check-paths"},
-      {{"--quiet"}, "skelvane: a command is needed: produce, run, play or check-paths"},
+      {{"--plugins", "D"}, "skelvane: a command is needed: produce, run, render-movie, farm, play or check-paths"},
+      {{"--quiet"}, "skelvane: a command is needed: produce, run, render-movie, farm, play or check-paths"},
       {{"run"}, "skelvane: run needs a script"},
       {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},
       {{"run", "a", "--plugins"}, "skelvane: --plugins needs a folder"},
@@ -94,14 +96,26 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
       err.str().starts_with("skelvane: cannot load the plug-in module \"" + At("empty") + "/skelvane_plugin.so\": "))
       << err.str();
   EXPECT_EQ(out.str(), "");
-  // The usage follows every refusal; help asked for goes to standard output.
+  // The usage follows every refusal, the program's listing every command; help asked for goes to standard
+  // output.
   EXPECT_EQ(Run({}), 2);
-  EXPECT_NE(err.str().find("\nusage: skelvane run SCRIPT [--plugins DIR]\n"), std::string::npos);
-  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"-h"}, {"run", "x", "--help"}}) {
+  for (const char* synopsis :
+       {"produce NETWORK.txt --project DIR [options]", "run SCRIPT [--plugins DIR]",
+        "render-movie DIR ID [--force] [--plugins DIR]", "farm DIR --engine local|parallel|slurm [options]",
+        "play DIR [--port N] [--open]", "check-paths DIR [--strict]"})
+    EXPECT_NE(err.str().find(std::string("\n  ") + synopsis + "\n      "), std::string::npos) << synopsis;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"-h"}}) {
     EXPECT_EQ(Run(args), 0);
-    EXPECT_TRUE(out.str().starts_with("usage: skelvane run SCRIPT")) << args[0];
+    EXPECT_TRUE(out.str().starts_with("usage: skelvane COMMAND [ARGUMENTS], one of\n  produce ")) << args[0];
     EXPECT_EQ(err.str(), "");
   }
+  EXPECT_EQ(Run({"run", "x", "--help"}), 0);
+  EXPECT_TRUE(out.str().starts_with("usage: skelvane run SCRIPT [--plugins DIR]\n"));
+  EXPECT_EQ(Run({"run"}), 2);
+  EXPECT_NE(err.str().find("\nusage: skelvane run SCRIPT [--plugins DIR]\n"), std::string::npos);
+  // The player's commands are the table's like the others.
+  EXPECT_EQ(Run({"check-paths", At("nowhere")}), 2);
+  EXPECT_TRUE(err.str().starts_with("skelvane: ")) << err.str();
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_TRUE(out.str().starts_with("skelvane 1."));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "host/render/frame_renderer.h"
@@ -127,6 +129,26 @@ TEST(FrameBands, ManyThreadsRenderTheBytesOfOne) {
       }
     }
   }
+}
+
+size_t ThreadsOfTheProcess() {
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+TEST(FrameBands, RendersOneAfterAnotherDrawOnTheSameThreads) {
+  const std::vector<FrameScene> frames = Frames(6);
+  std::vector<RunLengthFrame> first, again;
+  std::string error;
+  const size_t before = ThreadsOfTheProcess();
+  ASSERT_TRUE(RenderFrames(frames, OptionsOf(64, 48, 6), &first, &error)) << error;
+  const size_t threads = ThreadsOfTheProcess();
+  EXPECT_GE(threads, before) << "the workers are kept";
+  for (int render = 0; render < 5; ++render) {
+    ASSERT_TRUE(RenderFrames(frames, OptionsOf(64, 48, 1 + render % 6), &again, &error)) << error;
+    for (size_t f = 0; f < frames.size(); ++f) EXPECT_EQ(again[f].runs, first[f].runs);
+  }
+  EXPECT_EQ(ThreadsOfTheProcess(), threads) << "the workers of the first render draw for the next";
 }
 
 TEST(FrameBands, AFrameThatCannotBeRenderedFailsTheRenderWhateverTheThreads) {

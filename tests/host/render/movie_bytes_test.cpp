@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/render/movie_file.h"
+#include "host/render/movie_writer.h"
 #include "tests/support/movie_reader.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,6 +109,16 @@ TEST(MovieBytes, EncodedMoviesKeepTheirBytes) {
     const std::vector<uint8_t> file = testing_support::ReadWholeFile(path);
     EXPECT_EQ(runs, pin.runs) << std::hex << "0x" << runs;
     EXPECT_EQ(Fnv1a(file.data(), file.size()), pin.file) << std::hex << "0x" << Fnv1a(file.data(), file.size());
+    // Encoded on several threads at once, in batches that split the movie anywhere.
+    for (int threads : {2, 3, 16}) {
+      MovieWriter writer;
+      writer.SetThreads(threads);
+      ASSERT_TRUE(writer.Open(path, format, frames.size(), &error)) << error;
+      for (const RunLengthFrame& frame : frames) ASSERT_TRUE(writer.AddFrame(frame, &error)) << error;
+      ASSERT_TRUE(writer.Finish(&error)) << error;
+      const std::vector<uint8_t> again = testing_support::ReadWholeFile(path);
+      EXPECT_EQ(Fnv1a(again.data(), again.size()), pin.file) << threads << " threads";
+    }
   }
 }
 

@@ -1,0 +1,18 @@
+// Threads kept from render to render: a small movie's frames take less time than starting a thread per
+// worker for each of its renders. A thread runs one task after another and waits, idle, between them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace host {
+
+// Runs the task on an idle thread of the process's pool, or on one started for it; false when none can
+// be started, and in a child forked from the process that made the pool, which has none of its threads.
+bool RunOnWorkerThread(std::function<void()> task);
+
+// Calls visit(i) for every i below count, on up to `threads` threads at once (the caller's among them),
+// and returns when all have returned. Each i is visited once, by one thread.
+void VisitInParallel(size_t count, int threads, const std::function<void(size_t)>& visit);
+
+}  // namespace host
