@@ -265,6 +265,30 @@ TEST_F(Attacked, SlowClientsStarveNobodyAndAreCutOffAtTheDeadline) {
   EXPECT_LT(Clock::now() - start, 2500ms);
 }
 
+TEST_F(Attacked, FiveHundredClientsConnectingAtOnceAreEachAnswered) {
+  Start();
+  std::atomic<int> ready = 0, answered = 0;
+  std::atomic<bool> go = false;
+  std::vector<std::thread> clients;
+  const std::string request =
+      "GET /project/movie.flc HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\nConnection: close\r\n\r\n";
+  for (int i = 0; i < 500; ++i)
+    clients.emplace_back([&] {
+      ++ready;
+      while (!go) std::this_thread::yield();
+      const int fd = OpenConnection(port_, 20000);
+      if (fd < 0) return;
+      SendAll(fd, request);
+      const std::string answer = ReadToEnd(fd);
+      answered += StatusOf(answer) == "HTTP/1.1 200 OK" && BodyOf(answer).size() == 6000;
+      close(fd);
+    });
+  while (ready < 500) std::this_thread::yield();
+  go = true;
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(answered, 500);
+}
+
 TEST_F(Attacked, FiveHundredConnectionsAtOnceAreEachAnswered) {
   Start();
   std::vector<int> clients;
