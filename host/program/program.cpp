@@ -2,11 +2,13 @@
 
 #include <string_view>
 
+#include "host/editor/edit_command.h"
 #include "host/jobs/farm_command.h"
 #include "host/jobs/farm_options.h"
 #include "host/jobs/produce_command.h"
 #include "host/jobs/produce_options.h"
 #include "host/jobs/render_movie_command.h"
+#include "host/player/play_options.h"
 #include "host/player/player_commands.h"
 #include "host/script/run_command.h"
 
@@ -42,6 +44,10 @@ const Command kCommands[] = {
     {"play", &kPlayUsage, "serves the production in DIR to the branching player in the browser",
      [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {
        return RunPlayCommand(args, out, err);
+     }},
+    {"edit", &editor::kEditUsage, "the editor in the browser: the network in a 3D view, the plug-in's panels",
+     [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {
+       return editor::RunEditCommand(args, out, err);
      }},
     {"check-paths", &kCheckPathsUsage, "checks DIR/PathList.TXT and the movies in DIR/Img",
      [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {

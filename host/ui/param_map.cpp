@@ -42,6 +42,12 @@ std::string ControlText(WindowHandle page, int id) {
   return text;
 }
 
+// The maps whose pages are open, so that a front end can ask a page for its spinners.
+std::vector<const ParamMap*>& OpenMaps() {
+  static std::vector<const ParamMap*> maps;
+  return maps;
+}
+
 double Clamp(const ParamUIDesc& desc, double value) {
   if (desc.minimum < desc.maximum) {
     if (value < desc.minimum) return desc.minimum;
@@ -61,9 +67,28 @@ ParamMap::ParamMap(const ParamUIDesc* descs, int count, IParamBlock* block, IPar
   if (!page_) return;
   if (title) SetWindowText(page_, title);
   AddRollupPageWindow(page_);
+  OpenMaps().push_back(this);
+}
+
+std::optional<SpinnerRange> ParamMap::Spinner(int control) const {
+  for (const ParamUIDesc& desc : descs_) {
+    if (desc.kind != ParamControlKind::Spinner && desc.kind != ParamControlKind::PointSpinners) continue;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (desc.editIds[axis] == 0 || (control != desc.editIds[axis] && control != desc.spinnerIds[axis])) continue;
+      return SpinnerRange{desc.editIds[axis], desc.minimum, desc.maximum, desc.step, IsIntEntry(desc)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<SpinnerRange> SpinnerRangeOf(WindowHandle page, int control) {
+  for (const ParamMap* map : OpenMaps())
+    if (map->GetPage() == page) return map->Spinner(control);
+  return std::nullopt;
 }
 
 ParamMap::~ParamMap() {
+  std::erase(OpenMaps(), this);
   if (user_) user_->DeleteThis();
   user_ = nullptr;
   if (page_) {

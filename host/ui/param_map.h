@@ -3,11 +3,22 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/sdk/param_map.h"
 
 namespace host {
+
+// A spinner of a parameter map's page as a front end draws it: the edit it steps and its range.
+struct SpinnerRange {
+  int editId = 0;
+  float minimum = 0, maximum = 0, step = 0;  // minimum >= maximum: no range
+  bool integer = false;
+};
+// The spinner that the control (the spinner or its edit) of that page belongs to; nothing for a control
+// that is no parameter map's spinner.
+std::optional<SpinnerRange> SpinnerRangeOf(WindowHandle page, int control);
 
 class ParamMap final : public IParamMap {
  public:
@@ -20,6 +31,7 @@ class ParamMap final : public IParamMap {
   ParamMap& operator=(const ParamMap&) = delete;
 
   bool Valid() const { return page_ != nullptr; }
+  std::optional<SpinnerRange> Spinner(int control) const;
 
   void SetParamBlock(IParamBlock* block) override;
   void SetParamArray(IParamArray* array) override;
@@ -27,6 +39,7 @@ class ParamMap final : public IParamMap {
   ParamMapUserDlgProc* GetUserDlgProc() override { return user_; }
   void Invalidate() override;
   WindowHandle GetHWnd() override { return page_; }
+  WindowHandle GetPage() const { return page_; }
 
  private:
   intptr_t PageProc(WindowHandle page, unsigned message, uintptr_t wParam, intptr_t lParam);

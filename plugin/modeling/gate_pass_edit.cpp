@@ -276,7 +276,7 @@ intptr_t GatePassDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
   }
   if (message != WM_COMMAND) return 0;
   auto* request = reinterpret_cast<const DialogRequest*>(GetWindowUserData(dialog));
-  int control = static_cast<int>(wParam & 0xffff);
+  int control = CommandControl(wParam);
   if (control == kControlOk && request != nullptr) {
     StoreGatePassDialog(dialog, *request);
     EndDialog(dialog, IDOK);

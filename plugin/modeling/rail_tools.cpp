@@ -148,7 +148,7 @@ intptr_t RailParametersProc(WindowHandle dialog, unsigned message, uintptr_t wPa
     return 1;
   }
   if (message != WM_COMMAND) return 0;
-  const int id = static_cast<int>(wParam & 0xffff);
+  const int id = CommandControl(wParam);
   if (id == kOkButton) {
     auto* shown = reinterpret_cast<RailParametersDialog*>(GetWindowUserData(dialog));
     StoreBatchEdit(dialog, *shown->edit);

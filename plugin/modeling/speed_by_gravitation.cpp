@@ -79,7 +79,7 @@ intptr_t SetSpeedProc(WindowHandle dialog, unsigned message, uintptr_t wParam, i
     return 1;
   }
   if (message != WM_COMMAND) return 0;
-  const int id = static_cast<int>(wParam & 0xffff);
+  const int id = CommandControl(wParam);
   if (id == kOkButton) {
     // The Base Speed edit is shown only: the base's own speed is the one used.
     EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);

@@ -1,6 +1,7 @@
 #include "plugin/objects/gate_pass_rollups.h"
 
 #include "plugin/common/about_box.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/objects/gate_pass_object.h"
 #include "plugin/scene/param_tables.h"
@@ -39,7 +40,7 @@ class ParameterRollupProc : public ParamMapUserDlgProc {
   explicit ParameterRollupProc(GatePassObject& object) : object_(object) {}
   intptr_t DlgProc(TimeValue, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam, intptr_t) override {
     if (message == WM_INITDIALOG) return 1;
-    if (message == WM_COMMAND && (wParam & 0xffff) == kGatePassAboutButton) {
+    if (message == WM_COMMAND && CommandControl(wParam) == kGatePassAboutButton) {
       ShowAboutBox(object_.ClassState().ip ? object_.ClassState().ip->GetMainWindow() : page);
       return 1;
     }
@@ -55,7 +56,7 @@ class KeyboardRollupProc : public ParamMapUserDlgProc {
  public:
   explicit KeyboardRollupProc(GatePassObject& object) : object_(object) {}
   intptr_t DlgProc(TimeValue, IParamMap*, WindowHandle, unsigned message, uintptr_t wParam, intptr_t) override {
-    if (message == WM_COMMAND && (wParam & 0xffff) == kGatePassCreateButton) {
+    if (message == WM_COMMAND && CommandControl(wParam) == kGatePassCreateButton) {
       object_.CreateFromKeyboard();
       return 1;
     }

@@ -6,6 +6,7 @@
 
 #include "host/sdk/interface.h"
 #include "plugin/common/about_box.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/objects/linked_object.h"
@@ -77,7 +78,7 @@ class RailRollupProc : public ParamMapUserDlgProc {
       return 1;
     }
     if (message != WM_COMMAND || !theRailClass.editing) return 0;
-    const int id = static_cast<int>(wParam & 0xffff);
+    const int id = CommandControl(wParam);
     if (id == kRailRefreshButton) {
       ShowRailNames(&rail_);
       RefreshRail(&rail_);

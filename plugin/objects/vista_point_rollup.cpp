@@ -5,6 +5,7 @@
 
 #include "host/sdk/interface.h"
 #include "plugin/common/about_box.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/objects/linked_object.h"
@@ -54,7 +55,7 @@ class VistaPointRollupProc : public ParamMapUserDlgProc {
       return 1;
     }
     if (message != WM_COMMAND) return 0;
-    const int id = static_cast<int>(wParam & 0xffff);
+    const int id = CommandControl(wParam);
     const bool editing = theVistaPointClass.editing != nullptr;
     if (id == kVistaRefreshButton && editing) {
       ShowVistaPointNames(&vista_);

@@ -79,23 +79,17 @@ void FillCameraProperties(WindowHandle dialog) {
 }
 
 intptr_t CameraPropertiesProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kPropertiesCancel)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
       FillCameraProperties(dialog);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND:
-      if ((wParam >> 16) != BN_CLICKED) return 0;
-      switch (static_cast<int>(wParam & 0xffff)) {
+      if (CommandNotification(wParam) != BN_CLICKED) return 0;
+      switch (CommandControl(wParam)) {
         case kPropertiesOk:
           EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);
-          return 1;
-        case kPropertiesCancel:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

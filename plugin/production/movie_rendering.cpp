@@ -50,6 +50,7 @@ constexpr int kCommandAfterRender = 138;
 const char* const kMovieTypes[] = {"flc", "fli", "avi", "mp4", "webm", nullptr};
 
 intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kCancelButton)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
@@ -60,11 +61,8 @@ intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wPa
       CheckDlgButton(dialog, kSkipExistingBox, theRenderOptions.skipExistingMovies ? 1 : 0);
       CheckDlgButton(dialog, kHideRailsBox, theRenderOptions.hideRails ? 1 : 0);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND:
-      switch (static_cast<int>(wParam & 0xffff)) {
+      switch (CommandControl(wParam)) {
         case kRenderButton:
           // A failed validation has shown its message; the dialog stays for the author to mend or cancel.
           if (ValidateSettings(dialog)) {
@@ -72,10 +70,6 @@ intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wPa
             theRenderOptions.hideRails = IsDlgButtonChecked(dialog, kHideRailsBox) != 0;
             EndDialog(dialog, IDOK);
           }
-          return 1;
-        case kCancelButton:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

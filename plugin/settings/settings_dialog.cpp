@@ -164,17 +164,15 @@ void BrowseProjectFolder(WindowHandle dialog) {
 }
 
 intptr_t SettingsDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kCancelButton)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
       FillDialog(dialog);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND: {
-      if ((wParam >> 16) != BN_CLICKED) return 0;
-      switch (static_cast<int>(wParam & 0xffff)) {
+      if (CommandNotification(wParam) != BN_CLICKED) return 0;
+      switch (CommandControl(wParam)) {
         case kBrowseButton:
           BrowseProjectFolder(dialog);
           return 1;
@@ -184,10 +182,6 @@ intptr_t SettingsDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
           // Without a known plug-in folder there is no settings file to write.
           if (!pluginFolder.empty()) SaveSettings(pluginFolder.c_str());
           EndDialog(dialog, IDOK);
-          return 1;
-        case kCancelButton:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

@@ -52,7 +52,7 @@ intptr_t TransformDialogProc(WindowHandle dialog, unsigned message, uintptr_t wP
     return 1;
   }
   if (message != WM_COMMAND) return 0;
-  int control = static_cast<int>(wParam & 0xffff);
+  int control = CommandControl(wParam);
   if (control == kControlSave) {
     StoreTransform(dialog);
     EndDialog(dialog, IDOK);

@@ -1,0 +1,205 @@
+#include "host/editor/scene_feed.h"
+
+#include <bit>
+#include <cstring>
+
+#include "host/render/mesh_object.h"
+#include "host/render/scene_capture.h"
+#include "host/sdk/camera.h"
+
+namespace host::editor {
+namespace {
+
+constexpr char kMagic[4] = {'S', 'V', 'M', 'B'};
+
+void PutU32(std::string* out, uint32_t v) {
+  const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 24)};
+  out->append(bytes, 4);
+}
+
+uint32_t GetU32(const unsigned char* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint64_t Fnv(uint64_t hash, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
+  return hash;
+}
+
+// The mesh the node displays: its object's (beneath any wrapping layer that gives none of its own).
+const Mesh* DisplayMeshOf(SceneNode* node, TimeValue t, Object** owner) {
+  Object* object = node->GetObjectRef();
+  for (int depth = 0; object && depth < 64; ++depth) {
+    if (BaseObject(object)->SuperClassID() != GEOMOBJECT_CLASS_ID) return nullptr;
+    if (const Mesh* mesh = object->GetRenderMesh(t, node)) {
+      *owner = object;
+      return mesh;
+    }
+    if (object->SuperClassID() != WRAPPER_CLASS_ID) break;
+    object = object->GetObjectBeneath();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const FedMesh> Copy(const Mesh& mesh) {
+  auto fed = std::make_shared<FedMesh>();
+  fed->vertices.reserve(mesh.verts.size() * 3);
+  for (const Point3& p : mesh.verts) fed->vertices.insert(fed->vertices.end(), {p.x, p.y, p.z});
+  fed->triangles.reserve(mesh.faces.size() * 3);
+  const size_t n = mesh.verts.size();
+  for (const Face& f : mesh.faces)
+    if (f.v[0] < n && f.v[1] < n && f.v[2] < n) fed->triangles.insert(fed->triangles.end(), {f.v[0], f.v[1], f.v[2]});
+  return fed;
+}
+
+Json MatrixJson(const Matrix3& m) {
+  Json rows = Json::array();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) rows.push_back(m.GetRow(r)[c]);
+  return rows;
+}
+
+}  // namespace
+
+std::string EncodeMeshes(const std::vector<const FedMesh*>& meshes) {
+  size_t size = 8;
+  for (const FedMesh* m : meshes) size += 16 + 4 * (m->vertices.size() + m->triangles.size());
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, 4);
+  PutU32(&out, static_cast<uint32_t>(meshes.size()));
+  for (const FedMesh* m : meshes) {
+    PutU32(&out, m->id);
+    PutU32(&out, m->version);
+    PutU32(&out, static_cast<uint32_t>(m->vertices.size() / 3));
+    PutU32(&out, static_cast<uint32_t>(m->triangles.size() / 3));
+    static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little);
+    if (!m->vertices.empty()) out.append(reinterpret_cast<const char*>(m->vertices.data()), m->vertices.size() * 4);
+    if (!m->triangles.empty()) out.append(reinterpret_cast<const char*>(m->triangles.data()), m->triangles.size() * 4);
+  }
+  return out;
+}
+
+bool DecodeMeshes(std::string_view bytes, std::vector<FedMesh>* meshes) {
+  meshes->clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t left = bytes.size();
+  if (left < 8 || std::memcmp(p, kMagic, 4) != 0) return false;
+  const uint32_t count = GetU32(p + 4);
+  p += 8;
+  left -= 8;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (left < 16) return false;
+    FedMesh m;
+    m.id = GetU32(p);
+    m.version = GetU32(p + 4);
+    const uint64_t vertices = GetU32(p + 8), triangles = GetU32(p + 12);
+    p += 16;
+    left -= 16;
+    const uint64_t need = 12 * (vertices + triangles);
+    if (need > left) return false;
+    m.vertices.resize(vertices * 3);
+    if (vertices > 0) std::memcpy(m.vertices.data(), p, vertices * 12);
+    m.triangles.resize(triangles * 3);
+    if (triangles > 0) std::memcpy(m.triangles.data(), p + vertices * 12, triangles * 12);
+    for (uint32_t v : m.triangles)
+      if (v >= vertices) return false;
+    p += need;
+    left -= need;
+    meshes->push_back(std::move(m));
+  }
+  return left == 0;
+}
+
+SceneFeed::SceneFeed(ObjectFacts facts) : facts_(std::move(facts)) {}
+
+void SceneFeed::Refresh(SceneNode* root, TimeValue t) {
+  std::unordered_map<SceneNode*, Fed> seen;
+  Json nodes = Json::array();
+  std::vector<std::shared_ptr<const FedMesh>> meshes;
+  for (SceneNode* node : ListSceneNodes(root)) {
+    auto old = fed_.find(node);
+    Fed fed = old != fed_.end() ? std::move(old->second) : Fed{};
+    if (old == fed_.end()) fed.id = nextId_++;
+
+    Object* owner = nullptr;
+    const Mesh* mesh = DisplayMeshOf(node, t, &owner);
+    const auto* meshObject = dynamic_cast<const MeshObject*>(owner);
+    const bool sameWorldMesh =
+        meshObject && fed.meshObject == meshObject && fed.meshObjectVersion == meshObject->Version() && fed.mesh;
+    std::shared_ptr<const FedMesh> meshCopy = sameWorldMesh ? fed.mesh : nullptr;
+    if (!meshCopy && mesh) meshCopy = Copy(*mesh);
+    fed.meshObject = meshObject;
+    fed.meshObjectVersion = meshObject ? meshObject->Version() : 0;
+
+    Object* base = BaseObject(node->GetObjectRef());
+    Json record = {{"name", node->GetName()},        {"class", base ? base->GetClassName() : "-"},
+                   {"colour", node->GetWireColor()}, {"tm", MatrixJson(node->GetObjectTM(t))},
+                   {"selected", node->Selected()},   {"kind", meshCopy ? "mesh" : "other"}};
+    if (meshCopy) record["triangles"] = meshCopy->triangles.size() / 3;
+    if (CameraObject* camera = CameraOf(node)) {
+      record["kind"] = "camera";
+      record["fov"] = camera->GetFOV(t);
+      record["target"] = camera->GetTDist(t);
+    }
+    if (facts_ && base) facts_(base, &record);
+
+    // Only what the view draws bumps the version: the mesh, where it stands, its colour.
+    uint64_t meshHash = sameWorldMesh ? fed.meshHash : 0xcbf29ce484222325ull;
+    if (meshCopy && !sameWorldMesh) {
+      meshHash = Fnv(meshHash, meshCopy->vertices.data(), meshCopy->vertices.size() * 4);
+      meshHash = Fnv(meshHash, meshCopy->triangles.data(), meshCopy->triangles.size() * 4);
+    }
+    fed.meshHash = meshHash;
+    const std::string drawn = JsonText(record["tm"]) + JsonText(record["colour"]);
+    const uint64_t hash = Fnv(meshHash, drawn.data(), drawn.size());
+    if (fed.version == 0 || hash != fed.hash) {
+      fed.version = nextVersion_++;
+      fed.hash = hash;
+      if (meshCopy) {
+        auto stamped = std::make_shared<FedMesh>(*meshCopy);
+        stamped->id = fed.id;
+        stamped->version = fed.version;
+        meshCopy = std::move(stamped);
+      }
+      fed.mesh = meshCopy;
+    }
+    record["id"] = fed.id;
+    record["version"] = fed.version;
+    fed.record = record;
+    nodes.push_back(std::move(record));
+    if (fed.mesh) meshes.push_back(fed.mesh);
+    seen[node] = std::move(fed);
+  }
+  fed_ = std::move(seen);
+  std::lock_guard lock(mutex_);
+  nodes_ = std::move(nodes);
+  meshes_ = std::move(meshes);
+}
+
+Json SceneFeed::Nodes() const {
+  std::lock_guard lock(mutex_);
+  return nodes_;
+}
+
+std::string SceneFeed::MeshesSince(uint32_t since) const {
+  std::vector<std::shared_ptr<const FedMesh>> keep;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& m : meshes_)
+      if (m->version > since) keep.push_back(m);
+  }
+  std::vector<const FedMesh*> list;
+  for (const auto& m : keep) list.push_back(m.get());
+  return EncodeMeshes(list);
+}
+
+SceneNode* SceneFeed::NodeOf(uint32_t id) const {
+  for (const auto& [node, fed] : fed_)
+    if (fed.id == id) return node;
+  return nullptr;
+}
+
+}  // namespace host::editor
