@@ -172,7 +172,7 @@ struct WebServer::Impl {
   // Who may be answered, and whether the request may bring a body; nothing when it may go on.
   std::optional<Answer> Refused(const WebRequestData& data, const Route* route) const {
     const WebRequest request(data);
-    if (!IsOwnHost(request.Header("Host"), port)) return Text(421, "This server answers only its own address");
+    if (!IsOwnHost(request.Header("Host"), port)) return Text(403, "This server answers only its own address");
     for (const RequestGuard& guard : guards)
       if (const std::optional<Refusal> refusal = guard(request)) return Text(refusal->status, refusal->text);
     const std::string length = request.Header("Content-Length");

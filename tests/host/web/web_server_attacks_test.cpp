@@ -331,7 +331,7 @@ TEST_F(Attacked, OnlyTheLoopbacksNamesWithThePortAreAnswered) {
     const std::string answer = Get("/project/sub/f", "Host: " + host + "\r\n");
     EXPECT_EQ(BodyOf(answer) == "inside", answered) << host << ": " << StatusOf(answer);
     if (!answered) {
-      EXPECT_EQ(StatusOf(answer), "HTTP/1.1 421 Misdirected Request") << host;
+      EXPECT_EQ(StatusOf(answer), "HTTP/1.1 403 Forbidden") << host;
     }
   }
 }
