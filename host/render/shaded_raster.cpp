@@ -39,22 +39,22 @@ PixelColor Mix(PixelColor a, PixelColor b, float t) {
   return channel(RedOf(a), RedOf(b)) | (channel(GreenOf(a), GreenOf(b)) << 8) | (channel(BlueOf(a), BlueOf(b)) << 16);
 }
 
-// A texel of the level, its coordinates repeated.
-inline uint32_t Texel(const TextureImage& level, int64_t x, int64_t y) {
-  const int64_t w = level.width, h = level.height;
-  x %= w;
-  y %= h;
-  if (x < 0) x += w;
-  if (y < 0) y += h;
-  return level.texels[static_cast<size_t>(y * w + x)];
+// A coordinate of texels repeated into [0, size), and the next one after it.
+inline void Repeat(float at, int size, int* first, int* next) {
+  const float whole = std::floor(at / static_cast<float>(size)) * static_cast<float>(size);
+  int i = static_cast<int>(at - whole);
+  if (i >= size) i -= size;  // rounding of the float
+  if (i < 0) i += size;
+  *first = i;
+  *next = i + 1 == size ? 0 : i + 1;
 }
 
-// The texture's colour at (u, v) with the footprint of a pixel, bilinearly from the nearest level.
-void SampleTexture(const MipmappedTexture& texture, float u, float v, float footprint, float rgb[3]) {
+// The texture's colour at (u, v) with the square of the footprint of a pixel in texels of its largest
+// level, bilinearly from the nearest level: level k holds footprints up to 2^(k + 1/2).
+void SampleTexture(const MipmappedTexture& texture, float u, float v, float footprint2, float rgb[3]) {
   int level = 0;
-  if (footprint > 1.0f)
-    level = std::min(static_cast<int>(texture.levels.size()) - 1,
-                     static_cast<int>(std::floor(std::log2(footprint) + 0.5f)));
+  const int last = static_cast<int>(texture.levels.size()) - 1;
+  for (float limit = 2.0f; level < last && footprint2 > limit; limit *= 4.0f) ++level;
   const TextureImage& image = texture.levels[static_cast<size_t>(level)];
   // Far beyond 0..1 the repetition would cost float precision without changing the look.
   u = std::clamp(u, -1e5f, 1e5f);
@@ -63,9 +63,12 @@ void SampleTexture(const MipmappedTexture& texture, float u, float v, float foot
   const float y = (1.0f - v) * static_cast<float>(image.height) - 0.5f;
   const float fx0 = std::floor(x), fy0 = std::floor(y);
   const float fx = x - fx0, fy = y - fy0;
-  const auto x0 = static_cast<int64_t>(fx0), y0 = static_cast<int64_t>(fy0);
-  const uint32_t t00 = Texel(image, x0, y0), t10 = Texel(image, x0 + 1, y0), t01 = Texel(image, x0, y0 + 1),
-                 t11 = Texel(image, x0 + 1, y0 + 1);
+  int x0, x1, y0, y1;
+  Repeat(fx0, image.width, &x0, &x1);
+  Repeat(fy0, image.height, &y0, &y1);
+  const uint32_t* row0 = image.texels.data() + static_cast<size_t>(y0) * image.width;
+  const uint32_t* row1 = image.texels.data() + static_cast<size_t>(y1) * image.width;
+  const uint32_t t00 = row0[x0], t10 = row0[x1], t01 = row1[x0], t11 = row1[x1];
   for (int k = 0; k < 3; ++k) {
     const int shift = 8 * k;
     const float a = static_cast<float>((t00 >> shift) & 0xff), b = static_cast<float>((t10 >> shift) & 0xff);
@@ -126,7 +129,16 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
     colour_ = sampleColour_.data();
     depth_ = sampleDepth_.data();
   }
-  ForEachItem(frame, [this](const RenderItem& item) { DrawItem(item); });
+  placed_.clear();
+  visible_.clear();
+  prepared_.clear();
+  ForEachItem(frame, [this](const RenderItem& item) { PlaceItem(item); });
+  std::sort(visible_.begin(), visible_.end(),
+            [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
+  for (const VisibleCluster& visible : visible_) {
+    const Placed& placed = placed_[visible.placed];
+    DrawCluster(placed, placed.mesh->clusters[visible.cluster]);
+  }
   if (samples == 1) return;
   for (size_t p = 0; p < pixels; ++p) {
     unsigned sum[3] = {0, 0, 0};
@@ -145,49 +157,89 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
   }
 }
 
-void ShadedRasterizer::DrawItem(const RenderItem& item) {
-  const Mesh& mesh = *item.mesh;
-  const size_t count = mesh.verts.size();
-  const Matrix3 toCamera = Multiply(item.objectTM, view_.worldToCamera);
-  const MeshSurface* surface = look_.shaded ? item.surface.get() : nullptr;
-  const bool smooth = surface && surface->NormalsFit(count);
-  const bool textured = surface && surface->TextureFits(count);
-  // Normals go into the world through the cofactors of the object's transform.
+void ShadedRasterizer::PlaceItem(const RenderItem& item) {
+  const ClusteredMesh* mesh = item.clusters.get();
+  if (!mesh) mesh = &prepared_.emplace_back(ClusterMesh(*item.mesh));
+  const size_t count = item.mesh->verts.size();
+  Placed placed;
+  placed.item = &item;
+  placed.mesh = mesh;
+  placed.toCamera = Multiply(item.objectTM, view_.worldToCamera);
   const Point3 r0 = item.objectTM.GetRow(0), r1 = item.objectTM.GetRow(1), r2 = item.objectTM.GetRow(2);
-  const Point3 cofactor[3] = {CrossProd(r1, r2), CrossProd(r2, r0), CrossProd(r0, r1)};
-  vertices_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const Point3 p = toCamera.PointTransform(mesh.verts[i]);
+  placed.cofactor[0] = CrossProd(r1, r2);
+  placed.cofactor[1] = CrossProd(r2, r0);
+  placed.cofactor[2] = CrossProd(r0, r1);
+  placed.surface = look_.shaded ? item.surface.get() : nullptr;
+  placed.smooth = placed.surface && placed.surface->NormalsFit(count);
+  placed.textured = placed.surface && placed.surface->TextureFits(count);
+  const uint32_t index = static_cast<uint32_t>(placed_.size());
+  placed_.push_back(placed);
+
+  // Clusters whose box lies wholly outside the view or the band are left out; the others are drawn
+  // nearest first, so that what they hide is not shaded.
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  for (uint32_t c = 0; c < mesh->clusters.size(); ++c) {
+    const MeshCluster& cluster = mesh->clusters[c];
+    if (cluster.faceCount == 0) continue;
+    bool outside[6] = {true, true, true, true, true, true};
+    float nearest = INFINITY;
+    for (int corner = 0; corner < 8; ++corner) {
+      const Point3 h((corner & 1) ? cluster.halfSize.x : -cluster.halfSize.x,
+                     (corner & 2) ? cluster.halfSize.y : -cluster.halfSize.y,
+                     (corner & 4) ? cluster.halfSize.z : -cluster.halfSize.z);
+      const Point3 p = placed.toCamera.PointTransform(cluster.centre + h);
+      const float depth = -p.z;
+      nearest = std::min(nearest, depth);
+      outside[0] = outside[0] && depth < view_.nearClip;
+      outside[1] = outside[1] && depth > view_.farClip;
+      outside[2] = outside[2] && view_.focalX * p.x < -(halfW + kClipMargin) * depth;
+      outside[3] = outside[3] && view_.focalX * p.x > (halfW + kClipMargin) * depth;
+      outside[4] = outside[4] && view_.focalY * p.y > (halfH - static_cast<float>(top_) + kClipMargin) * depth;
+      outside[5] = outside[5] && view_.focalY * p.y < (halfH - static_cast<float>(bottom_) - kClipMargin) * depth;
+    }
+    if (outside[0] || outside[1] || outside[2] || outside[3] || outside[4] || outside[5]) continue;
+    visible_.push_back({std::max(nearest, 0.0f), index, c});
+  }
+}
+
+void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& cluster) {
+  const ClusteredMesh& mesh = *placed.mesh;
+  const RenderItem& item = *placed.item;
+  const MeshSurface* surface = placed.surface;
+  vertices_.resize(cluster.vertexCount);
+  for (uint32_t i = 0; i < cluster.vertexCount; ++i) {
+    const uint32_t at = cluster.firstVertex + i;
+    const Point3 p = placed.toCamera.PointTransform(Point3(mesh.x[at], mesh.y[at], mesh.z[at]));
     ClipVertex& v = vertices_[i];
     v = {p.x, p.y, p.z, 1.0f, 0.0f, 0.0f};
-    if (smooth) {
-      const Point3& n = surface->normals[i];
-      const Point3 world = cofactor[0] * n.x + cofactor[1] * n.y + cofactor[2] * n.z;
+    const uint32_t source = mesh.sourceVertex[at];
+    if (placed.smooth) {
+      const Point3& n = surface->normals[source];
+      const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
       const float length = Length(world);
       v.light = length > 0 && std::isfinite(length) ? LightOf(DotProd(world, kWorldLightDirection) / length) : 1.0f;
     }
-    if (textured) {
-      v.u = surface->uv[2 * i];
-      v.v = surface->uv[2 * i + 1];
+    if (placed.textured) {
+      v.u = surface->uv[2 * static_cast<size_t>(source)];
+      v.v = surface->uv[2 * static_cast<size_t>(source) + 1];
     }
   }
-  const Point3 cameraLight = view_.worldToCamera.VectorTransform(kWorldLightDirection);
   Face face;
-  face.smooth = smooth;
-  face.texture = textured ? surface->texture.get() : nullptr;
+  face.smooth = placed.smooth;
+  face.texture = placed.textured ? surface->texture.get() : nullptr;
   face.base[0] = static_cast<float>(RedOf(item.colour));
   face.base[1] = static_cast<float>(GreenOf(item.colour));
   face.base[2] = static_cast<float>(BlueOf(item.colour));
-  for (const ::Face& f : mesh.faces) {
-    if (f.v[0] >= count || f.v[1] >= count || f.v[2] >= count) continue;
-    const ClipVertex corners[3] = {vertices_[f.v[0]], vertices_[f.v[1]], vertices_[f.v[2]]};
-    if (!smooth) {
-      const Point3 a(corners[0].x, corners[0].y, corners[0].z);
-      const Point3 normal = CrossProd(Point3(corners[1].x, corners[1].y, corners[1].z) - a,
-                                      Point3(corners[2].x, corners[2].y, corners[2].z) - a);
-      const float length = Length(normal);
+  for (uint32_t f = cluster.firstFace; f < cluster.firstFace + cluster.faceCount; ++f) {
+    const uint16_t* corner = &mesh.corners[3 * static_cast<size_t>(f)];
+    const ClipVertex corners[3] = {vertices_[corner[0]], vertices_[corner[1]], vertices_[corner[2]]};
+    if (!placed.smooth) {
+      // The face's normal of the prepared mesh, into the world as the flat look takes it.
+      const Point3& n = mesh.normals[f];
+      const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
+      const float length = Length(world);
       if (!(length > 0) || !std::isfinite(length)) continue;
-      const float cosine = DotProd(normal, cameraLight) / length;
+      const float cosine = DotProd(world, kWorldLightDirection) / length;
       face.light = LightOf(cosine);
       face.flat = ShadeFlat(item.colour, cosine);
     }
@@ -309,16 +361,24 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
   const int64_t maxY = std::min<int64_t>(bottom_ - 1, std::max({y[0], y[1], y[2]}) / kSubpixel);
   const bool flat = !face.texture && !face.smooth;
   const float fogSpan = look_.fogEnd - look_.fogStart;
+  // Each edge at each sample, less its least inside value: >= 0 inside. Stepped a pixel at a time.
+  int64_t offset[3][8];
+  for (int k = 0; k < 3; ++k)
+    for (int s = 0; s < samples; ++s) offset[k][s] = A[k] * pattern.x[s] + B[k] * pattern.y[s] - least[k];
   for (int64_t py = minY; py <= maxY; ++py) {
+    int64_t rowEdge[3];
+    for (int k = 0; k < 3; ++k) rowEdge[k] = A[k] * (minX * kSubpixel) + B[k] * (py * kSubpixel) + C[k];
     for (int64_t px = minX; px <= maxX; ++px) {
-      const int64_t ox = px * kSubpixel, oy = py * kSubpixel;
-      unsigned covered = 0;
-      for (int s = 0; s < samples; ++s) {
-        const int64_t qx = ox + pattern.x[s], qy = oy + pattern.y[s];
-        bool inside = true;
-        for (int k = 0; k < 3; ++k) inside = inside && A[k] * qx + B[k] * qy + C[k] >= least[k];
-        if (inside) covered |= 1u << s;
+      int64_t edge[3];
+      for (int k = 0; k < 3; ++k) {
+        edge[k] = rowEdge[k];
+        rowEdge[k] += A[k] * kSubpixel;
       }
+      unsigned covered = 0;
+      for (int s = 0; s < samples; ++s)
+        covered |= static_cast<unsigned>((edge[0] + offset[0][s]) >= 0 && (edge[1] + offset[1][s]) >= 0 &&
+                                         (edge[2] + offset[2][s]) >= 0)
+                   << s;
       if (!covered) continue;
       const size_t pixel = static_cast<size_t>(py - top_) * view_.width + static_cast<size_t>(px);
       float* depth = depth_ + pixel * samples;
@@ -346,8 +406,7 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
           const float tw = static_cast<float>(largest.width), th = static_cast<float>(largest.height);
           const float dux = (udx - u * wdx) / centreW * tw, dvx = (vdx - v * wdx) / centreW * th;
           const float duy = (udy - u * wdy) / centreW * tw, dvy = (vdy - v * wdy) / centreW * th;
-          const float footprint = std::sqrt(std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy));
-          SampleTexture(*face.texture, u, v, footprint, rgb);
+          SampleTexture(*face.texture, u, v, std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy), rgb);
         }
         colour = 0;
         for (int k = 0; k < 3; ++k)
