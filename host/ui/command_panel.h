@@ -83,6 +83,9 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
   // A click on the node (through the mode's hit test and pick) and a right click; false when no pick
   // mode runs or the click found nothing.
   bool ClickNode(SceneNode* node);
+  // A click at a point of the viewport: the mode's own hit test finds the node; the node it took is
+  // given in *taken.
+  bool ClickAt(IPoint2 screen, SceneNode** taken = nullptr);
   bool RightClick();
 
   // The person operates an open rollup, then finishes any pick the action started.
