@@ -10,6 +10,7 @@
 #include "host/jobs/render_movie_command.h"
 #include "host/player/play_options.h"
 #include "host/player/player_commands.h"
+#include "host/player/publish.h"
 #include "host/script/run_command.h"
 
 namespace host::app {
@@ -53,6 +54,10 @@ const Command kCommands[] = {
      [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {
        return RunCheckPathsCommand(args, out, err);
      }},
+    {"publish", &kPublishUsage, "writes the production in DIR as a static site into OUT, for any web server",
+     [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {
+       return RunPublishCommand(args, out, err);
+     }},
 };
 
 // "produce, run, ... or check-paths" with the last word given.
@@ -79,9 +84,9 @@ std::string Usage() {
 }
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port",      "--project", "--world",       "--range-end",
-                                             "--max-frames", "--set",       "--movie",   "--until",       "--engine",
-                                             "--jobs",       "--partition", "--time",    "--sshloginfile"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port", "--project",   "--world", "--range-end",
+                                             "--max-frames", "--set",  "--movie",     "--crf",   "--until",
+                                             "--engine",     "--jobs", "--partition", "--time",  "--sshloginfile"};
 
 // The options of every command that take none.
 constexpr const char* kFlags[] = {"--open",  "--strict", "--skip-existing", "--hide-rails",
