@@ -609,8 +609,8 @@ bool DecodeAvi(const Source& source, const DecodeOptions& options, DecodedMovie*
   if (total != count)
     return Fail(error, "the header counts " + std::to_string(total) + " frames, the file holds " + std::to_string(count));
   if (firstShort) return Fail(error, "frame " + std::to_string(firstShort) + " is cut short");
-  if (options.asWritten && !CheckAsWritten(hdrl, strl, bits, window, moviBody, moviSize, frameBytes, indexAt,
-                                           indexSize, structure, error))
+  if (options.asWritten &&
+      !CheckAsWritten(hdrl, strl, bits, window, moviBody, moviSize, frameBytes, indexAt, indexSize, structure, error))
     return false;
   movie->frames = static_cast<int>(count);
   if (structure) {
