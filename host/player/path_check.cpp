@@ -166,9 +166,9 @@ PathCheck CheckProject(const std::string& projectFolder) {
     return check;
   }
   // A million lines are some 60 MB; a file far beyond that is no path list to read whole.
-  std::string text, why;
-  if (!ReadRegularFile(path.string(), kEntireFileLimit, &text, &why)) {
-    check.error = "cannot read " + path.string() + ": " + why;
+  std::string text, unread;
+  if (!ReadRegularFile(path.string(), kEntireFileLimit, &text, &unread)) {
+    check.error = "cannot read " + path.string() + ": " + unread;
     return check;
   }
   check.readable = true;
