@@ -9,8 +9,9 @@ import { openMovie } from './movie_decoder.js';
 // kind of movie (one the browser decodes itself, say) is added with addMovieSource before the tour starts.
 const sources = [{ extensions: ['flc', 'fli', 'avi'], open: (buffer) => openMovie(buffer) }];
 
+// After those before it: of two files of one movie, the first kind listed plays, as check-paths takes it.
 export function addMovieSource(source) {
-  sources.unshift(source);
+  sources.push(source);
 }
 
 const sourceOf = (extension) => sources.find((s) => s.extensions.includes(extension.toLowerCase()));
@@ -63,7 +64,7 @@ async function fetchBytes(url) {
 export async function fetchMovie(line, files) {
   if (line.frames <= 0) return { error: `its frame count is ${line.frames}: it is not rendered`, missing: true };
   const names = files ? [files.get(line.key)].filter(Boolean)
-    : [...new Set([line.id, line.key].flatMap((id) => ['flc', 'fli', 'avi'].map((e) => `${id}.${e}`)))];
+    : [...new Set([line.id, line.key].flatMap((id) => sources.flatMap((s) => s.extensions).map((e) => `${id}.${e}`)))];
   if (names.length === 0) return { error: `Img holds no movie file ${line.id}.*`, missing: true };
   for (const name of names) {
     const got = await fetchBytes(`/project/Img/${encodeURIComponent(name)}`);
@@ -73,7 +74,7 @@ export async function fetchMovie(line, files) {
     if (opened.error) return { error: `Img/${name} cannot be decoded: ${opened.error}`, file: `Img/${name}` };
     return { movie: opened.movie, file: `Img/${name}` };
   }
-  return { error: `no movie file for ${line.id} (Img/${line.id}.flc, .fli or .avi)`, missing: true };
+  return { error: `no movie file for ${line.id} (Img/${line.id}.flc, .fli, .avi, .mp4 or .webm)`, missing: true };
 }
 
 // What a movie holds while kept: its file, its first frame made ready, the decoder's own picture.
