@@ -21,8 +21,9 @@ const char* const kPlayUsage =
     "  127.0.0.1 only, until Ctrl-C\n"
     "  --port N   the port (default: a free one; the address is printed)\n"
     "  --open     opens the player in the desktop's browser\n"
-    "  page options, after the address: ?start=ID&seed=N&wait=MS (the start movie, the seed of the\n"
-    "  choices the player makes itself, how long it waits for the viewer at a branch)\n";
+    "  page options, after the address: ?start=ID&seed=N&wait=MS&memory=MB&scale=whole|smooth (the start\n"
+    "  movie, the seed of the choices the player makes itself, how long it waits for the viewer at a\n"
+    "  branch, the megabytes of movies it keeps, the picture scaled by whole numbers or smoothly)\n";
 
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args, std::ostream& err) {
   PlayOptions options;

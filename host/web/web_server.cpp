@@ -32,9 +32,23 @@ void AnswerFile(const PageFile* file, WebResponse* response) {
   response->body.assign(reinterpret_cast<const char*>(file->bytes), file->size);
 }
 
+// The HTTP library compresses every text answer a browser accepts brotli for, at brotli's slowest quality:
+// 9 s for a path list of 8.7 MB, where the loopback gains nothing by it. It decides by the media type's
+// exact spelling, so a large answer names the same type in another case (media types ignore case) or with
+// its charset, which it leaves alone.
+std::string TypeSentAsItIs(const std::string& type, size_t size) {
+  constexpr size_t kCompressedUpTo = 64 * 1024;
+  if (size <= kCompressedUpTo) return type;
+  if (type.starts_with("text/")) return "Text/" + type.substr(5);
+  if (type == "application/json" || type == "application/javascript" || type == "application/xml" ||
+      type == "image/svg+xml" || type == "application/xhtml+xml")
+    return type + "; charset=utf-8";
+  return type;
+}
+
 void Send(const WebResponse& answer, httplib::Response& res) {
   res.status = answer.status;
-  res.set_content(answer.body, answer.contentType.c_str());
+  res.set_content(answer.body, TypeSentAsItIs(answer.contentType, answer.body.size()).c_str());
   // A page's author renders or edits again while the page is open: always the file as it is now.
   res.set_header("Cache-Control", "no-store");
   res.set_header("X-Content-Type-Options", "nosniff");

@@ -219,14 +219,19 @@ export class TourMap {
     }
     const w = NODE_W * t.s;
     const h = NODE_H * t.s;
+    const x0 = -t.x / t.s - COLUMN;
+    const x1 = (this.layer.width - t.x) / t.s + COLUMN;
     c.beginPath();
-    for (const [key, p] of this.position)
+    for (const [key, p] of this.position) {
+      // A branch leads at most one column on: movies further left than that reach nothing in view.
+      if (p.x < x0 - COLUMN) continue;
       for (const next of this.graph.next(key)) {
         const q = this.position.get(next);
-        if (!q || next === key) continue;
+        if (!q || next === key || (p.x < x0 && q.x < x0) || (p.x > x1 && q.x > x1)) continue;
         c.moveTo(p.x * t.s + t.x + w / 2, p.y * t.sy + t.y);
         c.lineTo(q.x * t.s + t.x - w / 2, q.y * t.sy + t.y);
       }
+    }
     c.strokeStyle = COLOURS.edge;
     c.lineWidth = ratio;
     c.stroke();

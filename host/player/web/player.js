@@ -304,8 +304,9 @@ function playNext(key, result, at, how) {
   if (result.movie.coded) coded.enter(key, result.movie, how);
   else coded.leave();
   const now = performance.now();
-  // A start that is due more than a frame ago (the movie was not ready) begins now instead.
-  player.current.t0 = at !== undefined && at > now - result.movie.ms ? at : now;
+  // A start that is due more than a frame ago (the movie was not ready) begins at the next refresh, as
+  // one that follows no movie does: its first frame then stays as long as every other.
+  player.current.t0 = at !== undefined && at > now - result.movie.ms ? at : null;
   prefetchAfter(key);
   release();
   setState('playing');
@@ -438,7 +439,7 @@ function togglePause() {
     announce('Paused');
   } else if (player.state === 'paused') {
     const paused = now - player.pausedAt;
-    if (player.current) player.current.t0 += paused;
+    if (player.current?.t0 != null) player.current.t0 += paused;
     if (player.junction) player.junction.deadline += paused;
     setState(player.pausedFrom);
     announce('Playing');
@@ -504,6 +505,7 @@ function tick(now) {
     const current = player.current;
     if (player.state === 'playing' && current?.movie) {
       const { movie } = current;
+      current.t0 ??= now;
       const { i, at } = movie.coded ? codedFrame(current, now) : { i: frameAt(now, current.t0, movie.ms, display.interval), at: now };
       if (i >= movie.frames) {
         if (current.shown < movie.frames - 1) show(current, movie.frames - 1, at);
@@ -521,21 +523,20 @@ function tick(now) {
   requestAnimationFrame(tick);
 }
 
-const startOptions = new Map();
+// The start list: one option per line, those that cannot be played marked; built as one piece of text,
+// since a path list may hold a hundred thousand lines.
+const startIndex = new Map(); // key -> its option's index
+const startOptions = { get: (key) => (startIndex.has(key) ? $('start-movie').options[startIndex.get(key)] : null) };
 function fillStartList() {
   const select = $('start-movie');
   const html = [];
-  for (const key of graph.order) {
+  graph.order.forEach((key, index) => {
     const line = graph.movies.get(key);
-    html.push(`<option value="${key}">${line.id} (line ${line.line})</option>`);
-  }
+    startIndex.set(key, index);
+    html.push(trouble.has(key) ? `<option value="${key}" class="broken">${line.id} (line ${line.line}) (cannot be played)</option>`
+      : `<option value="${key}">${line.id} (line ${line.line})</option>`);
+  });
   select.innerHTML = html.join('');
-  for (const option of select.options) startOptions.set(option.value, option);
-  for (const [key, reason] of trouble) {
-    startOptions.get(key).textContent += ' (cannot be played)';
-    startOptions.get(key).className = 'broken';
-    void reason;
-  }
   select.addEventListener('change', () => {
     select.blur();
     jump(select.value);
@@ -644,7 +645,11 @@ async function start() {
       if (line.frames <= 0) trouble.set(key, `its frame count is ${line.frames}: it is not rendered`);
       else if (!files.has(key)) trouble.set(key, `Img holds no movie file ${line.id}.*`);
     }
-    for (const [key, reason] of trouble) say(`Movie ${graph.movies.get(key).id}: ${reason}`);
+    // Named one by one as far as a reader follows, then counted.
+    let told = 0;
+    for (const [key, reason] of trouble)
+      if (told++ < 50) say(`Movie ${graph.movies.get(key).id}: ${reason}`);
+    if (told > 50) say(`… and ${told - 50} more movies that cannot be played (marked in the start list)`);
   }
   fillStartList();
   map.update({ broken: new Set(trouble.keys()) });

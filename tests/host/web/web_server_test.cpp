@@ -134,6 +134,20 @@ TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
   EXPECT_EQ(AskRaw("127.0.0.1", port, "GET", "/"), "");
 }
 
+TEST_F(WebServerTest, SendsALargeTextFileUncompressed) {
+  const std::string large(1 << 20, 'x');
+  WriteWholeFile((folder_ / "Large.TXT").string(), large);
+  WebServer server;
+  std::string error;
+  ASSERT_TRUE(server.MountFolder("/project/", folder_.string(), &error)) << error;
+  const int port = Start(server);
+  AskOnceListening(port, "/project/PathList.TXT");
+  const std::string answer = AskRaw("127.0.0.1", port, "GET", "/project/Large.TXT", "Accept-Encoding: gzip, br\r\n");
+  EXPECT_EQ(answer.find("Content-Encoding"), std::string::npos);
+  EXPECT_NE(answer.find("Content-Type: Text/plain"), std::string::npos);
+  EXPECT_EQ(BodyOf(answer), large);
+}
+
 TEST_F(WebServerTest, GuardsRefuseInTheirOrderBeforeAnyRoute) {
   WebServer server;
   std::vector<std::string> seen;
