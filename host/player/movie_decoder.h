@@ -28,6 +28,8 @@ struct DecodedMovie {
 };
 
 bool DecodeMovie(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie* movie, std::string* error);
+// The file is read a chunk at a time, never whole: without pictures a movie of gigabytes costs a frame's
+// bytes at most. Only a regular file is read.
 bool DecodeMovieFile(const std::string& path, bool keepPictures, DecodedMovie* movie, std::string* error);
 
 }  // namespace host

@@ -50,6 +50,7 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
 
   // Angle snap step in radians; 0 turns it off.
   void SetAngleSnap(float step) { angleSnap_ = step > 0 ? step : 0; }
+  float AngleSnap() const { return angleSnap_; }
 
   // The create panel for a class: a pending object of it with its rollups, the keyboard rollup too.
   // False when no class descriptor makes such an object.

@@ -60,7 +60,8 @@ async function fetchBytes(url) {
 }
 
 // Fetches and opens a movie: by its listed name when there is a listing, else by trying the names a
-// renderer writes. { movie, file } or { error, missing } (missing: no file at all).
+// renderer writes. { movie, file, note } or { error, missing } (missing: no file at all); note says how
+// the movie's length differs from its line's.
 export async function fetchMovie(line, files) {
   if (line.frames <= 0) return { error: `its frame count is ${line.frames}: it is not rendered`, missing: true };
   const names = files ? [files.get(line.key)].filter(Boolean)
@@ -72,7 +73,11 @@ export async function fetchMovie(line, files) {
     if (!got.buffer) continue;
     const opened = sourceOf(extensionOf(name)).open(got.buffer);
     if (opened.error) return { error: `Img/${name} cannot be decoded: ${opened.error}`, file: `Img/${name}` };
-    return { movie: opened.movie, file: `Img/${name}` };
+    // It plays, but as check-paths does, the page names a length other than its line's.
+    const made = line.frames + 1;
+    const note = opened.movie.frames === made ? undefined
+      : `Img/${name} holds ${opened.movie.frames} frames; the frame count ${line.frames} makes ${made}`;
+    return { movie: opened.movie, file: `Img/${name}`, note };
   }
   return { error: `no movie file for ${line.id} (Img/${line.id}.flc, .fli, .avi, .mp4 or .webm)`, missing: true };
 }

@@ -91,10 +91,15 @@ const defined = (target) => target === 'Exit' || graph.movies.has(target);
 const trouble = new Map();
 const playable = (target) => target === 'Exit' || (graph.movies.has(target) && !trouble.has(target));
 let files = null; // key -> file name in Img, when the server lists the folder
+const noted = new Set(); // movies whose length was found to differ from their line's, said once
 const cache = new MovieCache((key) => fetchMovie(graph.movies.get(key), files).then((result) => {
   // The first frame is made now, so that a branch into this movie starts without a gap.
   if (result.movie) result.first = result.movie.frame(0);
   else markTrouble(key, result.error);
+  if (result.note && !noted.has(key)) {
+    noted.add(key);
+    say(`Movie ${graph.movies.get(key).id}: ${result.note}`);
+  }
   return result;
 }), budgetMb * 1024 * 1024, () => keep());
 

@@ -441,6 +441,19 @@ test('a missing or broken movie is marked before it is chosen, and choosing it s
   await broken.close();
 });
 
+test('a movie of another length than its line plays, named as check-paths names it', async () => {
+  const page = await browser.newPage();
+  await page.route('**/project/Img/001r002.flc', (route) => route.fulfill({ status: 200, body: makeFlic(32, 24, 3, 50) }));
+  await page.goto(`${url}?start=001r002&wait=100000`);
+  await page.waitForFunction(() => window.skelvanePlayer?.history !== undefined);
+  await choosingAt(page, '001r002');
+  const now = await player(page);
+  assert.ok(now.messages.includes('Movie 001r002: Img/001r002.flc holds 3 frames; the frame count 11 makes 12'),
+    now.messages.join('\n'));
+  assert.equal(now.messages.filter((m) => m.includes('holds 3 frames')).length, 1);
+  await page.close();
+});
+
 test('the page reads a faulty path list as check-paths does', async () => {
   const text = [
     '11 ; the count, never read',
