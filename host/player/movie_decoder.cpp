@@ -114,6 +114,7 @@ class Reader {
     return p;
   }
   bool bad() const { return bad_; }
+  size_t Left() const { return size_ - at_; }
 
  private:
   unsigned Bad() {
@@ -129,13 +130,14 @@ class Reader {
 // The picture of a FLIC as its chunks build it: palette indices and the palette.
 struct FlicCanvas {
   int width = 0, height = 0;
+  bool asWritten = false;  // refuse what the renderer never writes, as its tests do
   std::vector<uint8_t> pixels;
   uint32_t palette[256] = {};
 
   uint8_t* Line(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
-bool DecodePalette(Reader r, bool sixBits, FlicCanvas* c, std::string* error) {
+bool DecodePalette(Reader& r, bool sixBits, FlicCanvas* c, std::string* error) {
   const unsigned packets = r.U16();
   unsigned index = 0;
   for (unsigned p = 0; p < packets && !r.bad(); ++p) {
@@ -158,7 +160,7 @@ bool DecodePalette(Reader r, bool sixBits, FlicCanvas* c, std::string* error) {
   return r.bad() ? Fail(error, "a palette chunk is cut short") : true;
 }
 
-bool DecodeByteRun(Reader r, FlicCanvas* c, std::string* error) {
+bool DecodeByteRun(Reader& r, FlicCanvas* c, std::string* error) {
   for (int y = 0; y < c->height; ++y) {
     uint8_t* line = c->Line(y);
     r.U8();  // the packet count, which readers go without: the width ends the line
@@ -183,7 +185,7 @@ bool DecodeByteRun(Reader r, FlicCanvas* c, std::string* error) {
   return r.bad() ? Fail(error, "a byte run chunk is cut short") : true;
 }
 
-bool DecodeFliDelta(Reader r, FlicCanvas* c, std::string* error) {
+bool DecodeFliDelta(Reader& r, FlicCanvas* c, std::string* error) {
   const int first = static_cast<int>(r.U16());
   const int lines = static_cast<int>(r.U16());
   if (first + lines > c->height) return Fail(error, "a line delta changes lines below the frame");
@@ -195,6 +197,7 @@ bool DecodeFliDelta(Reader r, FlicCanvas* c, std::string* error) {
       x += r.U8();
       const int n = r.S8();
       const int count = n < 0 ? -n : n;
+      if (n == 0 && c->asWritten && !r.bad()) return Fail(error, "a line delta packet of count 0");
       if (x + count > c->width) return Fail(error, "a line delta packet runs past its line");
       if (n > 0) {
         const uint8_t* bytes = r.Take(n);
@@ -208,7 +211,7 @@ bool DecodeFliDelta(Reader r, FlicCanvas* c, std::string* error) {
   return r.bad() ? Fail(error, "a line delta chunk is cut short") : true;
 }
 
-bool DecodeFlcDelta(Reader r, FlicCanvas* c, std::string* error) {
+bool DecodeFlcDelta(Reader& r, FlicCanvas* c, std::string* error) {
   int lines = static_cast<int>(r.U16());
   int y = 0;
   while (lines > 0 && !r.bad()) {
@@ -221,6 +224,8 @@ bool DecodeFlcDelta(Reader r, FlicCanvas* c, std::string* error) {
     if (y >= c->height) return Fail(error, "a line delta changes lines below the frame");
     uint8_t* line = c->Line(y);
     if ((op & 0xC000) == 0x8000) {
+      // Common readers put that pixel in the line's padding instead: a movie for them does without.
+      if (c->asWritten) return Fail(error, "a line delta sets a line's last pixel by its opcode");
       line[c->width - 1] = static_cast<uint8_t>(op & 0xFF);
       continue;  // the packet count of the same line follows
     }
@@ -230,6 +235,7 @@ bool DecodeFlcDelta(Reader r, FlicCanvas* c, std::string* error) {
       x += r.U8();
       const int n = r.S8();
       const int words = n < 0 ? -n : n;
+      if (n == 0 && c->asWritten && !r.bad()) return Fail(error, "a line delta packet of count 0");
       if (x + 2 * words > c->width) return Fail(error, "a line delta packet runs past its line");
       if (n > 0) {
         const uint8_t* bytes = r.Take(2 * words);
@@ -246,7 +252,9 @@ bool DecodeFlcDelta(Reader r, FlicCanvas* c, std::string* error) {
   return r.bad() ? Fail(error, "a line delta chunk is cut short") : true;
 }
 
-bool DecodeSubChunk(unsigned type, Reader data, bool fli, FlicCanvas* c, std::string* error) {
+bool DecodeSubChunk(unsigned type, Reader& data, bool fli, FlicCanvas* c, std::string* error) {
+  if (c->asWritten && !(type == 15 || type == (fli ? 11u : 4u) || type == (fli ? 12u : 7u)))
+    return Fail(error, "a chunk of type " + std::to_string(type) + ", which the renderer does not write here");
   switch (type) {
     case 4:
       return DecodePalette(data, false, c, error);
@@ -279,7 +287,9 @@ void KeepPicture(const FlicCanvas& c, DecodedMovie* movie) {
   movie->pictures.push_back(std::move(picture));
 }
 
-bool DecodeFlic(const Source& source, bool keepPictures, DecodedMovie* movie, std::string* error) {
+bool DecodeFlic(const Source& source, const DecodeOptions& options, DecodedMovie* movie, std::string* error) {
+  const bool keepPictures = options.keepPictures;
+  MovieStructure* structure = options.structure;
   const uint64_t size = source.Size();
   uint8_t data[kFlicHeader];
   if (size < kFlicHeader || !source.Read(0, data, kFlicHeader)) return Fail(error, "shorter than a FLIC header");
@@ -304,7 +314,17 @@ bool DecodeFlic(const Source& source, bool keepPictures, DecodedMovie* movie, st
   if (!fli && GetU16(data + 38) && GetU16(data + 40))
     movie->pixelAspect = static_cast<double>(GetU16(data + 40)) / GetU16(data + 38);
 
+  if (structure) {
+    structure->flicFlags = GetU16(data + 14);
+    structure->depth = depth;
+    structure->speed = speed;
+    structure->aspectX = GetU16(data + 38);
+    structure->aspectY = GetU16(data + 40);
+    structure->frame1Offset = GetU32(data + 80);
+    structure->frame2Offset = GetU32(data + 84);
+  }
   FlicCanvas canvas;
+  canvas.asWritten = options.asWritten;
   canvas.width = movie->width;
   canvas.height = movie->height;
   canvas.pixels.assign(static_cast<size_t>(canvas.width) * canvas.height, 0);
@@ -322,6 +342,8 @@ bool DecodeFlic(const Source& source, bool keepPictures, DecodedMovie* movie, st
     const unsigned chunkType = GetU16(head + 4);
     if (chunkSize < 6 || chunkSize > size - at)
       return Fail(error, "the chunk at byte " + std::to_string(at) + " runs past the end of the file");
+    if (chunkType != kFrameChunk && options.asWritten)
+      return Fail(error, "the chunk at byte " + std::to_string(at) + " is no frame");
     if (chunkType == kFrameChunk) {
       if (chunkSize < 16) return Fail(error, "a frame chunk shorter than its header");
       if (chunks > frames) return Fail(error, "more frames than the header counts and the ring frame");
@@ -330,6 +352,12 @@ bool DecodeFlic(const Source& source, bool keepPictures, DecodedMovie* movie, st
       frame.resize(chunkSize);
       if (!source.Read(at, frame.data(), chunkSize)) return Fail(error, "cannot be read");
       const unsigned subChunks = GetU16(frame.data() + 6);
+      MovieStructure::FlicFrame* record = nullptr;
+      if (structure) {
+        record = &structure->flicFrames.emplace_back();
+        record->offset = static_cast<uint32_t>(at);
+        record->size = chunkSize;
+      }
       size_t sub = 16;
       const size_t end = chunkSize;
       for (unsigned s = 0; s < subChunks; ++s) {
@@ -337,11 +365,25 @@ bool DecodeFlic(const Source& source, bool keepPictures, DecodedMovie* movie, st
         const uint32_t subSize = GetU32(frame.data() + sub);
         if (subSize < 6 || subSize > end - sub)
           return Fail(error, "a chunk of frame " + std::to_string(chunks + 1) + " runs past its frame");
+        if (subSize % 2 && options.asWritten)
+          return Fail(error, "a chunk of frame " + std::to_string(chunks + 1) + " has an odd size");
         std::string why;
-        if (!DecodeSubChunk(GetU16(frame.data() + sub + 4), Reader(frame.data() + sub + 6, subSize - 6), fli, &canvas,
-                            &why))
+        const unsigned subType = GetU16(frame.data() + sub + 4);
+        if (record) record->chunkTypes.push_back(subType);
+        Reader body(frame.data() + sub + 6, subSize - 6);
+        if (!DecodeSubChunk(subType, body, fli, &canvas, &why))
           return Fail(error, "frame " + std::to_string(chunks + 1) + ": " + why);
+        // A pad byte may follow; more is what no writer of ours leaves.
+        if (options.asWritten && body.Left() > 1)
+          return Fail(error, "frame " + std::to_string(chunks + 1) + ": bytes after what a chunk holds");
         sub += subSize;
+      }
+      if (options.asWritten && sub != end)
+        return Fail(error, "frame " + std::to_string(chunks + 1) + " holds bytes after its chunks");
+      if (record) {
+        record->indices = canvas.pixels;
+        record->colours.resize(canvas.pixels.size());
+        for (size_t i = 0; i < canvas.pixels.size(); ++i) record->colours[i] = canvas.palette[canvas.pixels[i]];
       }
       if (keepPictures && chunks < frames) KeepPicture(canvas, movie);
       ++chunks;
@@ -353,6 +395,7 @@ bool DecodeFlic(const Source& source, bool keepPictures, DecodedMovie* movie, st
                 "the header counts " + std::to_string(frames) + " frames, the file holds " + std::to_string(chunks));
   movie->frames = frames;
   movie->ringFrame = chunks == frames + 1;
+  if (structure) structure->palette.assign(canvas.palette, canvas.palette + 256);
   return true;
 }
 
@@ -431,7 +474,39 @@ bool WalkFrames(Window& window, uint64_t body, uint64_t size, int depth, Each& f
   return walked && ok;
 }
 
-bool DecodeAvi(const Source& source, bool keepPictures, DecodedMovie* movie, std::string* error) {
+// What the renderer writes and nothing else: its headers in their order and sizes, frames of one size
+// in "00db" chunks, and an index of every frame as a key frame.
+bool CheckAsWritten(const std::vector<RiffChunk>& hdrl, const std::vector<RiffChunk>& strl, unsigned bits,
+                    Window& window, uint64_t moviBody, uint64_t moviSize, uint64_t frameBytes, uint64_t indexAt,
+                    uint64_t indexSize, MovieStructure* structure, std::string* error) {
+  const uint32_t strfSize = bits == 8 ? 40 + 1024 : 40;
+  if (hdrl.size() != 2 || std::memcmp(hdrl[0].code, "avih", 4) != 0 || hdrl[0].size != 56 || !IsList(hdrl[1], "strl") ||
+      strl.size() != 2 || std::memcmp(strl[0].code, "strh", 4) != 0 || strl[0].size != 56 ||
+      std::memcmp(strl[1].code, "strf", 4) != 0 || strl[1].size != strfSize)
+    return Fail(error, "the AVI's headers are not those the renderer writes");
+  if (!indexAt) return Fail(error, "the AVI has no index");
+  if (indexSize % 16) return Fail(error, "the AVI's index entries are of the wrong size");
+  const uint64_t entries = indexSize / 16;
+  Window index(window);
+  uint64_t n = 0;
+  bool ok = true;
+  const bool walked = WalkChunks(window, moviBody, moviSize, [&](const FileChunk& c) {
+    uint8_t entry[16];
+    const uint64_t offset = c.data - 8 - (moviBody - 4);
+    ok = std::memcmp(c.code, "00db", 4) == 0 && c.size == frameBytes && n < entries &&
+         index.Read(indexAt + 16 * n, entry, 16) && std::memcmp(entry, "00db", 4) == 0 && GetU32(entry + 4) == 0x10 &&
+         GetU32(entry + 8) == offset && GetU32(entry + 12) == c.size;
+    ++n;
+    return ok;
+  });
+  if (!walked || !ok || n != entries) return Fail(error, "the AVI's frames or index are not laid out as written");
+  if (structure) structure->indexEntries = static_cast<uint32_t>(entries);
+  return true;
+}
+
+bool DecodeAvi(const Source& source, const DecodeOptions& options, DecodedMovie* movie, std::string* error) {
+  const bool keepPictures = options.keepPictures;
+  MovieStructure* structure = options.structure;
   movie->type = MovieType::Avi;
   const uint64_t size = source.Size();
   uint8_t riff[12];
@@ -443,9 +518,13 @@ bool DecodeAvi(const Source& source, bool keepPictures, DecodedMovie* movie, std
   Window window(source);
   std::vector<uint8_t> headerList;
   bool haveHeaders = false, haveMovi = false;
-  uint64_t moviBody = 0, moviSize = 0;
+  uint64_t moviBody = 0, moviSize = 0, indexAt = 0, indexSize = 0;
   bool tooLarge = false;
   const bool walked = WalkChunks(window, 12, size - 12, [&](const FileChunk& c) {
+    if (std::memcmp(c.code, "idx1", 4) == 0 && !indexAt) {
+      indexAt = c.data;
+      indexSize = c.size;
+    }
     if (std::memcmp(c.code, "LIST", 4) != 0 || c.size < 4) return true;
     if (std::memcmp(c.listType, "hdrl", 4) == 0 && !haveHeaders) {
       haveHeaders = true;
@@ -530,7 +609,19 @@ bool DecodeAvi(const Source& source, bool keepPictures, DecodedMovie* movie, std
   if (total != count)
     return Fail(error, "the header counts " + std::to_string(total) + " frames, the file holds " + std::to_string(count));
   if (firstShort) return Fail(error, "frame " + std::to_string(firstShort) + " is cut short");
+  if (options.asWritten &&
+      !CheckAsWritten(hdrl, strl, bits, window, moviBody, moviSize, frameBytes, indexAt, indexSize, structure, error))
+    return false;
   movie->frames = static_cast<int>(count);
+  if (structure) {
+    structure->microsecondsPerFrame = micro;
+    structure->totalFrames = total;
+    structure->scale = scale;
+    structure->rate = rate;
+    structure->streamLength = GetU32(strh->data + 32);
+    structure->bitsPerPixel = static_cast<int>(bits);
+    if (bits == 8) structure->palette.assign(palette, palette + 256);
+  }
   if (!keepPictures) return true;
 
   // The picture is allocated only once the file shows whole frames: its size is the data's, not what the
@@ -559,31 +650,39 @@ bool DecodeAvi(const Source& source, bool keepPictures, DecodedMovie* movie, std
   return true;
 }
 
-bool Decode(const Source& source, bool keepPictures, DecodedMovie* movie, std::string* error) {
+bool Decode(const Source& source, const DecodeOptions& options, DecodedMovie* movie, std::string* error) {
   *movie = DecodedMovie{};
   uint8_t magic[6] = {};
   const uint64_t size = source.Size();
   if (size >= 4 && source.Read(0, magic, 4) && std::memcmp(magic, "RIFF", 4) == 0)
-    return DecodeAvi(source, keepPictures, movie, error);
+    return DecodeAvi(source, options, movie, error);
   if (size >= 6 && source.Read(0, magic, 6) && (GetU16(magic + 4) == 0xAF12 || GetU16(magic + 4) == 0xAF11))
-    return DecodeFlic(source, keepPictures, movie, error);
+    return DecodeFlic(source, options, movie, error);
   return Fail(error, "neither a FLIC nor an AVI movie");
 }
 
 }  // namespace
 
 bool DecodeMovie(const uint8_t* data, size_t size, bool keepPictures, DecodedMovie* movie, std::string* error) {
-  return Decode(MemorySource(data, size), keepPictures, movie, error);
+  DecodeOptions options;
+  options.keepPictures = keepPictures;
+  return Decode(MemorySource(data, size), options, movie, error);
 }
 
 bool DecodeMovieFile(const std::string& path, bool keepPictures, DecodedMovie* movie, std::string* error) {
+  DecodeOptions options;
+  options.keepPictures = keepPictures;
+  return DecodeMovieFile(path, options, movie, error);
+}
+
+bool DecodeMovieFile(const std::string& path, const DecodeOptions& options, DecodedMovie* movie, std::string* error) {
   RegularFile file;
   if (!file.Open(path)) {
     *movie = DecodedMovie{};
     return Fail(error, file.why() == "no such file" || file.why() == "permission denied" ? "cannot be opened"
                                                                                          : "cannot be opened: " + file.why());
   }
-  return Decode(FileSource(file), keepPictures, movie, error);
+  return Decode(FileSource(file), options, movie, error);
 }
 
 }  // namespace host

@@ -115,8 +115,11 @@ const map = new TourMap($('map'), {
   onSelect: (key) => announce(`${key} on the map: Enter goes there`),
 });
 
+const announced = []; // the last things said to a screen reader
 function announce(text) {
   $('announce').textContent = text;
+  announced.push(text);
+  if (announced.length > 50) announced.shift();
 }
 
 function setState(state) {
@@ -751,7 +754,7 @@ showHints();
 
 // What tests and the curious look at.
 window.skelvanePlayer = {
-  seed, waitMs, log, messages,
+  seed, waitMs, log, messages, announced,
   get state() { return player.state; },
   get current() { return player.current?.key ?? null; },
   get frame() { return player.current?.shown ?? -1; },

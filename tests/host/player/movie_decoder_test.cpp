@@ -159,6 +159,48 @@ TEST(MovieDecoder, DecodesEveryFrameAsFfmpegDoes) {
   }
 }
 
+// The same reader serves the renderer's tests held to what the renderer writes: what another program may
+// well write plays, but is refused as the renderer's.
+TEST(MovieDecoder, HeldToWhatTheRendererWritesItRefusesWhatOthersMayWrite) {
+  TempDir temp;
+  const std::vector<FrameImage> images = ChangingFrames(9, 4);
+  auto both = [](const std::string& path, std::string* asWrittenError) {
+    DecodedMovie movie;
+    std::string error;
+    const bool plays = DecodeMovieFile(path, false, &movie, &error);
+    DecodeOptions options;
+    options.asWritten = true;
+    const bool written = DecodeMovieFile(path, options, &movie, asWrittenError);
+    return std::pair{plays, written};
+  };
+  std::string why;
+  // A FLIC with a chunk of another program after its frames.
+  const std::string flic = Written(temp, kKinds[0], images);
+  EXPECT_EQ(both(flic, &why), std::pair(true, true)) << why;
+  Bytes bytes;
+  for (const uint8_t b : ReadWholeFile(flic)) bytes.push_back(b);
+  AppendU32(&bytes, 16);
+  AppendU16(&bytes, 0xF100);
+  for (int i = 0; i < 10; ++i) AppendU8(&bytes, 0);
+  PutU32(&bytes, 0, static_cast<uint32_t>(bytes.size()));
+  WriteWholeFile(flic, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(both(flic, &why), std::pair(true, false));
+  EXPECT_EQ(why, "the chunk at byte " + std::to_string(bytes.size() - 16) + " is no frame");
+  // An AVI without its index.
+  const std::string avi = Written(temp, kKinds[3], images);
+  EXPECT_EQ(both(avi, &why), std::pair(true, true)) << why;
+  std::string riff = ReadWholeFile(avi);
+  const size_t index = riff.rfind("idx1");
+  ASSERT_NE(index, std::string::npos);
+  riff.resize(index);
+  Bytes size;
+  AppendU32(&size, static_cast<uint32_t>(riff.size() - 8));
+  riff.replace(4, 4, std::string(size.begin(), size.end()));
+  WriteWholeFile(avi, riff);
+  EXPECT_EQ(both(avi, &why), std::pair(true, false));
+  EXPECT_EQ(why, "the AVI has no index");
+}
+
 // An uncompressed AVI of that many frames, its frames' bytes left as holes: gigabytes on no disk.
 void WriteSparseAvi(const std::string& path, uint32_t width, uint32_t height, uint32_t frames) {
   const uint32_t frameBytes = ((width * 3 + 3) & ~3u) * height;
