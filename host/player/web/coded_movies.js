@@ -161,7 +161,20 @@ export function openCodedMovie(buffer) {
     pixelAspect: 1, frame: () => null, ...read } };
 }
 
-export const codedMovieSource = { extensions: ['mp4', 'webm'], open: openCodedMovie };
+// The tour's source of these movies: the file fetched on the page's thread (the browser decodes it
+// elsewhere), its container read.
+export const codedMovieSource = {
+  extensions: ['mp4', 'webm'],
+  load: async (url) => {
+    try {
+      const response = await fetch(url, { cache: 'no-store' });
+      if (!response.ok) return { status: response.status };
+      return openCodedMovie(await response.arrayBuffer());
+    } catch (e) {
+      return { failed: e.message };
+    }
+  },
+};
 
 // One <video> element playing movie after movie.
 export class GaplessVideo {
