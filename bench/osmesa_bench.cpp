@@ -203,7 +203,10 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
   views->base = base;
   if (!ReadCameras(base + "_camera.txt", views, error)) return false;
   std::vector<ImportedMesh> meshes;
-  if (!ReadModelFile(theModel.empty() ? base + ".obj" : theModel, ModelUpAxis::AsStored, &meshes, error)) return false;
+  // An export is in the world's coordinates already; a model of its own is turned upright as `import` does.
+  if (!ReadModelFile(theModel.empty() ? base + ".obj" : theModel,
+                     theModel.empty() ? ModelUpAxis::AsStored : ModelUpAxis::Auto, &meshes, error))
+    return false;
   Box3 bounds;
   for (const ImportedMesh& m : meshes) Include(&bounds, m.mesh.getBoundingBox());
   const Point3 extent = bounds.pmax - bounds.pmin;
@@ -586,8 +589,8 @@ class MovieScene {
       job_.look.kind = LookKind::Shaded;
       job_.look.samples = 4;
       job_.look.sky = SkyChoice::Off;  // Mesa's side draws none
-    } else if (!ImportModel(host_, theModel.empty() ? views.base + ".obj" : theModel, ModelUpAxis::AsStored, &nodes,
-                            &error_)) {
+    } else if (!ImportModel(host_, theModel.empty() ? views.base + ".obj" : theModel,
+                            theModel.empty() ? ModelUpAxis::AsStored : ModelUpAxis::Auto, &nodes, &error_)) {
       return;
     }
     auto* camera = new HostCameraObject();

@@ -245,22 +245,27 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
   }
   placed_.resize(count);
   visible_.clear();
+  Plane local[8];
   for (uint32_t d = 0; d < count; ++d) {
     const MeshDraw& draw = draws[d];
     Placed& placed = placed_[d];
-    placed.toCamera = Multiply(draw.objectTM, view_.worldToCamera);
     const Matrix3& m = draw.objectTM;
-    placed.keepsAngles = KeepsAngles(m);
-    placed.light = LightInMeshSpace(m);
-    if (!IsIdentityLinear(m)) {
-      const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
-      placed.cofactor[0] = CrossProd(r1, r2);
-      placed.cofactor[1] = CrossProd(r2, r0);
-      placed.cofactor[2] = CrossProd(r0, r1);
+    // Meshes placed alike one after the other (an imported model's all stand at the identity) are placed
+    // once: the same numbers from the same transform.
+    if (d > 0 && std::memcmp(&m, &draws[d - 1].objectTM, sizeof m) == 0) {
+      placed = placed_[d - 1];
+    } else {
+      placed.toCamera = Multiply(m, view_.worldToCamera);
+      placed.keepsAngles = KeepsAngles(m);
+      placed.light = LightInMeshSpace(m);
+      if (!IsIdentityLinear(m)) {
+        const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
+        placed.cofactor[0] = CrossProd(r1, r2);
+        placed.cofactor[1] = CrossProd(r2, r0);
+        placed.cofactor[2] = CrossProd(r0, r1);
+      }
+      for (int k = 0; k < planeCount; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
     }
-
-    Plane local[8];
-    for (int k = 0; k < planeCount; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
     const ClusteredMesh& mesh = *draw.mesh;
     for (uint32_t c = 0; c < mesh.clusters.size(); ++c) {
       const MeshCluster& cluster = mesh.clusters[c];

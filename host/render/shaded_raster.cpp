@@ -39,11 +39,16 @@ PixelColor Mix(PixelColor a, PixelColor b, float t) {
   return channel(RedOf(a), RedOf(b)) | (channel(GreenOf(a), GreenOf(b)) << 8) | (channel(BlueOf(a), BlueOf(b)) << 16);
 }
 
+// The whole number at or below value, for values well inside the range of int (std::floor is a call
+// where the machine's baseline has no rounding instruction).
+inline int Floor(float value) {
+  const int whole = static_cast<int>(value);
+  return whole - (value < static_cast<float>(whole) ? 1 : 0);
+}
+
 // A coordinate of texels repeated into [0, size), and the next one after it.
-inline void Repeat(float at, int size, int* first, int* next) {
-  const float whole = std::floor(at / static_cast<float>(size)) * static_cast<float>(size);
-  int i = static_cast<int>(at - whole);
-  if (i >= size) i -= size;  // rounding of the float
+inline void Repeat(int at, int size, int* first, int* next) {
+  int i = at % size;
   if (i < 0) i += size;
   *first = i;
   *next = i + 1 == size ? 0 : i + 1;
@@ -57,15 +62,15 @@ void SampleTexture(const MipmappedTexture& texture, float u, float v, float foot
   for (float limit = 2.0f; level < last && footprint2 > limit; limit *= 4.0f) ++level;
   const TextureImage& image = texture.levels[static_cast<size_t>(level)];
   // Far beyond 0..1 the repetition would cost float precision without changing the look.
-  u = std::clamp(u, -1e5f, 1e5f);
-  v = std::clamp(v, -1e5f, 1e5f);
+  u = u == u ? std::clamp(u, -1e5f, 1e5f) : 0.0f;
+  v = v == v ? std::clamp(v, -1e5f, 1e5f) : 0.0f;
   const float x = u * static_cast<float>(image.width) - 0.5f;
   const float y = (1.0f - v) * static_cast<float>(image.height) - 0.5f;
-  const float fx0 = std::floor(x), fy0 = std::floor(y);
-  const float fx = x - fx0, fy = y - fy0;
+  const int wholeX = Floor(x), wholeY = Floor(y);
+  const float fx = x - static_cast<float>(wholeX), fy = y - static_cast<float>(wholeY);
   int x0, x1, y0, y1;
-  Repeat(fx0, image.width, &x0, &x1);
-  Repeat(fy0, image.height, &y0, &y1);
+  Repeat(wholeX, image.width, &x0, &x1);
+  Repeat(wholeY, image.height, &y0, &y1);
   const uint32_t* row0 = image.texels.data() + static_cast<size_t>(y0) * image.width;
   const uint32_t* row1 = image.texels.data() + static_cast<size_t>(y1) * image.width;
   const uint32_t t00 = row0[x0], t10 = row0[x1], t01 = row1[x0], t11 = row1[x1];
@@ -249,15 +254,26 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
 
 void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const Face& face) {
   const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side; the band's rows
-  // bound y.
+  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side. Triangles are
+  // clipped to the image, never to the band, so that a band's rows come out as the whole frame draws them;
+  // one wholly above or below the band is left at once.
+  const ClipPlane bandPlanes[] = {
+      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+  };
+  for (const ClipPlane& plane : bandPlanes) {
+    bool allOutside = true;
+    for (int i = 0; i < count && allOutside; ++i)
+      allOutside = plane.a * corners[i].x + plane.b * corners[i].y + plane.c * corners[i].z + plane.d < 0;
+    if (allOutside) return;
+  }
   const ClipPlane planes[] = {
       {0, 0, -1, -view_.nearClip},
       {0, 0, 1, view_.farClip},
       {view_.focalX, 0, -(halfW + kClipMargin), 0},
       {-view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+      {0, -view_.focalY, -kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
   };
   ClipVertex buffers[2][12];
   const ClipVertex* in = corners;
@@ -304,8 +320,10 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
     const ClipVertex& v = *corner[k];
     if (!(v.z < 0)) return;
     w[k] = -1.0f / v.z;
-    x[k] = std::llround((halfW + view_.focalX * v.x * w[k]) * kSubpixel);
-    y[k] = std::llround((halfH - view_.focalY * v.y * w[k]) * kSubpixel);
+    // Half away from zero, as llround, without its call: the clipping keeps these near the image.
+    const float fx = (halfW + view_.focalX * v.x * w[k]) * kSubpixel, fy = (halfH - view_.focalY * v.y * w[k]) * kSubpixel;
+    x[k] = static_cast<int64_t>(fx + (fx >= 0 ? 0.5f : -0.5f));
+    y[k] = static_cast<int64_t>(fy + (fy >= 0 ? 0.5f : -0.5f));
     sx[k] = static_cast<float>(x[k]) / kSubpixel;
     sy[k] = static_cast<float>(y[k]) / kSubpixel;
     lw[k] = v.light * w[k];
@@ -365,10 +383,32 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
   int64_t offset[3][8];
   for (int k = 0; k < 3; ++k)
     for (int s = 0; s < samples; ++s) offset[k][s] = A[k] * pattern.x[s] + B[k] * pattern.y[s] - least[k];
+  float depthOffset[8];  // the reciprocal depth at each sample less that at the pixel's corner
+  for (int s = 0; s < samples; ++s)
+    depthOffset[s] = wdx * static_cast<float>(pattern.x[s]) / kSubpixel + wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
+  int64_t widest[3];  // the largest offset of each edge over the samples
+  for (int k = 0; k < 3; ++k) widest[k] = *std::max_element(offset[k], offset[k] + samples);
   for (int64_t py = minY; py <= maxY; ++py) {
+    // The pixels of the row that any sample may cover: each edge holds them on one side, found with a
+    // division in double and widened by a pixel, since every pixel is tested exactly below.
     int64_t rowEdge[3];
-    for (int k = 0; k < 3; ++k) rowEdge[k] = A[k] * (minX * kSubpixel) + B[k] * (py * kSubpixel) + C[k];
-    for (int64_t px = minX; px <= maxX; ++px) {
+    int64_t first = minX, last = maxX;
+    for (int k = 0; k < 3; ++k) {
+      rowEdge[k] = A[k] * (minX * kSubpixel) + B[k] * (py * kSubpixel) + C[k];
+      const int64_t reach = rowEdge[k] + widest[k], step = A[k] * kSubpixel;
+      if (reach >= 0 && step >= 0) continue;
+      if (step <= 0) {
+        if (reach < 0)
+          last = first - 1;
+        else
+          last = std::min(last, minX + static_cast<int64_t>(static_cast<double>(reach) / static_cast<double>(-step)) + 1);
+      } else {
+        first = std::max(first, minX + static_cast<int64_t>(static_cast<double>(-reach) / static_cast<double>(step)) - 1);
+      }
+    }
+    if (first > last) continue;
+    for (int k = 0; k < 3; ++k) rowEdge[k] += A[k] * kSubpixel * (first - minX);
+    for (int64_t px = first; px <= last; ++px) {
       int64_t edge[3];
       for (int k = 0; k < 3; ++k) {
         edge[k] = rowEdge[k];
@@ -384,11 +424,10 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
       float* depth = depth_ + pixel * samples;
       unsigned passed = 0;
       float sampleDepth[8];
+      const float cornerDepth = at(w, wdx, wdy, static_cast<float>(px), static_cast<float>(py));
       for (int s = 0; s < samples; ++s) {
         if (!(covered & (1u << s))) continue;
-        const float qx = static_cast<float>(px) + static_cast<float>(pattern.x[s]) / kSubpixel;
-        const float qy = static_cast<float>(py) + static_cast<float>(pattern.y[s]) / kSubpixel;
-        sampleDepth[s] = at(w, wdx, wdy, qx, qy);
+        sampleDepth[s] = cornerDepth + depthOffset[s];
         if (sampleDepth[s] > depth[s]) passed |= 1u << s;
       }
       if (!passed) continue;
@@ -397,20 +436,23 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
       if (!(centreW > 0)) centreW = w[0];
       PixelColor colour = face.flat;
       if (!flat) {
-        const float light = face.smooth ? std::clamp(at(lw, ldx, ldy, cx, cy) / centreW, 0.0f, 1.0f) : face.light;
+        const float depthAt = 1.0f / centreW;
+        const float light = face.smooth ? std::clamp(at(lw, ldx, ldy, cx, cy) * depthAt, 0.0f, 1.0f) : face.light;
         float rgb[3] = {255.0f, 255.0f, 255.0f};
         if (face.texture) {
-          const float u = at(uw, udx, udy, cx, cy) / centreW, v = at(vw, vdx, vdy, cx, cy) / centreW;
+          const float u = at(uw, udx, udy, cx, cy) * depthAt, v = at(vw, vdx, vdy, cx, cy) * depthAt;
           // How far the texture moves over a pixel, in texels of its largest level.
           const TextureImage& largest = face.texture->levels[0];
           const float tw = static_cast<float>(largest.width), th = static_cast<float>(largest.height);
-          const float dux = (udx - u * wdx) / centreW * tw, dvx = (vdx - v * wdx) / centreW * th;
-          const float duy = (udy - u * wdy) / centreW * tw, dvy = (vdy - v * wdy) / centreW * th;
+          const float dux = (udx - u * wdx) * depthAt * tw, dvx = (vdx - v * wdx) * depthAt * th;
+          const float duy = (udy - u * wdy) * depthAt * tw, dvy = (vdy - v * wdy) * depthAt * th;
           SampleTexture(*face.texture, u, v, std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy), rgb);
         }
+        // Each channel rounded half up; values are never below 0.
+        const float scale = light * (1.0f / 255.0f);
         colour = 0;
         for (int k = 0; k < 3; ++k)
-          colour |= RoundShade(std::min(255.0f, face.base[k] * (rgb[k] / 255.0f) * light)) << (8 * k);
+          colour |= static_cast<unsigned>(std::min(255.0f, face.base[k] * rgb[k] * scale) + 0.5f) << (8 * k);
       }
       if (fogSpan > 0) {
         const float fog = std::clamp((1.0f / centreW - look_.fogStart) / fogSpan, 0.0f, 1.0f);

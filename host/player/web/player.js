@@ -90,10 +90,15 @@ const defined = (target) => target === 'Exit' || graph.movies.has(target);
 const trouble = new Map();
 const playable = (target) => target === 'Exit' || (graph.movies.has(target) && !trouble.has(target));
 let files = null; // key -> file name in Img, when the server lists the folder
+const noted = new Set(); // movies whose length was found to differ from their line's, said once
 const cache = new MovieCache((key) => fetchMovie(graph.movies.get(key), files).then((result) => {
   // The first frame is made now, so that a branch into this movie starts without a gap.
   if (result.movie) result.first = result.movie.frame(0);
   else markTrouble(key, result.error);
+  if (result.note && !noted.has(key)) {
+    noted.add(key);
+    say(`Movie ${graph.movies.get(key).id}: ${result.note}`);
+  }
   return result;
 }), budgetMb * 1024 * 1024, () => keep());
 
@@ -109,8 +114,11 @@ const map = new TourMap($('map'), {
   onSelect: (key) => announce(`${key} on the map: Enter goes there`),
 });
 
+const announced = []; // the last things said to a screen reader
 function announce(text) {
   $('announce').textContent = text;
+  announced.push(text);
+  if (announced.length > 50) announced.shift();
 }
 
 function setState(state) {
@@ -708,7 +716,7 @@ showHints();
 
 // What tests and the curious look at.
 window.skelvanePlayer = {
-  seed, waitMs, log, messages,
+  seed, waitMs, log, messages, announced,
   get state() { return player.state; },
   get current() { return player.current?.key ?? null; },
   get frame() { return player.current?.shown ?? -1; },

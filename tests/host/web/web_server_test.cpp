@@ -1,6 +1,7 @@
 #include "host/web/web_server.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -80,12 +81,16 @@ TEST_F(WebServerTest, ResolvesOnlyFilesBelowTheFolder) {
       {"Img\\001r002.flc", false},
   };
   for (const auto& c : cases) {
-    fs::path file;
-    EXPECT_EQ(ResolveFolderFile(root(), c.path, &file), c.served) << c.path;
+    uint64_t size = 0;
+    const int fd = OpenFolderFile(root(), c.path, &size);
+    EXPECT_EQ(fd >= 0, c.served) << c.path;
+    if (fd >= 0) close(fd);
   }
-  fs::path file;
-  ASSERT_TRUE(ResolveFolderFile(root(), "inside.flc", &file));
-  EXPECT_EQ(file, root() / "Img" / "001r002.flc");
+  uint64_t size = 0;
+  const int fd = OpenFolderFile(root(), "inside.flc", &size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, 5u);
+  close(fd);
 }
 
 TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
@@ -144,7 +149,7 @@ TEST_F(WebServerTest, SendsALargeTextFileUncompressed) {
   AskOnceListening(port, "/project/PathList.TXT");
   const std::string answer = AskRaw("127.0.0.1", port, "GET", "/project/Large.TXT", "Accept-Encoding: gzip, br\r\n");
   EXPECT_EQ(answer.find("Content-Encoding"), std::string::npos);
-  EXPECT_NE(answer.find("Content-Type: Text/plain"), std::string::npos);
+  EXPECT_NE(answer.find("Content-Type: text/plain"), std::string::npos);
   EXPECT_EQ(BodyOf(answer), large);
 }
 

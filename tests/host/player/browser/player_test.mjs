@@ -441,6 +441,19 @@ test('a missing or broken movie is marked before it is chosen, and choosing it s
   await broken.close();
 });
 
+test('a movie of another length than its line plays, named as check-paths names it', async () => {
+  const page = await browser.newPage();
+  await page.route('**/project/Img/001r002.flc', (route) => route.fulfill({ status: 200, body: makeFlic(32, 24, 3, 50) }));
+  await page.goto(`${url}?start=001r002&wait=100000`);
+  await page.waitForFunction(() => window.skelvanePlayer?.history !== undefined);
+  await choosingAt(page, '001r002');
+  const now = await player(page);
+  assert.ok(now.messages.includes('Movie 001r002: Img/001r002.flc holds 3 frames; the frame count 11 makes 12'),
+    now.messages.join('\n'));
+  assert.equal(now.messages.filter((m) => m.includes('holds 3 frames')).length, 1);
+  await page.close();
+});
+
 test('the page reads a faulty path list as check-paths does', async () => {
   const text = [
     '11 ; the count, never read',
@@ -702,14 +715,16 @@ test('the desktop: controls, full screen, whole or smooth pixels, the address an
 
 test('the plan and the graph: drawn on a canvas, clicked and reached by keyboard, announced', async () => {
   const page = await openPlayer('seed=1&wait=100000&start=001r002');
-  await page.waitForFunction(() => window.skelvanePlayer.map.tracksDone);
+  await page.waitForFunction(() => window.skelvanePlayer.map.tracksDone && window.skelvanePlayer.current === '001r002');
   const map = await page.evaluate(() => window.skelvanePlayer.map);
   assert.equal(map.tracks, 9);
   assert.equal(map.mode, 'plan');
   assert.deepEqual(map.ahead.sort(), ['002r003', '002r004', '002r005']);
-  assert.equal(await page.textContent('#announce'), 'Movie 001r002');
   await choosingAt(page, '001r002');
-  assert.match(await page.textContent('#announce'), /^Choose a branch/);
+  const said = await page.evaluate(() => window.skelvanePlayer.announced);
+  assert.equal(said[0], 'Movie 001r002');
+  assert.match(said.at(-1), /^Choose a branch/);
+  assert.equal(await page.textContent('#announce'), said.at(-1));
   await page.screenshot({ path: path.join(screenshots, 'plan.png') });
   // A click on a movie's track goes there.
   const at = await page.evaluate(() => window.skelvanePlayer.mapPointOf('902v901'));
