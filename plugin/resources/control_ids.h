@@ -105,6 +105,12 @@ namespace text_transform_controls {
 enum Control {
   kControlSave = 1032,
   kControlCancel = 1033,
+  kScaleXEdit = 1035,
+  kBiasXEdit = 1037,
+  kScaleYEdit = 1039,
+  kBiasYEdit = 1041,
+  kScaleZEdit = 1043,
+  kBiasZEdit = 1045,
 };
 }  // namespace text_transform_controls
 
@@ -296,5 +302,12 @@ enum Control {
   kRenderButton = 1113,
 };
 }  // namespace rendering_page_controls
+
+// "About Skelvane" (109)
+namespace about_controls {
+enum Control {
+  kVersionText = 1235,
+};
+}  // namespace about_controls
 
 }  // namespace skelvane

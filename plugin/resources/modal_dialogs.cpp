@@ -12,7 +12,7 @@ void AddModalDialogs(std::map<int, DialogTemplate>& dialogs) {
   dialogs[kDialogAbout] = Dialog(kDialogAbout, "About Skelvane", 180, 80,
                                  {
                                      Label("Skelvane camera-route networks"),
-                                     Label("", 1235),
+                                     Label("", about_controls::kVersionText),
                                      DefaultButton(kAboutCloseButton, "Close"),
                                  });
 
@@ -128,17 +128,17 @@ void AddModalDialogs(std::map<int, DialogTemplate>& dialogs) {
   dialogs[kDialogTextTransform] = Dialog(kDialogTextTransform, "World <-> Text Coordinate Transform", 220, 90,
                                          {
                                              Label("X world =", 1034),
-                                             Edit(1035),
+                                             Edit(text_transform_controls::kScaleXEdit),
                                              Label("*  X text  +", 1036),
-                                             Edit(1037),
+                                             Edit(text_transform_controls::kBiasXEdit),
                                              Label("Y world =", 1038),
-                                             Edit(1039),
+                                             Edit(text_transform_controls::kScaleYEdit),
                                              Label("*  Y text  +", 1040),
-                                             Edit(1041),
+                                             Edit(text_transform_controls::kBiasYEdit),
                                              Label("Z world =", 1042),
-                                             Edit(1043),
+                                             Edit(text_transform_controls::kScaleZEdit),
                                              Label("*  Z text  +", 1044),
-                                             Edit(1045),
+                                             Edit(text_transform_controls::kBiasZEdit),
                                              DefaultButton(text_transform_controls::kControlSave, "Save"),
                                              Button(text_transform_controls::kControlCancel, "Cancel"),
                                          });
