@@ -40,23 +40,22 @@ class WebServerTest : public ::testing::Test {
   }
   fs::path root() const { return fs::canonical(folder_); }
 
-  // Serves on a free port from a thread of its own until the test ends.
+  // Serves on a free port from a thread of its own until the test ends: the server, a local of the test,
+  // stops as it goes (its destructor waits for Serve to return), and the thread is joined after.
   int Start(WebServer& server) {
     std::string error;
     EXPECT_TRUE(server.Bind(0, &error)) << error;
     serving_ = std::thread([&server] { server.Serve(); });
-    stop_ = [&server] { server.Stop(); };
+    AskOnceListening(server.port(), "/");
     return server.port();
   }
   void TearDown() override {
-    if (stop_) stop_();
     if (serving_.joinable()) serving_.join();
   }
 
   TempDir temp_;
   fs::path folder_ = temp_.path() / "project";
   std::thread serving_;
-  std::function<void()> stop_;
 };
 
 TEST_F(WebServerTest, ResolvesOnlyFilesBelowTheFolder) {
