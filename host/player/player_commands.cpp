@@ -22,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
-
 // Hands the address to the desktop's browser; the server runs on whether or not one opens.
 void OpenInBrowser(const std::string& url, std::ostream& err) {
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -54,7 +51,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 0;
   }
   const std::optional<PlayOptions> options = ParsePlayOptions(args, err);
-  if (!options) return kUsageError;
+  if (!options) return kExitCannotRun;
   const std::string& folder = options->folder;
   std::error_code error;
   if (!fs::is_regular_file(fs::path(folder) / "PathList.TXT", error))
@@ -76,7 +73,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!server.Bind(folder, options->port, &why)) {
       pthread_sigmask(SIG_SETMASK, &previous, nullptr);
       err << "skelvane: " << why << "\n";
-      return kFailed;
+      return kExitFailed;
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
     out << url << "\n" << std::flush;
@@ -116,26 +113,26 @@ int RunCheckPathsCommand(const std::vector<std::string>& args, std::ostream& out
       strict = true;
     } else if (args[i].starts_with("-") || !folder.empty()) {
       err << "skelvane: unexpected argument \"" << args[i] << "\"\n" << kCheckPathsUsage;
-      return kUsageError;
+      return kExitCannotRun;
     } else {
       folder = args[i];
     }
   }
   if (folder.empty()) {
     err << "skelvane: check-paths needs a project folder\n" << kCheckPathsUsage;
-    return kUsageError;
+    return kExitCannotRun;
   }
   const PathCheck check = CheckProject(folder);
   if (!check.readable) {
     err << "skelvane: " << check.error << "\n";
-    return kUsageError;
+    return kExitCannotRun;
   }
   const std::string name = (fs::path(folder) / "PathList.TXT").string();
   for (const PathFinding& finding : check.findings) out << FormatFinding(name, finding) << "\n";
   const int faults = check.Faults(), notes = check.Notes();
   err << "skelvane: " << check.reading.movies.size() << " movies, " << faults
       << (faults == 1 ? " fault, " : " faults, ") << notes << (notes == 1 ? " note\n" : " notes\n");
-  return faults > 0 || (strict && notes > 0) ? kFailed : 0;
+  return faults > 0 || (strict && notes > 0) ? kExitFailed : 0;
 }
 
 }  // namespace host

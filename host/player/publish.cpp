@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/core/replacing_file.h"
+#include "host/hosting/command_line.h"
 #include "host/player/path_check.h"
 #include "host/player/project_server.h"
 
@@ -16,9 +17,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
 
 bool WriteFile(const fs::path& path, const void* data, size_t size, std::string* why) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -169,32 +167,32 @@ int RunPublishCommand(const std::vector<std::string>& args, std::ostream& out, s
       force = true;
     } else if (args[i].starts_with("-") || folders.size() == 2) {
       err << "skelvane: unexpected argument \"" << args[i] << "\"\n" << kPublishUsage;
-      return kUsageError;
+      return kExitCannotRun;
     } else {
       folders.push_back(args[i]);
     }
   }
   if (folders.size() != 2) {
     err << "skelvane: publish needs a project folder and a site folder\n" << kPublishUsage;
-    return kUsageError;
+    return kExitCannotRun;
   }
   const PathCheck check = CheckProject(folders[0]);
   if (!check.readable) {
     err << "skelvane: " << check.error << "\n";
-    return kUsageError;
+    return kExitCannotRun;
   }
   const std::string name = (fs::path(folders[0]) / "PathList.TXT").string();
   for (const PathFinding& finding : check.findings) out << FormatFinding(name, finding) << "\n";
   if (check.Faults() > 0 && !force) {
     err << "skelvane: the production has " << check.Faults() << (check.Faults() == 1 ? " fault" : " faults")
         << ": nothing is published (--force publishes it as it is)\n";
-    return kFailed;
+    return kExitFailed;
   }
   PublishResult result;
   std::string why;
   if (!PublishProject(folders[0], folders[1], &result, &why)) {
     err << "skelvane: " << why << "\n";
-    return kFailed;
+    return kExitFailed;
   }
   out << "published " << result.movies << (result.movies == 1 ? " movie" : " movies") << " and " << result.cameraFiles
       << " camera path files (" << (result.bytes + (1 << 20) - 1) / (1 << 20) << " MB) into " << folders[1] << "\n"

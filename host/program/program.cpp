@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/editor/edit_command.h"
+#include "host/hosting/command_line.h"
 #include "host/jobs/farm_command.h"
 #include "host/jobs/farm_options.h"
 #include "host/jobs/produce_command.h"
@@ -15,8 +16,6 @@
 
 namespace host::app {
 namespace {
-
-constexpr int kUsageError = 2;
 
 struct Command {
   const char* name;
@@ -122,7 +121,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   // Options without a command after them: what is missing is the command.
   if (args.empty() || IsKnownOption(args[0])) {
     err << "skelvane: a command is needed: " << CommandNames("or") << "\n" << Usage();
-    return kUsageError;
+    return kExitCannotRun;
   }
   if (args[0] == "--help" || args[0] == "-h") {
     out << Usage();
@@ -139,7 +138,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   else
     err << "skelvane: unknown command \"" << args[0] << "\": the commands are " << CommandNames("and") << "\n"
         << Usage();
-  return kUsageError;
+  return kExitCannotRun;
 }
 
 }  // namespace host::app

@@ -110,13 +110,14 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
       std::lock_guard<std::mutex> lock(mutex_);
       ++running_;
     }
-    const bool started = RunOnWorkerThread([this] {
-      Work();
-      // Told while the lock is held: the pipeline cannot go before the lock is let go.
-      std::lock_guard<std::mutex> lock(mutex_);
-      --running_;
-      back_.notify_all();
-    });
+    const bool started = RunOnWorkerThread([this] { Work(); },
+                                           [this] {
+                                             // Told while the lock is held: the pipeline cannot go before the lock is
+                                             // let go.
+                                             std::lock_guard<std::mutex> lock(mutex_);
+                                             --running_;
+                                             back_.notify_all();
+                                           });
     // Fewer workers than asked for only makes it slower; with none the caller draws.
     std::lock_guard<std::mutex> lock(mutex_);
     if (!started) {

@@ -12,6 +12,7 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/common/text_format.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/scene_node_list.h"
@@ -24,14 +25,7 @@ GatePassEdit scratchGatePassEdit;
 
 namespace {
 
-enum GatePassDialogControl {
-  kControlOk = 1002,
-  kControlCancel = 1003,
-  kControlCaption = 1004,
-  kControlSpeedMultiply = 1031,
-  kControlNameLabel = 1029,
-  kControlName = 1030,
-};
+using namespace gate_pass_parameters_controls;
 
 // A value of the record with its tag and the two controls of dialog 111 that show them.
 struct FieldControls {

@@ -16,6 +16,7 @@
 #include "plugin/objects/rail_object.h"
 #include "plugin/objects/vista_point_object.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
@@ -32,26 +33,7 @@ namespace skelvane {
 
 namespace {
 
-enum CameraPropertiesControl {
-  kWidthField = 1077,
-  kHeightField = 1078,
-  kFieldOfViewField = 1081,
-  kAspectField = 1082,
-  kFrameRateField = 1084,
-  kAboveField = 1086,
-  kMinimalSpeedField = 1087,
-  kGravitationField = 1090,
-  kEnvRangesCheck = 1140,
-  kEnvNearField = 1143,
-  kEnvFarField = 1145,
-  kClipManuallyCheck = 1146,
-  kClipNearField = 1148,
-  kClipFarField = 1150,
-  kShowConeCheck = 1137,
-  kShowHorizonCheck = 1138,
-  kPropertiesOk = 1073,
-  kPropertiesCancel = 1074,
-};
+using namespace camera_properties_controls;
 
 void ReportError(int text, const char* name = "") {
   ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name);

@@ -23,6 +23,7 @@
 #include "plugin/production/path_list_reader.h"
 #include "plugin/production/render_button_presser.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
@@ -37,10 +38,7 @@ RenderOptions theRenderOptions;
 
 namespace {
 
-constexpr int kRenderButton = 1125;
-constexpr int kCancelButton = 1126;
-constexpr int kSkipExistingBox = 1127;
-constexpr int kHideRailsBox = 1128;
+using namespace image_rendering_controls;
 
 // The host's commands around a render: the camera view before it, and what the host does after it.
 constexpr int kCommandRenderScene = 49;

@@ -14,6 +14,7 @@
 #include "plugin/common/pending_file.h"
 #include "plugin/common/text_format.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/settings/project_folder.h"
@@ -24,8 +25,7 @@ namespace skelvane {
 
 namespace {
 
-constexpr int kPrepareOk = 1130;
-constexpr int kPrepareCancel = 1131;
+using namespace prepare_rendering_controls;
 
 intptr_t PrepareRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
   if (EndsAsCancelled(dialog, message, wParam, kPrepareCancel)) return 1;

@@ -4,6 +4,7 @@
 #include "plugin/common/dialog_items.h"
 #include "plugin/common/leading_number.h"
 #include "plugin/common/load_text.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/textfile/scene_text_format.h"
 #include "plugin/textfile/text_command.h"
@@ -12,8 +13,7 @@ namespace skelvane {
 
 namespace {
 
-constexpr int kControlSave = 1032;
-constexpr int kControlCancel = 1033;
+using namespace text_transform_controls;
 
 struct AxisControls {
   float TextTransform::*scale;

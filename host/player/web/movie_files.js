@@ -3,12 +3,27 @@
 // bytes, the movies the tour needs next kept whatever it costs.
 import { isMovieIdentifier, movieKey } from './path_list.js';
 import { openMovie } from './movie_decoder.js';
+import { readTrack } from './camera_tracks.js';
 
-// Fetches and checks in a worker when the browser allows one, else on the page's thread.
+// What the worker does for the page: fetches a file and makes sure of it, a movie by decoding every frame
+// once ({ buffer } handed back), a camera path file by reading its track ({ track }); { status } when the
+// server has no such file, { failed } without an answer, { error } when the bytes are not what they should be.
+export async function answerFetch({ url, track }) {
+  const got = await fetchBytes(url);
+  if (!got.buffer) return got;
+  if (track) {
+    const read = readTrack(got.buffer, track);
+    return read.error ? { error: read.error } : { track: read.track };
+  }
+  const opened = openMovie(got.buffer);
+  return opened.error ? { error: opened.error } : { buffer: got.buffer };
+}
+
+// Asks the worker when the browser allows one, else does the same on the page's thread.
 let worker = null;
 const waiting = new Map();
 let asked = 0;
-function fetchChecked(url) {
+export function fetchOffThread(request) {
   if (worker === null) {
     try {
       worker = new Worker(new URL('./movie_worker.js', import.meta.url), { type: 'module' });
@@ -20,17 +35,11 @@ function fetchChecked(url) {
       worker = false;
     }
   }
-  if (!worker) {
-    return fetchBytes(url).then((got) => {
-      if (!got.buffer) return got;
-      const opened = openMovie(got.buffer);
-      return opened.error ? { error: opened.error } : { buffer: got.buffer };
-    });
-  }
+  if (!worker) return answerFetch(request);
   const id = ++asked;
   return new Promise((resolve) => {
     waiting.set(id, resolve);
-    worker.postMessage({ id, url });
+    worker.postMessage({ id, ...request });
   });
 }
 
@@ -41,7 +50,7 @@ function fetchChecked(url) {
 const sources = [{
   extensions: ['flc', 'fli', 'avi'],
   load: async (url) => {
-    const got = await fetchChecked(url);
+    const got = await fetchOffThread({ url });
     return got.buffer ? openMovie(got.buffer, true) : got;
   },
 }];

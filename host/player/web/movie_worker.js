@@ -1,22 +1,9 @@
-// Fetches a movie file and decodes every frame of it once, off the page's thread, so that preloading the
-// branches ahead never holds up the frames of the movie playing. Answers { id, buffer } (the bytes handed
-// back, known to decode), { id, status } for a file the server does not give, { id, error } otherwise.
-import { openMovie } from './movie_decoder.js';
+// Fetches movies and camera path files and makes sure of them off the page's thread, so that preloading the
+// branches ahead and drawing thousands of tracks never hold up the frames of the movie playing.
+import { answerFetch } from './movie_files.js';
 
-self.onmessage = async ({ data: { id, url } }) => {
-  let response;
-  try {
-    response = await fetch(url, { cache: 'no-store' });
-  } catch (e) {
-    self.postMessage({ id, failed: e.message });
-    return;
-  }
-  if (!response.ok) {
-    self.postMessage({ id, status: response.status });
-    return;
-  }
-  const buffer = await response.arrayBuffer();
-  const opened = openMovie(buffer);
-  if (opened.error) self.postMessage({ id, error: opened.error });
-  else self.postMessage({ id, buffer }, [buffer]);
+self.onmessage = async ({ data: { id, ...request } }) => {
+  const answer = await answerFetch(request);
+  const moved = [answer.buffer, answer.track?.buffer].filter(Boolean);
+  self.postMessage({ id, ...answer }, moved);
 };

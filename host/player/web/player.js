@@ -1,9 +1,9 @@
 // The branching player: plays the production's movies one after the other as PathList.TXT links them,
 // and at each movie's end takes the branch the viewer chose, or one by the line's shares after a countdown.
 import { readPathList } from './path_list.js';
-import { MovieCache, fetchMovie, indexMovieFiles, listMovieFiles } from './movie_files.js';
+import { MovieCache, fetchMovie, fetchOffThread, indexMovieFiles, listMovieFiles } from './movie_files.js';
 import { TourMap } from './branch_map.js';
-import { TRACK_FORMATS, readTrack } from './camera_tracks.js';
+import { TRACK_FORMATS } from './camera_tracks.js';
 import { RefreshClock, frameAt } from './frame_clock.js';
 
 const SIDES = ['left', 'forward', 'right'];
@@ -529,9 +529,9 @@ async function loadTracks() {
   const fetchTrack = async (format, key) => {
     const { folder } = TRACK_FORMATS[format];
     const name = `${folder}/${graph.movies.get(key).id}.${folder}`;
-    const response = await fetch(`/project/${name}`, { cache: 'no-store' });
-    if (!response.ok) return { name, missing: true };
-    return { name, ...readTrack(await response.arrayBuffer(), format) };
+    const got = await fetchOffThread({ url: `/project/${name}`, track: format });
+    if (got.failed) throw new Error(got.failed);
+    return got.status ? { name, missing: true } : { name, ...got };
   };
   let format = null;
   for (const f of ['c18', 'cam']) {

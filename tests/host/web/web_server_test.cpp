@@ -55,6 +55,7 @@ class WebServerTest : public ::testing::Test {
 
   TempDir temp_;
   fs::path folder_ = temp_.path() / "project";
+  WebServer server_;
   std::thread serving_;
 };
 
@@ -93,7 +94,7 @@ TEST_F(WebServerTest, ResolvesOnlyFilesBelowTheFolder) {
 }
 
 TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
-  WebServer server;
+  WebServer& server = server_;  // outlives the test body, which TearDown stops
   std::string error;
   ASSERT_TRUE(server.MountFolder("/project/", folder_.string(), &error)) << error;
   server.ServeAtRoot(kFilesA, "index.html");
@@ -141,7 +142,7 @@ TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
 TEST_F(WebServerTest, SendsALargeTextFileUncompressed) {
   const std::string large(1 << 20, 'x');
   WriteWholeFile((folder_ / "Large.TXT").string(), large);
-  WebServer server;
+  WebServer& server = server_;  // outlives the test body, which TearDown stops
   std::string error;
   ASSERT_TRUE(server.MountFolder("/project/", folder_.string(), &error)) << error;
   const int port = Start(server);
@@ -153,7 +154,7 @@ TEST_F(WebServerTest, SendsALargeTextFileUncompressed) {
 }
 
 TEST_F(WebServerTest, GuardsRefuseInTheirOrderBeforeAnyRoute) {
-  WebServer server;
+  WebServer& server = server_;  // outlives the test body, which TearDown stops
   std::vector<std::string> seen;
   server.AddGuard([&](const WebRequest& request) -> std::optional<Refusal> {
     seen.push_back(request.method() + " " + request.path());
