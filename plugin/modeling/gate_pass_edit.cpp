@@ -36,17 +36,19 @@ struct FieldControls {
 };
 
 constexpr FieldControls kFields[] = {
-    {&GatePassEdit::x, &GatePassTags::x, 1009, 1006},
-    {&GatePassEdit::y, &GatePassTags::y, 1010, 1007},
-    {&GatePassEdit::z, &GatePassTags::z, 1011, 1008},
-    {&GatePassEdit::roll, &GatePassTags::roll, 1015, 1012},
-    {&GatePassEdit::pitch, &GatePassTags::pitch, 1016, 1013},
-    {&GatePassEdit::yaw, &GatePassTags::yaw, 1017, 1014},
-    {&GatePassEdit::speed, &GatePassTags::speed, 1020, 1019},
-    {&GatePassEdit::tensionBackward, &GatePassTags::tensionBackward, 1024, 1023},
-    {&GatePassEdit::tensionForward, &GatePassTags::tensionForward, 1026, 1025},
-    {&GatePassEdit::forcedPitch, &GatePassTags::forcedPitch, 1022, 1021},
-    {&GatePassEdit::displaySize, &GatePassTags::displaySize, 1028, 1027},
+    {&GatePassEdit::x, &GatePassTags::x, kControlXEdit, kControlXTag},
+    {&GatePassEdit::y, &GatePassTags::y, kControlYEdit, kControlYTag},
+    {&GatePassEdit::z, &GatePassTags::z, kControlZEdit, kControlZTag},
+    {&GatePassEdit::roll, &GatePassTags::roll, kControlRollEdit, kControlRollTag},
+    {&GatePassEdit::pitch, &GatePassTags::pitch, kControlPitchEdit, kControlPitchTag},
+    {&GatePassEdit::yaw, &GatePassTags::yaw, kControlYawEdit, kControlYawTag},
+    {&GatePassEdit::speed, &GatePassTags::speed, kControlSpeedEdit, kControlSpeedTag},
+    {&GatePassEdit::tensionBackward, &GatePassTags::tensionBackward, kControlTensionBackwardEdit,
+     kControlTensionBackwardTag},
+    {&GatePassEdit::tensionForward, &GatePassTags::tensionForward, kControlTensionForwardEdit,
+     kControlTensionForwardTag},
+    {&GatePassEdit::forcedPitch, &GatePassTags::forcedPitch, kControlForcedPitchEdit, kControlForcedPitchTag},
+    {&GatePassEdit::displaySize, &GatePassTags::displaySize, kControlDisplaySizeEdit, kControlDisplaySizeTag},
 };
 
 constexpr int kValueTextSize = 256;  // a value's edit is read up to 255 characters

@@ -10,6 +10,7 @@
 #include "plugin/common/message.h"
 #include "plugin/objects/linked_object.h"
 #include "plugin/objects/vista_point_object.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/param_tables.h"
 
@@ -20,8 +21,9 @@ namespace {
 static_assert(std::size(kVistaNameFields) == kVistaLinkSlots, "one name field a slot");
 
 const ParamUIDesc kVistaControls[] = {
-    ParamUIDesc::CheckBox(kVistaRefreshSelected, 1096),
-    TableSpinner(VistaPointParamTable()[kVistaFrames], 1105, 1106),
+    ParamUIDesc::CheckBox(kVistaRefreshSelected, vista_point_rollup_controls::kRefreshSelectedCheck),
+    TableSpinner(VistaPointParamTable()[kVistaFrames], vista_point_rollup_controls::kFramesEdit,
+                 vista_point_rollup_controls::kFramesSpinner),
 };
 
 bool SlotResolves(const char* name, int) {

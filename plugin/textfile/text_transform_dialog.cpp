@@ -22,9 +22,9 @@ struct AxisControls {
 };
 
 constexpr AxisControls kAxes[] = {
-    {&TextTransform::scaleX, &TextTransform::biasX, 1035, 1037},
-    {&TextTransform::scaleY, &TextTransform::biasY, 1039, 1041},
-    {&TextTransform::scaleZ, &TextTransform::biasZ, 1043, 1045},
+    {&TextTransform::scaleX, &TextTransform::biasX, kScaleXEdit, kBiasXEdit},
+    {&TextTransform::scaleY, &TextTransform::biasY, kScaleYEdit, kBiasYEdit},
+    {&TextTransform::scaleZ, &TextTransform::biasZ, kScaleZEdit, kBiasZEdit},
 };
 
 // An edit is read up to 31 characters.
