@@ -40,8 +40,7 @@ class WebServerTest : public ::testing::Test {
   }
   fs::path root() const { return fs::canonical(folder_); }
 
-  // Serves on a free port from a thread of its own until the test ends: the server, a local of the test,
-  // stops as it goes (its destructor waits for Serve to return), and the thread is joined after.
+  // Serves on a free port from a thread of its own until the test ends.
   int Start(WebServer& server) {
     std::string error;
     EXPECT_TRUE(server.Bind(0, &error)) << error;
@@ -50,6 +49,7 @@ class WebServerTest : public ::testing::Test {
     return server.port();
   }
   void TearDown() override {
+    server_.Stop();
     if (serving_.joinable()) serving_.join();
   }
 
