@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <ostream>
 
-#include "host/hosting/panel_press.h"
 #include "host/core/scene_file.h"
 #include "host/editor/production_run.h"
 #include "host/editor/window_views.h"
+#include "host/hosting/panel_press.h"
 #include "host/render/scene_import.h"
 #include "host/sdk/interface.h"
 #include "host/ui/command_panel.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/hosting/program_host.h"
 #include "host/editor/browser_operator.h"
 #include "host/editor/page_bridge.h"
 #include "host/editor/production_run.h"
 #include "host/editor/scene_feed.h"
+#include "host/hosting/program_host.h"
 
 namespace host::editor {
 
