@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <ostream>
 
-#include "host/hosting/panel_press.h"
 #include "host/core/scene_file.h"
 #include "host/editor/production_run.h"
 #include "host/editor/window_views.h"
+#include "host/hosting/panel_press.h"
 #include "host/render/scene_import.h"
 #include "host/sdk/interface.h"
 #include "host/ui/command_panel.h"
@@ -50,7 +50,8 @@ EditorSession::EditorSession(app::ProgramHost& program, PageBridge& bridge, Edit
       options_(std::move(options)),
       feed_(PluginFacts(program.Plugin())),
       operator_(
-          bridge, [this] { Publish(); }, [this](const std::string& line) { Log(line); }) {
+          bridge, [this] { Publish(); }, [this](const std::string& line) { Log(line); }),
+      actions_(program, operator_) {
   if (const ResourceTable* resources = ModuleResources(program.Plugin().Handle()))
     templates_ = TemplatesView(*resources);
 }
@@ -96,14 +97,15 @@ bool EditorSession::Open(std::ostream& err) {
     }
   }
   MarkSaved();
+  actions_.Opened(options_.network, options_.worlds);
   return ok;
 }
 
 void EditorSession::Run() {
-  ScopedOperator scoped(operator_);
+  ScopedOperator scoped(actions_.InCharge());
   Publish();
   while (std::optional<Json> command = bridge_.NextCommand()) {
-    const std::string refused = Execute(*command);
+    const std::string refused = actions_.Execute(*command, [this](const Json& c) { return Execute(c); });
     if (!refused.empty()) Log("refused: " + refused);
     Publish();
     bridge_.CommandDone();
@@ -343,7 +345,8 @@ Json EditorSession::HostState() {
           {"rollups", RollupsView()},
           {"pickMode", Panels().GetCurPickMode() != nullptr},
           {"log", log_},
-          {"produce", produce_}};
+          {"produce", produce_},
+          {"edit", actions_.State()}};
 }
 
 void EditorSession::Publish() {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/hosting/program_host.h"
 #include "host/editor/browser_operator.h"
+#include "host/editor/editor_actions.h"
 #include "host/editor/page_bridge.h"
 #include "host/editor/production_run.h"
 #include "host/editor/scene_feed.h"
+#include "host/hosting/program_host.h"
 
 namespace host::editor {
 
@@ -41,6 +42,7 @@ class EditorSession {
   void Publish();
 
   const SceneFeed& Feed() const { return feed_; }
+  EditorActions& Actions() { return actions_; }
   // What the person changed since the last save or load, for the words on stopping; empty when nothing.
   std::string UnsavedWork();
   // The module's dialog templates as the page draws them.
@@ -65,6 +67,7 @@ class EditorSession {
   EditorOptions options_;
   SceneFeed feed_;
   BrowserOperator operator_;
+  EditorActions actions_;
   Json templates_;
   std::string panel_ = "modify";  // the command panel's tab: create, modify, modeling, rendering
   std::string createClass_;
