@@ -32,6 +32,8 @@ class WorkerThreads {
       } catch (const std::system_error&) {
         return false;
       }
+      // Idle from its start: a thread not yet running takes a task as soon as it does.
+      ++idle_;
     }
     tasks_.push_back({std::move(task), std::move(finished)});
     lock.unlock();
@@ -49,7 +51,6 @@ class WorkerThreads {
     std::unique_lock<std::mutex> lock(mutex_);
     std::function<void()> finished;
     for (;;) {
-      ++idle_;
       // Told only once this thread counts as idle, so that a task given right after finds it and
       // starts no thread of its own.
       if (finished) {
@@ -66,6 +67,7 @@ class WorkerThreads {
       task.work();
       finished = std::move(task.finished);
       lock.lock();
+      ++idle_;
     }
   }
 
