@@ -261,9 +261,22 @@ export function setupAuthoring({ view, command, answer, getState }) {
     select.value = first || (names.includes(keep) ? keep : names[0] || '');
   }
 
+  // The keys held, which a pick button reads as the host's keyboard state: Ctrl empties its slot, Shift
+  // chooses by name.
+  const held = { ctrl: false, shift: false };
+  for (const type of ['keydown', 'keyup'])
+    window.addEventListener(type, (e) => {
+      held.ctrl = e.ctrlKey;
+      held.shift = e.shiftKey;
+    }, true);
+  window.addEventListener('blur', () => {
+    held.ctrl = held.shift = false;
+  });
+
   return {
     gizmo,
     preview,
+    keys: () => ({ ...held }),
     apply(state) {
       const h = state.host;
       const e = h.edit;

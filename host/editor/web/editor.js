@@ -248,7 +248,7 @@ function drawRollups(host) {
     title.addEventListener('keydown', (e) => e.key === 'Enter' && toggle());
     const controls = document.createElement('div');
     controls.className = 'controls';
-    drawControls(controls, page, (action) => command({ op: 'rollup', action }));
+    drawControls(controls, page, (action) => command({ op: 'rollup', action, keys: authoring.keys() }));
     section.append(title, controls);
     box.append(section);
   }

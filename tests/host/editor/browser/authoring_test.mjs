@@ -223,6 +223,13 @@ test('a network made by mouse, previewed, is the one its saved script makes', as
   await until(() => window.skelvaneEditor.state().host.log.some((l) => /nothing there is accepted/.test(l)));
   assert.equal((await state()).question?.kind, 'pick');
   await done(() => clickAt([100, 100, 0], { button: 'right' }));
+  // Ctrl held on a pick button empties its slot at once, as the host's keyboard state says.
+  await page.keyboard.down('Control');
+  await done(() => page.click(`#rollups [data-control-id="${END_GATE}"]`));
+  await page.keyboard.up('Control');
+  assert.ok((await state()).host.rollups.some((r) => r.controls.some((c) => c.id === 1007 && /^<\s*>$/.test(c.text))),
+    'the end gate slot is empty');
+  await pick(END_GATE, [50, 0, 0]);
   await selectInList('Rail02');
   await pick(START_GATE, [50, 0, 0]);
   await pick(END_GATE, [100, 50, 0]);
