@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/hosting/program_host.h"
 #include "host/editor/editor_server.h"
 #include "host/editor/editor_session.h"
+#include "host/hosting/program_host.h"
 
 extern char** environ;
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <ostream>
 
-#include "host/hosting/panel_press.h"
 #include "host/core/scene_file.h"
 #include "host/editor/production_run.h"
 #include "host/editor/window_views.h"
+#include "host/hosting/panel_press.h"
 #include "host/render/scene_import.h"
 #include "host/sdk/interface.h"
 #include "host/ui/command_panel.h"
@@ -50,7 +50,7 @@ EditorSession::EditorSession(app::ProgramHost& program, PageBridge& bridge, Edit
       options_(std::move(options)),
       feed_(PluginFacts(program.Plugin())),
       operator_(
-          bridge, [this] { Publish(); }, [this](const std::string& line) { Log(line); }) {
+          bridge, [this] { PublishState(); }, [this](const std::string& line) { Log(line); }) {
   if (const ResourceTable* resources = ModuleResources(program.Plugin().Handle()))
     templates_ = TemplatesView(*resources);
 }
@@ -282,7 +282,7 @@ std::string EditorSession::Produce() {
     produce_ = nullptr;
     return "the production could not start: " + why;
   }
-  bridge_.Publish(JsonText(HostState()));
+  PublishState();
   bool ended = false;
   while (!ended) {
     if (bridge_.Stopped()) produce.Terminate();
@@ -291,7 +291,7 @@ std::string EditorSession::Produce() {
     Json& lines = produce_["lines"];
     lines.push_back(*line);
     if (lines.size() > 40) lines.erase(lines.begin());
-    bridge_.Publish(JsonText(HostState()));
+    PublishState();
   }
   const int status = produce.Wait();
   produce_["running"] = false;
@@ -348,8 +348,11 @@ Json EditorSession::HostState() {
 
 void EditorSession::Publish() {
   Host& host = program_.GetHost();
+  host.RedrawViews(host.GetTime());
   feed_.Refresh(host.GetRootNode(), host.GetTime());
-  bridge_.Publish(JsonText(HostState()));
+  PublishState();
 }
+
+void EditorSession::PublishState() { bridge_.Publish(JsonText(HostState())); }
 
 }  // namespace host::editor

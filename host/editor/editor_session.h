@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/hosting/program_host.h"
 #include "host/editor/browser_operator.h"
 #include "host/editor/page_bridge.h"
 #include "host/editor/production_run.h"
 #include "host/editor/scene_feed.h"
+#include "host/hosting/program_host.h"
 
 namespace host::editor {
 
@@ -37,8 +37,12 @@ class EditorSession {
   bool Open(std::ostream& err);
   // Runs the page's commands until the bridge stops.
   void Run();
-  // Host thread: the feed and the published state taken anew.
+  // Host thread, after a command: the views redrawn as a host redraws them when a command is done (where
+  // Rails and Vista Points update themselves), the feed taken from them, and the state published.
   void Publish();
+  // Host thread, within a command (before a question, during a production): the state as it stands with
+  // the feed as last taken, so that nothing is drawn that the command itself did not ask to be.
+  void PublishState();
 
   const SceneFeed& Feed() const { return feed_; }
   // What the person changed since the last save or load, for the words on stopping; empty when nothing.
