@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,6 +51,7 @@
 #include "host/core/camera_object.h"
 #include "host/core/host_interface.h"
 #include "host/render/frame_renderer.h"
+#include "host/render/mesh_object.h"
 #include "host/render/model_import.h"
 #include "host/render/scene_import.h"
 #include "host/render/scene_render.h"
@@ -123,6 +125,62 @@ bool ReadCameras(const std::string& path, Views* views, std::string* error) {
 
 Point3 Unit(const Point3& p) { return p * (1.0f / Length(p)); }
 
+// The model read in place of BASE.obj (--model), and whether its meshes without a texture get the
+// procedural one (--dress).
+std::string theModel;
+bool theDress = false;
+
+// Per vertex, the mean of the normals of the faces that use it, weighted by their areas.
+std::vector<Point3> AveragedNormals(const Mesh& mesh) {
+  std::vector<Point3> normals(mesh.verts.size(), Point3(0, 0, 0));
+  for (const Face& f : mesh.faces) {
+    if (f.v[0] >= mesh.verts.size() || f.v[1] >= mesh.verts.size() || f.v[2] >= mesh.verts.size()) continue;
+    const Point3 n = CrossProd(mesh.verts[f.v[1]] - mesh.verts[f.v[0]], mesh.verts[f.v[2]] - mesh.verts[f.v[0]]);
+    for (uint32_t v : f.v) normals[v] = normals[v] + n;
+  }
+  for (Point3& n : normals) {
+    const float length = Length(n);
+    n = length > 0 && std::isfinite(length) ? n * (1.0f / length) : Point3(0, 0, 1);
+  }
+  return normals;
+}
+
+// Bricks of two shades with mortar between them, 256 texels square.
+std::shared_ptr<const MipmappedTexture> ProceduralTexture() {
+  TextureImage image;
+  image.width = image.height = 256;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const int row = y / 32, shifted = x + (row % 2) * 32;
+      const bool mortar = y % 32 < 3 || shifted % 64 < 3;
+      const unsigned tone = 160 + ((shifted / 64 + row) % 3) * 40 + ((x * 7 + y * 13) % 17);
+      image.texels.push_back(mortar ? 0xffb0b0b0u : (0xff000000u | tone | ((tone * 3 / 5) << 8) | ((tone / 3) << 16)));
+    }
+  return std::make_shared<const MipmappedTexture>(MakeMipmaps(std::move(image)));
+}
+
+// The surface an imported mesh is shaded with: its own normals (else averaged ones) and its texture
+// (else, dressed, the procedural one on coordinates taken along the axis its vertex faces most).
+std::shared_ptr<const MeshSurface> SurfaceFor(const ImportedMesh& m, float repeatsPerUnit) {
+  static const std::shared_ptr<const MipmappedTexture> procedural = ProceduralTexture();
+  auto surface = std::make_shared<MeshSurface>();
+  surface->normals = m.normals.empty() ? AveragedNormals(m.mesh) : m.normals;
+  if (m.texture) {
+    surface->texture = std::make_shared<const MipmappedTexture>(MakeMipmaps(*m.texture));
+    surface->uv = m.uv;
+  } else if (theDress) {
+    surface->texture = procedural;
+    for (size_t v = 0; v < m.mesh.verts.size(); ++v) {
+      const Point3 p = m.mesh.verts[v] * repeatsPerUnit, n = surface->normals[v];
+      const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+      const float u = az >= ax && az >= ay ? p.x : ax >= ay ? p.y : p.x;
+      const float w = az >= ax && az >= ay ? p.y : p.z;
+      surface->uv.insert(surface->uv.end(), {u, w});
+    }
+  }
+  return surface;
+}
+
 // A face's unit normal as the host's renderer makes it when it prepares a mesh; none for a face without
 // an area, which draws nothing.
 Point3 FaceNormal(const Point3& a, const Point3& b, const Point3& c) {
@@ -145,10 +203,20 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
   views->base = base;
   if (!ReadCameras(base + "_camera.txt", views, error)) return false;
   std::vector<ImportedMesh> meshes;
-  if (!ReadModelFile(base + ".obj", ModelUpAxis::AsStored, &meshes, error)) return false;
+  // An export is in the world's coordinates already; a model of its own is turned upright as `import` does.
+  if (!ReadModelFile(theModel.empty() ? base + ".obj" : theModel,
+                     theModel.empty() ? ModelUpAxis::AsStored : ModelUpAxis::Auto, &meshes, error))
+    return false;
+  Box3 bounds;
+  for (const ImportedMesh& m : meshes) Include(&bounds, m.mesh.getBoundingBox());
+  const Point3 extent = bounds.pmax - bounds.pmin;
+  const float repeatsPerUnit = 64.0f / std::max({extent.x, extent.y, extent.z, 1e-6f});
   std::vector<RenderItem> items;
-  for (ImportedMesh& m : meshes)
+  for (ImportedMesh& m : meshes) {
+    std::shared_ptr<const MeshSurface> surface = SurfaceFor(m, repeatsPerUnit);
     items.push_back(MakeRenderItem(std::make_shared<const Mesh>(std::move(m.mesh)), Matrix3(), m.colour, m.name));
+    items.back().surface = std::move(surface);
+  }
 
   // The nearest any face comes inside any frame's view.
   float exportedNear = views->frames[0].nearClip, far = 0;
@@ -182,8 +250,7 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
   return true;
 }
 
-
-enum class Lighting { none, derivatives, faceNormals };
+enum class Lighting { none, derivatives, faceNormals, textured };
 
 // Mesa's side: per mesh a vertex buffer of its points, an index buffer of its faces and a buffer of the
 // faces' normals.
@@ -203,7 +270,24 @@ class MesaRenderer {
     lit_ = Program(kDerivativeVertex, kDerivativeFragment);
     exact_ = Program(kLitVertex, kLitFragment);
     unlit_ = Program(kUnlitVertex, kUnlitFragment);
-    if (!lit_ || !exact_ || !unlit_) return;
+    textured_ = Program(kTexturedVertex, kTexturedFragment);
+    if (!lit_ || !exact_ || !unlit_ || !textured_) return;
+    // Four samples a pixel in a framebuffer of its own, resolved into the off-screen buffer.
+    glGenFramebuffers(1, &samples_);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_);
+    GLuint targets[2];
+    glGenRenderbuffers(2, targets);
+    glBindRenderbuffer(GL_RENDERBUFFER, targets[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, views.width, views.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targets[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, targets[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, views.width, views.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      std::fprintf(stderr, "osmesa_bench: no framebuffer of four samples a pixel\n");
+      return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (const RenderItem& item : views.frames[0].world->items) {
       const Mesh& mesh = *item.mesh;
       std::vector<GLuint> indices;
@@ -234,11 +318,27 @@ class MesaRenderer {
       glGenTextures(1, &b.normalTexture);
       glBindTexture(GL_TEXTURE_BUFFER, b.normalTexture);
       glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, b.normals);
+      // The shaded look's data: normals and texture coordinates per vertex, the texture with its mipmaps.
+      const MeshSurface* surface = item.surface.get();
+      if (surface && surface->NormalsFit(mesh.verts.size())) {
+        glGenBuffers(1, &b.vertexNormals);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vertexNormals);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(surface->normals.size() * sizeof(Point3)),
+                     surface->normals.data(), GL_STATIC_DRAW);
+      }
+      if (surface && surface->TextureFits(mesh.verts.size())) {
+        glGenBuffers(1, &b.uv);
+        glBindBuffer(GL_ARRAY_BUFFER, b.uv);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(surface->uv.size() * sizeof(float)), surface->uv.data(),
+                     GL_STATIC_DRAW);
+        b.texture = TextureOf(*surface->texture);
+      }
       meshes_.push_back(b);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     // The shaders are compiled for their first draw: done here, not in the timed loop.
+    Render(0, Lighting::textured);
     Render(0, Lighting::derivatives);
     Render(0, Lighting::faceNormals);
     Render(0, Lighting::none);
@@ -265,6 +365,10 @@ class MesaRenderer {
         x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -DotProd(eye, x), -DotProd(eye, y), -DotProd(eye, z), 1};
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view);
+    if (lighting == Lighting::textured) {
+      RenderTextured();
+      return;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool lit = lighting != Lighting::none;
     const GLuint program = lighting == Lighting::derivatives ? lit_ : lighting == Lighting::faceNormals ? exact_ : unlit_;
@@ -287,6 +391,49 @@ class MesaRenderer {
     }
     glFinish();
   }
+  // The shaded look at four samples a pixel: per vertex light, the texture's nearest mipmap level
+  // filtered bilinearly, multiplied by the mesh's colour, as ours draws it.
+  void RenderTextured() {
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(textured_);
+    const GLint colour = glGetUniformLocation(textured_, "colour");
+    const GLint textured = glGetUniformLocation(textured_, "textured");
+    glUniform3f(glGetUniformLocation(textured_, "light"), kWorldLightDirection.x, kWorldLightDirection.y,
+                kWorldLightDirection.z);
+    glUniform1i(glGetUniformLocation(textured_, "image"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (const Buffers& b : meshes_) {
+      if (!b.vertexNormals) continue;
+      glUniform3f(colour, static_cast<float>(RedOf(b.colour)), static_cast<float>(GreenOf(b.colour)),
+                  static_cast<float>(BlueOf(b.colour)));
+      glUniform1i(textured, b.texture ? 1 : 0);
+      glBindBuffer(GL_ARRAY_BUFFER, b.vertexNormals);
+      glNormalPointer(GL_FLOAT, 0, nullptr);
+      if (b.texture) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, b.uv);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+      } else {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+      glVertexPointer(3, GL_FLOAT, 0, nullptr);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, views_.width, views_.height, 0, 0, views_.width, views_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFinish();
+  }
+
   // Our packing from the RGBA bytes.
   std::vector<PixelColor> Image() const {
     std::vector<PixelColor> out(pixels_.size());
@@ -330,6 +477,28 @@ class MesaRenderer {
       "  vec3 shade = floor(min(vec3(255.0), colour * (0.3 + 0.7 * c)) + 0.5);\n"
       "  gl_FragColor = vec4(shade / 255.0, 1.0);\n"
       "}\n";
+  static constexpr const char* kTexturedVertex =
+      "#version 150 compatibility\n"
+      "uniform vec3 light;\n"
+      "out float shade;\n"
+      "out vec2 st;\n"
+      "void main() {\n"
+      "  shade = 0.3 + 0.7 * min(1.0, abs(dot(normalize(gl_Normal), light)));\n"
+      "  st = gl_MultiTexCoord0.xy;\n"
+      "  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+      "}\n";
+  // Our texels' rows run from the image's top, where v is 1.
+  static constexpr const char* kTexturedFragment =
+      "#version 150 compatibility\n"
+      "uniform vec3 colour;\n"
+      "uniform sampler2D image;\n"
+      "uniform int textured;\n"
+      "in float shade;\n"
+      "in vec2 st;\n"
+      "void main() {\n"
+      "  vec3 t = textured != 0 ? texture(image, vec2(st.x, 1.0 - st.y)).rgb : vec3(1.0);\n"
+      "  gl_FragColor = vec4(min(vec3(255.0), colour * t * shade) / 255.0, 1.0);\n"
+      "}\n";
   static constexpr const char* kUnlitVertex =
       "#version 120\n"
       "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
@@ -362,7 +531,29 @@ class MesaRenderer {
     return ok ? program : 0;
   }
 
+  // A texture of GL with our levels, sampled from the nearest level bilinearly and repeated, as ours is.
+  GLuint TextureOf(const MipmappedTexture& texture) {
+    auto known = textures_.find(&texture);
+    if (known != textures_.end()) return known->second;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (size_t level = 0; level < texture.levels.size(); ++level) {
+      const TextureImage& image = texture.levels[level];
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, image.texels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture.levels.size()) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures_.emplace(&texture, name);
+    return name;
+  }
+
   struct Buffers {
+    GLuint vertexNormals = 0, uv = 0, texture = 0;
     GLuint vertices = 0, indices = 0, normals = 0, normalTexture = 0;
     GLsizei count = 0;
     WireColor colour = 0;
@@ -371,7 +562,8 @@ class MesaRenderer {
   const Views& views_;
   std::vector<uint32_t> pixels_;  // RGBA bytes: red first, as PixelColor packs it on little-endian machines
   OSMesaContext context_ = nullptr;
-  GLuint lit_ = 0, exact_ = 0, unlit_ = 0;
+  GLuint lit_ = 0, exact_ = 0, unlit_ = 0, textured_ = 0, samples_ = 0;
+  std::map<const MipmappedTexture*, GLuint> textures_;
   std::vector<Buffers> meshes_;
   std::string renderer_;
   bool ready_ = false;
@@ -383,11 +575,24 @@ class MesaRenderer {
 // still captures its world and compares its meshes.
 class MovieScene {
  public:
-  MovieScene(const Views& views, int threads)
-      : output_(std::filesystem::temp_directory_path() /
-                ("osmesa_bench_" + std::to_string(getpid()) + "_" + std::to_string(threads) + ".flc")) {
+  // Shaded: the shaded look at four samples a pixel into a 24-bit AVI movie, the meshes with the surfaces
+  // the views give them (as an import of a textured model makes them).
+  MovieScene(const Views& views, int threads, bool shaded = false)
+      : output_(std::filesystem::temp_directory_path() / ("osmesa_bench_" + std::to_string(getpid()) + "_" +
+                                                          std::to_string(threads) + (shaded ? ".avi" : ".flc"))) {
     std::vector<SceneNode*> nodes;
-    if (!ImportModel(host_, views.base + ".obj", ModelUpAxis::AsStored, &nodes, &error_)) return;
+    if (shaded) {
+      for (const RenderItem& item : views.frames[0].world->items) {
+        SceneNode* node = host_.CreateObjectNode(new MeshObject(*item.mesh, item.surface));
+        node->SetWireColor(item.colour);
+      }
+      job_.look.kind = LookKind::Shaded;
+      job_.look.samples = 4;
+      job_.look.sky = SkyChoice::Off;  // Mesa's side draws none
+    } else if (!ImportModel(host_, theModel.empty() ? views.base + ".obj" : theModel,
+                            theModel.empty() ? ModelUpAxis::AsStored : ModelUpAxis::Auto, &nodes, &error_)) {
+      return;
+    }
     auto* camera = new HostCameraObject();
     // Clipped as `skelvane run` clips it: by planes around the world, which each frame finds.
     camera->SetFOV(0, views.fov);
@@ -430,7 +635,7 @@ class MovieScene {
 
 std::unique_ptr<Views> theViews;
 std::unique_ptr<MesaRenderer> theMesa;
-std::unique_ptr<MovieScene> theMovie;
+std::unique_ptr<MovieScene> theMovie, theShadedMovie;
 
 void FramesPerSecond(benchmark::State& state, size_t framesPerIteration) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(framesPerIteration) * state.iterations(),
@@ -450,15 +655,35 @@ void BM_Rasterizer(benchmark::State& state) {
   FramesPerSecond(state, theViews->frames.size());
 }
 
-void BM_MovieFrame(benchmark::State& state) {
+void BM_MovieFrame(benchmark::State& state, MovieScene* movie) {
   std::string error;
   for (auto _ : state)
-    if (!theMovie->Render(&error)) state.SkipWithError(error.c_str());
+    if (!movie->Render(&error)) state.SkipWithError(error.c_str());
   FramesPerSecond(state, theViews->frames.size());
 }
 
-void BM_Mesa(benchmark::State& state, bool lit) {
-  const Lighting lighting = lit ? Lighting::derivatives : Lighting::none;
+// The shaded look at four samples a pixel without a sky, as Mesa's textured figure draws it.
+RenderOptions ShadedOptionsOf(const Views& views, int threads) {
+  RenderOptions options = OptionsOf(views, threads);
+  options.look.shaded = true;
+  options.look.samples = 4;
+  return options;
+}
+
+void BM_Shaded(benchmark::State& state) {
+  const RenderOptions options = ShadedOptionsOf(*theViews, 1);
+  Rasterizer rasterizer;
+  FrameImage image;
+  std::string error;
+  for (auto _ : state)
+    for (const FrameScene& frame : theViews->frames) {
+      if (!RenderFrame(frame, options, &rasterizer, &image, &error)) state.SkipWithError(error.c_str());
+      benchmark::DoNotOptimize(image.colour.data());
+    }
+  FramesPerSecond(state, theViews->frames.size());
+}
+
+void BM_Mesa(benchmark::State& state, Lighting lighting) {
   for (auto _ : state)
     for (size_t f = 0; f < theViews->frames.size(); ++f) theMesa->Render(f, lighting);
   FramesPerSecond(state, theViews->frames.size());
@@ -580,6 +805,58 @@ int ChannelStep(PixelColor a, PixelColor b) {
                    std::abs(static_cast<int>(BlueOf(a)) - static_cast<int>(BlueOf(b)))});
 }
 
+// The shaded look at four samples against Mesa's textured figure. Away from edges is away from any edge
+// of the flat image (where faces and meshes meet), since a texture changes from pixel to pixel anyway.
+int CompareShaded(const std::string& outDir, const std::vector<RunLengthFrame>& flat) {
+  std::vector<RunLengthFrame> shaded;
+  std::string error;
+  if (!RenderFrames(theViews->frames, ShadedOptionsOf(*theViews, 0), &shaded, &error)) {
+    std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
+    return 1;
+  }
+  const int w = theViews->width, h = theViews->height;
+  size_t inside = 0, beyondTwo = 0, beyondEight = 0;
+  std::printf("shaded, four samples: frame away_from_edges more_than_two_steps more_than_eight_steps\n");
+  for (size_t f = 0; f < theViews->frames.size(); ++f) {
+    std::vector<PixelColor> edges, mine;
+    ExpandFrame(flat[f], &edges);
+    ExpandFrame(shaded[f], &mine);
+    theMesa->Render(f, Lighting::textured);
+    const std::vector<PixelColor> mesa = theMesa->Image();
+    size_t in = 0, two = 0, eight = 0;
+    for (int y = 1; y + 1 < h; ++y)
+      for (int x = 1; x + 1 < w; ++x) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        bool edge = false;
+        for (int dy = -2; dy <= 2 && !edge; ++dy)
+          for (int dx = -2; dx <= 2 && !edge; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            edge = nx >= 0 && ny >= 0 && nx < w && ny < h && edges[static_cast<size_t>(ny) * w + nx] != edges[i];
+          }
+        if (edge) continue;
+        ++in;
+        const int step = ChannelStep(mine[i], mesa[i]);
+        two += step > 2;
+        eight += step > 8;
+      }
+    std::printf("%zu %zu %zu %zu\n", f, in, two, eight);
+    inside += in;
+    beyondTwo += two;
+    beyondEight += eight;
+    if (f == 0 && (!WritePpm(outDir + "/ours_shaded_0.ppm", w, h, mine) ||
+                   !WritePpm(outDir + "/mesa_textured_0.ppm", w, h, mesa))) {
+      std::fprintf(stderr, "osmesa_bench: can't write the images into %s\n", outDir.c_str());
+      return 1;
+    }
+  }
+  std::printf(
+      "all, shaded: of %zu pixels away from edges, %zu differ by more than two steps (%.3f%%), %zu by more "
+      "than eight (%.3f%%)\n",
+      inside, beyondTwo, inside ? 100.0 * beyondTwo / inside : 0.0, beyondEight,
+      inside ? 100.0 * beyondEight / inside : 0.0);
+  return 0;
+}
+
 int Compare(const std::string& outDir) {
   std::error_code code;
   std::filesystem::create_directories(outDir, code);
@@ -652,7 +929,7 @@ int Compare(const std::string& outDir) {
     std::printf("all, Mesa lit by %s: %zu %zu %zu (%.3f%%, %.3f%% and %.4f%% of the pixels)\n", names[l],
                 total[l].differing, total[l].inside, total[l].far, 100.0 * total[l].differing / pixels,
                 100.0 * total[l].inside / pixels, 100.0 * total[l].far / pixels);
-  return 0;
+  return CompareShaded(outDir, ours);
 }
 
 }  // namespace
@@ -672,6 +949,10 @@ int main(int argc, char** argv) {
       mesaThreads = argv[++i];
     else if (arg == "--mesa-worker" && i + 1 < argc)
       workerPasses = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--model" && i + 1 < argc)
+      theModel = argv[++i];
+    else if (arg == "--dress")
+      theDress = true;
     else if (arg == "--no-all-cores")
       allCores = false;
     else if (arg == "--wall-time")
@@ -702,10 +983,12 @@ int main(int argc, char** argv) {
   if (workerPasses > 0) return MesaWorker(workerPasses);
   if (compare) return Compare(compareDir);
   theMovie = std::make_unique<MovieScene>(*theViews, 1);
-  if (!theMovie->Ready()) {
-    std::fprintf(stderr, "osmesa_bench: %s\n", theMovie->Error().c_str());
-    return 1;
-  }
+  theShadedMovie = std::make_unique<MovieScene>(*theViews, 1, true);
+  for (const MovieScene* movie : {theMovie.get(), theShadedMovie.get()})
+    if (!movie->Ready()) {
+      std::fprintf(stderr, "osmesa_bench: %s\n", movie->Error().c_str());
+      return 1;
+    }
 
   // Timed by the process's processor time, so that a figure stays what it is on a machine that others
   // share; `--wall-time` times by the clock instead.
@@ -717,10 +1000,13 @@ int main(int argc, char** argv) {
       b->MeasureProcessCPUTime();
   };
   timed(benchmark::RegisterBenchmark("BM_Rasterizer/one_core", BM_Rasterizer));
-  timed(benchmark::RegisterBenchmark("BM_MovieFrame/one_core", BM_MovieFrame));
+  timed(benchmark::RegisterBenchmark("BM_MovieFrame/one_core", BM_MovieFrame, theMovie.get()));
   const std::string mesaName = "BM_Mesa/lp_threads:" + mesaThreads;
-  timed(benchmark::RegisterBenchmark((mesaName + "/lit").c_str(), BM_Mesa, true));
-  timed(benchmark::RegisterBenchmark((mesaName + "/unlit").c_str(), BM_Mesa, false));
+  timed(benchmark::RegisterBenchmark((mesaName + "/lit").c_str(), BM_Mesa, Lighting::derivatives));
+  timed(benchmark::RegisterBenchmark((mesaName + "/unlit").c_str(), BM_Mesa, Lighting::none));
+  timed(benchmark::RegisterBenchmark("BM_Shaded/msaa4/one_core", BM_Shaded));
+  timed(benchmark::RegisterBenchmark("BM_MovieFrame/shaded_msaa4_avi/one_core", BM_MovieFrame, theShadedMovie.get()));
+  timed(benchmark::RegisterBenchmark((mesaName + "/textured_msaa4").c_str(), BM_Mesa, Lighting::textured));
   int count = static_cast<int>(rest.size());
   benchmark::Initialize(&count, rest.data());
   if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;

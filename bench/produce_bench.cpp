@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,22 +19,19 @@
 #include <string>
 
 #include "host/jobs/produce_command.h"
+#include "tests/support/gate_name.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string GateName(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, number < 100 ? "Gate%02d" : "Gate%03d", number);
-  return name;
-}
+using testing_support::GateName;
 
 std::string RailLine(int from, bool fromFront, int to, bool toFront) {
   char name[32];
   std::snprintf(name, sizeof name, "Rail%03dto%03d", from, to);
-  return std::string("RAIL ") + name + " " + GateName(from) + " " + (fromFront ? "1" : "0") + " 0 1 " +
-         GateName(to) + " " + (toFront ? "1" : "0") + " 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
+  return std::string("RAIL ") + name + " " + GateName(from) + " " + (fromFront ? "1" : "0") + " 0 1 " + GateName(to) +
+         " " + (toFront ? "1" : "0") + " 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
 }
 
 // Gates 0 to gates - 1 on a grid 100 apart, facing +X; a Vista Point in every hundredth cell's centre.
@@ -43,8 +40,7 @@ std::string GridNetwork(int gates) {
   std::ostringstream text;
   text << "GATE_X 1 0\nGATE_Y 1 0\nGATE_Z 1 0\n";
   auto gate = [&](int number, double x, double y, double yaw) {
-    text << "GATE " << GateName(number) << " " << x << " " << y << " 5 " << yaw
-         << " 0 0 100 1 1 0 10 255 255 0\n";
+    text << "GATE " << GateName(number) << " " << x << " " << y << " 5 " << yaw << " 0 0 100 1 1 0 10 255 255 0\n";
   };
   for (int g = 0; g < gates; ++g) gate(g, (g % side) * 100.0, (g / side) * 100.0, 0);
   // Two vista gates at the centre of the cell right of and above Gate g.
@@ -65,8 +61,8 @@ std::string GridNetwork(int gates) {
     if (g % side == side - 1) continue;
     int a = 900 + 2 * vistas, b = a + 1;
     // One Rail into the front and one into the back of each vista gate, from the cell's corners.
-    text << RailLine(g, true, a, false) << RailLine(g + side + 1, false, a, true)
-         << RailLine(g + 1, false, b, false) << RailLine(g + side, true, b, true);
+    text << RailLine(g, true, a, false) << RailLine(g + side + 1, false, a, true) << RailLine(g + 1, false, b, false)
+         << RailLine(g + side, true, b, true);
     char name[32];
     std::snprintf(name, sizeof name, "VP%03dto%03d", a, b);
     text << "VIST " << name << " " << GateName(a) << " " << GateName(b) << " 32 255 0 255\n";
@@ -86,10 +82,10 @@ void ProduceUntilPathList(benchmark::State& state) {
   std::map<std::string, double> stageSeconds;
   for (auto _ : state) {
     std::ostringstream out, err;
-    int status = host::app::RunProduce({"produce", (dir / "network.txt").string(), "--project",
-                                        (dir / "project").string(), "--until", "pathlist", "--plugins",
-                                        (dir / "plugins").string()},
-                                       out, err);
+    int status =
+        host::app::RunProduce({"produce", (dir / "network.txt").string(), "--project", (dir / "project").string(),
+                               "--until", "pathlist", "--plugins", (dir / "plugins").string()},
+                              out, err);
     if (status != 0) {
       state.SkipWithError(("produce failed: " + out.str() + err.str()).c_str());
       break;

@@ -12,6 +12,7 @@
 #include "plugin/production/scene_check.h"
 #include "plugin/scene/network_model.h"
 #include "plugin/trajectory/frame.h"
+#include "tests/support/gate_name.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ using namespace skelvane;
 
 constexpr int kGates = 1000;  // every Gate name there is: Gate00 to Gate99 and Gate100 to Gate999
 
-std::string GateName(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, number < 100 ? "Gate%02d" : "Gate%03d", number);
-  return name;
-}
+using testing_support::GateName;
 
 void BuildNetwork(host::Host& h, int gatesAndPasses, int rails) {
   for (ClassDesc* desc : {GateClassDesc(), PassClassDesc(), RailClassDesc(), VistaPointClassDesc()})

@@ -19,6 +19,7 @@
 #include "plugin/resources/plugin_resources.h"
 #include "plugin/scene/network_model.h"
 #include "plugin/textfile/scene_text_reader.h"
+#include "tests/support/gate_name.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ using namespace skelvane;
 
 constexpr int kGates = 1000;  // every Gate name there is: Gate00 to Gate99 and Gate100 to Gate999
 
-std::string GateName(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, number < 100 ? "Gate%02d" : "Gate%03d", number);
-  return name;
-}
+using testing_support::GateName;
 
 std::string NetworkText(int gatesAndPasses, int rails) {
   std::string text;

@@ -1,7 +1,7 @@
 # The editor in the browser: its page and the 3D view's library (installed by scripts/setup with npm from
 # the lock file in host/editor/three) built into the program, and the JSON library of its requests.
 find_package(nlohmann_json 3 REQUIRED)
-target_link_libraries(skelvane_host_editor PUBLIC nlohmann_json::nlohmann_json PkgConfig::HTTPLIB)
+target_link_libraries(skelvane_host_editor PUBLIC nlohmann_json::nlohmann_json)
 
 set(three ${CMAKE_SOURCE_DIR}/host/editor/three/node_modules/three)
 set(three_files ${three}/build/three.module.js ${three}/build/three.core.js

@@ -1,8 +1,10 @@
-# The web layer: its server needs cpp-httplib; a room's page is built into the program so that a command
-# that serves it needs nothing beside the program.
+# The web layer: its server stands on GNU libmicrohttpd, whose event loops, header and connection limits
+# and responses from file descriptors hold hostile clients and load (cpp-httplib bounds neither the
+# header block nor slow clients, and listens with a queue of 5 by default); a room's page is built into the program
+# so that a command that serves it needs nothing beside the program.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-target_link_libraries(skelvane_host_web PUBLIC PkgConfig::HTTPLIB)
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
+target_link_libraries(skelvane_host_web PUBLIC PkgConfig::MICROHTTPD)
 
 # Builds the files of FOLDER (one level, no subfolders) into TARGET as `const host::PageFiles host::SYMBOL`;
 # the room declares it in a header of its own.

@@ -124,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream script(KeptInTheFolder(text));
     status = host::app::RunScript(Language(), script, context, errors);
   }
-  if (status != host::app::kScriptRan && errors.str().empty()) __builtin_trap();
+  if (status != host::kExitDone && errors.str().empty()) __builtin_trap();
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "host/editor/editor_server.h"
 #include "host/editor/editor_session.h"
+#include "host/hosting/command_line.h"
 #include "host/hosting/program_host.h"
 
 extern char** environ;
@@ -19,9 +20,6 @@ namespace host::editor {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
 
 bool ParsePort(const std::string& text, int* port) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *port);
@@ -74,13 +72,13 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
     } else if (arg == "--port") {
       if (!hasValue || !ParsePort(args[i + 1], &port)) {
         err << "skelvane: --port needs a number from 0 to 65535\n" << kEditUsage;
-        return kUsageError;
+        return kExitCannotRun;
       }
       ++i;
     } else if (arg == "--world" || arg == "--project" || arg == "--plugins") {
       if (!hasValue) {
         err << "skelvane: " << arg << " needs a value\n" << kEditUsage;
-        return kUsageError;
+        return kExitCannotRun;
       }
       const std::string& value = args[++i];
       if (arg == "--world") options.worlds.push_back(value);
@@ -90,7 +88,7 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
       open = true;
     } else if (arg.starts_with("-") || !options.network.empty()) {
       err << "skelvane: unexpected argument \"" << arg << "\"\n" << kEditUsage;
-      return kUsageError;
+      return kExitCannotRun;
     } else {
       options.network = arg;
     }
@@ -98,18 +96,18 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::error_code error;
   if (!options.network.empty() && !fs::is_regular_file(options.network, error)) {
     err << "skelvane: no file \"" << options.network << "\" to edit\n";
-    return kUsageError;
+    return kExitCannotRun;
   }
   for (const std::string& world : options.worlds)
     if (!fs::is_regular_file(world, error)) {
       err << "skelvane: no world model \"" << world << "\"\n";
-      return kUsageError;
+      return kExitCannotRun;
     }
   if (!options.projectFolder.empty()) options.projectFolder = fs::absolute(options.projectFolder, error).string();
   if (options.pluginFolder.empty()) options.pluginFolder = app::ProgramFolder();
   if (!fs::is_directory(options.pluginFolder, error)) {
     err << "skelvane: no plug-in folder \"" << options.pluginFolder << "\"\n";
-    return kUsageError;
+    return kExitCannotRun;
   }
   options.pluginFolder = fs::absolute(options.pluginFolder, error).string();
   options.program = SelfPath();
@@ -127,7 +125,7 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
   } restore{previous};
 
   std::unique_ptr<app::ProgramHost> program = app::ProgramHost::Start(options.pluginFolder, err);
-  if (!program) return kFailed;
+  if (!program) return kExitFailed;
   PageBridge bridge;
   EditorSession session(*program, bridge, options);
   session.Open(err);
@@ -137,7 +135,7 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::string why;
   if (!server.Bind(port, &why)) {
     err << "skelvane: " << why << "\n";
-    return kFailed;
+    return kExitFailed;
   }
   out << server.Address() << "\n" << std::flush;
   err << "skelvane: the editor is at the address above; Ctrl-C stops it\n";

@@ -15,16 +15,16 @@
 #include <sstream>
 #include <thread>
 
+#include "host/core/leftovers.h"
+#include "host/core/replacing_file.h"
+#include "host/hosting/command_line.h"
+#include "host/hosting/program_host.h"
 #include "host/jobs/batch_rendering.h"
 #include "host/jobs/farm_options.h"
 #include "host/jobs/farm_processes.h"
 #include "host/jobs/path_list.h"
 #include "host/jobs/prepared_production.h"
-#include "host/hosting/command_line.h"
-#include "host/hosting/program_host.h"
 #include "host/jobs/render_movie_command.h"
-#include "host/core/leftovers.h"
-#include "host/core/replacing_file.h"
 
 namespace host::app {
 namespace {
@@ -51,12 +51,12 @@ class Farm {
   Farm(const FarmOptions& options, std::ostream& out, std::ostream& err) : options_(options), out_(out), err_(err) {}
 
   int Run() {
-    if (!Load()) return kFarmCannotRun;
+    if (!Load()) return kExitCannotRun;
     std::vector<FarmMovie> missing = Missing();
     err_ << "farm: " << project_.string() << ": " << movies_.size() - missing.size() << " of " << movies_.size()
          << " movies ready\n"
          << std::flush;
-    if (missing.empty() && !options_.print) return kFarmDone;
+    if (missing.empty() && !options_.print) return kExitDone;
     std::error_code error;
     if (!options_.print) fs::create_directories(work_ / "logs", error);
     switch (options_.engine) {
@@ -67,7 +67,7 @@ class Farm {
       case FarmEngine::Slurm:
         return Slurm(missing);
     }
-    return kFarmFailed;
+    return kExitFailed;
   }
 
  private:
@@ -122,7 +122,7 @@ class Farm {
     }
     for (const FarmMovie& movie : missing)
       err_ << "farm: " << movie.key << " failed, see " << LogPath(movie.key) << "\n";
-    return missing.empty() ? kFarmDone : kFarmFailed;
+    return missing.empty() ? kExitDone : kExitFailed;
   }
 
   int Slots() const {
@@ -135,7 +135,7 @@ class Farm {
     if (options_.print) {
       for (const FarmMovie& movie : missing)
         out_ << ShellCommand(RenderCommand(movie.key)) << " >>" << ShellQuoted(LogPath(movie.key)) << " 2>&1\n";
-      return kFarmDone;
+      return kExitDone;
     }
     NoteInterrupts();
     std::deque<FarmMovie> queue(missing.begin(), missing.end());
@@ -160,7 +160,7 @@ class Farm {
       if (ended < 0) break;
       auto it = running.find(ended);
       if (it == running.end()) continue;
-      const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == kRenderMovieReady;
+      const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == kExitDone;
       done += ok ? 1 : 0;
       err_ << "[" << done << "/" << movies_.size() << "] " << it->second.key << (ok ? " ready" : " failed") << "\n"
            << std::flush;
@@ -216,7 +216,7 @@ class Farm {
     job += ">>" + ShellQuoted((work_ / "logs").string()) + "/{}.log 2>&1";
     if (options_.print) {
       out_ << ShellCommand(command) << " " << ShellQuoted(job) << "\n";
-      return kFarmDone;
+      return kExitDone;
     }
     command.push_back(job);
     std::string old, why;
@@ -228,13 +228,13 @@ class Farm {
     }
     if (!ReplaceFileWith(listPath.string(), list.data(), list.size(), &why)) {
       err_ << "skelvane: " << why << "\n";
-      return kFarmFailed;
+      return kExitFailed;
     }
     NoteInterrupts();
     const pid_t engine = StartInGroup(command, "", &why);
     if (engine < 0) {
       err_ << "skelvane: " << why << " (is GNU parallel installed?)\n";
-      return kFarmFailed;
+      return kExitFailed;
     }
     int status = 0;
     const int interrupted = WaitWithProgress(engine, logPath, &status);
@@ -291,7 +291,7 @@ class Farm {
   }
 
   int Slurm(const std::vector<FarmMovie>& missing) {
-    if (missing.empty()) return kFarmDone;
+    if (missing.empty()) return kExitDone;
     const fs::path folder = work_ / "slurm";
     // Each submission its own list: a rerun while an array still runs leaves that array's list alone.
     const std::string stamp = std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())) +
@@ -301,7 +301,7 @@ class Farm {
     const std::string script = SlurmScript(listPath, missing.size());
     if (options_.print) {
       out_ << script;
-      return kFarmDone;
+      return kExitDone;
     }
     std::error_code error;
     fs::create_directories(folder, error);
@@ -310,7 +310,7 @@ class Farm {
     if (!ReplaceFileWith(listPath.string(), list.data(), list.size(), &why) ||
         !ReplaceFileWith(scriptPath.string(), script.data(), script.size(), &why)) {
       err_ << "skelvane: " << why << "\n";
-      return kFarmFailed;
+      return kExitFailed;
     }
     int status = 0;
     std::string answer = CommandOutput({"sbatch", "--parsable", scriptPath.string()}, &status);
@@ -318,12 +318,12 @@ class Farm {
     if (status != 0 || job.empty() || job.find_first_not_of("0123456789") != std::string::npos) {
       err_ << "skelvane: sbatch did not take the job array " << scriptPath.string()
            << (status < 0 ? " (is Slurm installed?)" : "") << "\n";
-      return kFarmFailed;
+      return kExitFailed;
     }
     err_ << "farm: job array " << job << ": " << missing.size() << " tasks, logs in " << (work_ / "logs").string()
          << "\n"
          << std::flush;
-    if (!options_.wait) return kFarmDone;
+    if (!options_.wait) return kExitDone;
     NoteInterrupts();
     const int interrupted = WaitForArray(job);
     if (interrupted != 0) {
@@ -380,10 +380,10 @@ class Farm {
 int RunFarm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (AsksForHelp(args)) {
     out << kFarmUsage;
-    return kFarmDone;
+    return kExitDone;
   }
   std::optional<FarmOptions> options = ParseFarmOptions(args, err);
-  if (!options) return kFarmCannotRun;
+  if (!options) return kExitCannotRun;
   return Farm(*options, out, err).Run();
 }
 

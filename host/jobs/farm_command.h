@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace host::app {
+#include "host/hosting/command_line.h"
 
-constexpr int kFarmDone = 0;
-constexpr int kFarmFailed = 1;
-constexpr int kFarmCannotRun = 2;
+namespace host::app {
 
 // args without the program's name, starting with "farm".
 int RunFarm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

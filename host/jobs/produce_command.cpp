@@ -13,19 +13,19 @@
 #include <memory>
 #include <sstream>
 
-#include "host/jobs/batch_rendering.h"
-#include "host/hosting/panel_press.h"
-#include "host/jobs/path_list.h"
-#include "host/jobs/prepared_production.h"
-#include "host/jobs/produce_options.h"
-#include "host/hosting/command_line.h"
-#include "host/hosting/program_host.h"
-#include "host/hosting/progress_line.h"
-#include "host/hosting/settings_dialog_fields.h"
 #include "host/core/leftovers.h"
 #include "host/core/regular_file.h"
 #include "host/core/replacing_file.h"
 #include "host/core/scene_file.h"
+#include "host/hosting/command_line.h"
+#include "host/hosting/panel_press.h"
+#include "host/hosting/program_host.h"
+#include "host/hosting/progress_line.h"
+#include "host/hosting/settings_dialog_fields.h"
+#include "host/jobs/batch_rendering.h"
+#include "host/jobs/path_list.h"
+#include "host/jobs/prepared_production.h"
+#include "host/jobs/produce_options.h"
 #include "host/render/scene_import.h"
 #include "host/ui/message_box.h"
 
@@ -102,26 +102,25 @@ class Production {
     if (rangeEnd > TIME_PosInfinity) {
       out_ << "skelvane: --range-end " << options_.rangeEnd << " is more frames than the host's time holds (at most "
            << TIME_PosInfinity / GetTicksPerFrame() << ")\n";
-      return kProduceFailed;
+      return kExitFailed;
     }
     host_.SetAnimRange(Interval(0, static_cast<TimeValue>(rangeEnd)));
-    if (!Stage("settings", [this](std::string* result) { return Settings(result); })) return kProduceFailed;
+    if (!Stage("settings", [this](std::string* result) { return Settings(result); })) return kExitFailed;
     if (!Stage("network", [this](std::string* result) { return Press(kModelingPanelName, kLoadTextButton, result); }))
-      return kProduceFailed;
+      return kExitFailed;
     if (!Stage("cameras", [this](std::string* result) { return Press(kModelingPanelName, kCamerasButton, result); }))
-      return kProduceFailed;
+      return kExitFailed;
     if (!Stage("check", [this](std::string* result) { return Press(kModelingPanelName, kCheckAllButton, result); }))
-      return kProduceFailed;
-    if (options_.until == ProduceStage::Cameras) return kProduceDone;
-    if (!Stage("size", [this](std::string* result) { return Size(result); })) return kProduceFailed;
-    if (!Stage("path list", [this](std::string* result) { return PathList(result); })) return kProduceFailed;
+      return kExitFailed;
+    if (options_.until == ProduceStage::Cameras) return kExitDone;
+    if (!Stage("size", [this](std::string* result) { return Size(result); })) return kExitFailed;
+    if (!Stage("path list", [this](std::string* result) { return PathList(result); })) return kExitFailed;
     if (!options_.worlds.empty() && !Stage("world", [this](std::string* result) { return World(result); }))
-      return kProduceFailed;
+      return kExitFailed;
     if (options_.until == ProduceStage::PathList)
-      return Stage("prepared scene", [this](std::string* result) { return Prepare(result); }) ? kProduceDone
-                                                                                              : kProduceFailed;
-    if (!Stage("movies", [this](std::string* result) { return Movies(result); })) return kProduceFailed;
-    return kProduceDone;
+      return Stage("prepared scene", [this](std::string* result) { return Prepare(result); }) ? kExitDone : kExitFailed;
+    if (!Stage("movies", [this](std::string* result) { return Movies(result); })) return kExitFailed;
+    return kExitDone;
   }
 
  private:
@@ -395,13 +394,13 @@ bool CheckBeforeStart(ProduceOptions& options, std::ostream& err) {
 int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
   if (AsksForHelp(args)) {
     out << kProduceUsage;
-    return kProduceDone;
+    return kExitDone;
   }
   std::optional<ProduceOptions> options = ParseProduceOptions(args, err);
-  if (!options || !CheckBeforeStart(*options, err)) return kProduceCannotRun;
+  if (!options || !CheckBeforeStart(*options, err)) return kExitCannotRun;
 
   std::unique_ptr<ProgramHost> program = ProgramHost::Start(options->pluginFolder, err);
-  if (!program) return kProduceCannotRun;
+  if (!program) return kExitCannotRun;
   ProductionOperator op(out);
   ScopedOperator scoped(op);
   op.AddFile(options->network);

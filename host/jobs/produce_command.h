@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace host::app {
+#include "host/hosting/command_line.h"
 
-constexpr int kProduceDone = 0;
-constexpr int kProduceFailed = 1;      // the system reported a failure
-constexpr int kProduceCannotRun = 2;   // the command line cannot be run
+namespace host::app {
 
 // args without the program's name, starting with "produce". Message boxes and results go to out,
 // progress and the program's own diagnostics to err: with showProgress (err is a terminal) the rendering
 // as one line rewritten in place, else a line per movie.
-int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool showProgress = false);
+int RunProduce(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress = false);
 
 }  // namespace host::app

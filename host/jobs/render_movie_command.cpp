@@ -89,12 +89,12 @@ class OneMovie {
     const std::string target = MoviePath(project_.string(), key, record->movieType);
     if (!options_.force && MovieReady(target, movie->frames, &why)) {
       out_ << "render-movie: " << target << ": ready (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
-      return kRenderMovieReady;
+      return kExitDone;
     }
     if (!MakePrivateFolder(key, movie->frames, &why)) return Fail(why);
 
     std::unique_ptr<ProgramHost> program = ProgramHost::Start((private_ / "plugins").string(), err_);
-    if (!program) return kRenderMovieFailed;
+    if (!program) return kExitFailed;
     Host& host = program->GetHost();
     program->Renderer().Options().look = record->look;
     SceneLoadResult loaded = LoadSceneFile(host, (project_ / kPreparedScene).string());
@@ -120,17 +120,17 @@ class OneMovie {
       return Fail("cannot move the movie \"" + rendered.string() + "\" to \"" + target + "\": " + error.message());
     if (!MovieReady(target, movie->frames, &why)) return Fail("the movie \"" + target + "\" is not complete: " + why);
     out_ << "render-movie: " << target << ": rendered (" << int64_t{movie->frames} + 1 << " frames)\n" << std::flush;
-    return kRenderMovieReady;
+    return kExitDone;
   }
 
  private:
   int Fail(const std::string& why) {
     out_ << "skelvane: " << why << "\n" << std::flush;
-    return kRenderMovieFailed;
+    return kExitFailed;
   }
   // The system's own box said what failed, when it showed one.
   int Failed(ProductionOperator& op, const std::string& why) {
-    if (op.TakeErrorShown()) return kRenderMovieFailed;
+    if (op.TakeErrorShown()) return kExitFailed;
     return Fail(why);
   }
 
@@ -203,10 +203,10 @@ const char* const kRenderMovieUsage =
 int RunRenderMovie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (AsksForHelp(args)) {
     out << kRenderMovieUsage;
-    return kRenderMovieReady;
+    return kExitDone;
   }
   std::optional<RenderMovieOptions> options = Parse(args, err);
-  if (!options) return kRenderMovieCannotRun;
+  if (!options) return kExitCannotRun;
   return OneMovie(*options, out, err).Run();
 }
 

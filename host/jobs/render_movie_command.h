@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace host::app {
+#include "host/hosting/command_line.h"
 
-constexpr int kRenderMovieReady = 0;
-constexpr int kRenderMovieFailed = 1;     // the system's message says why
-constexpr int kRenderMovieCannotRun = 2;  // the command line cannot be run
+namespace host::app {
 
 // The folder, under the project, of the private folders of the movies being rendered.
 constexpr char kFarmWorkFolder[] = "Tmp/farm";

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "host/core/regular_file.h"
+#include "host/core/replacing_file.h"
 #include "host/player/movie_decoder.h"
 #include "host/render/coded_movie_reader.h"
 
@@ -164,15 +165,14 @@ PathCheck CheckProject(const std::string& projectFolder) {
     check.error = "no file " + path.string();
     return check;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    check.error = "cannot read " + path.string();
+  // A million lines are some 60 MB; a file far beyond that is no path list to read whole.
+  std::string text, unread;
+  if (!ReadRegularFile(path.string(), kEntireFileLimit, &text, &unread)) {
+    check.error = "cannot read " + path.string() + ": " + unread;
     return check;
   }
   check.readable = true;
-  check.reading = ReadPathList(text.str());
+  check.reading = ReadPathList(text);
   check.findings = CheckPathGraph(check.reading);
   const MovieFiles files = ListMovieFiles(projectFolder);
   for (const PathMovie& m : check.reading.movies) {

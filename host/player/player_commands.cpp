@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "host/hosting/command_line.h"
 #include "host/player/path_check.h"
+#include "host/player/play_options.h"
 #include "host/player/project_server.h"
 
 extern char** environ;
@@ -19,14 +21,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
-
-bool ParsePort(const std::string& text, int* port) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *port);
-  return ec == std::errc() && ptr == text.data() + text.size() && *port >= 0 && *port <= 65535;
-}
 
 // Hands the address to the desktop's browser; the server runs on whether or not one opens.
 void OpenInBrowser(const std::string& url, std::ostream& err) {
@@ -45,15 +39,6 @@ void OpenInBrowser(const std::string& url, std::ostream& err) {
 
 }  // namespace
 
-const char* const kPlayUsage =
-    "usage: skelvane play DIR [--port N] [--open]\n"
-    "  serves the production in the project folder DIR to the branching player in the browser, on\n"
-    "  127.0.0.1 only, until Ctrl-C\n"
-    "  --port N   the port (default: a free one; the address is printed)\n"
-    "  --open     opens the player in the desktop's browser\n"
-    "  page options, after the address: ?start=ID&seed=N&wait=MS (the start movie, the seed of the\n"
-    "  choices the player makes itself, how long it waits for the viewer at a branch)\n";
-
 const char* const kCheckPathsUsage =
     "usage: skelvane check-paths DIR [--strict]\n"
     "  checks DIR/PathList.TXT and the movies in DIR/Img; prints one fault or note a line\n"
@@ -61,37 +46,14 @@ const char* const kCheckPathsUsage =
     "  cannot be read\n";
 
 int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string folder;
-  int port = 0;
-  bool open = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      out << kPlayUsage;
-      return 0;
-    } else if (args[i] == "--port") {
-      if (i + 1 >= args.size() || !ParsePort(args[i + 1], &port)) {
-        err << "skelvane: --port needs a number from 0 to 65535\n" << kPlayUsage;
-        return kUsageError;
-      }
-      ++i;
-    } else if (args[i] == "--open") {
-      open = true;
-    } else if (args[i].starts_with("-") || !folder.empty()) {
-      err << "skelvane: unexpected argument \"" << args[i] << "\"\n" << kPlayUsage;
-      return kUsageError;
-    } else {
-      folder = args[i];
-    }
+  if (app::AsksForHelp(args)) {
+    out << kPlayUsage;
+    return 0;
   }
-  if (folder.empty()) {
-    err << "skelvane: play needs a project folder\n" << kPlayUsage;
-    return kUsageError;
-  }
+  const std::optional<PlayOptions> options = ParsePlayOptions(args, err);
+  if (!options) return kExitCannotRun;
+  const std::string& folder = options->folder;
   std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    err << "skelvane: no project folder \"" << folder << "\"\n";
-    return kUsageError;
-  }
   if (!fs::is_regular_file(fs::path(folder) / "PathList.TXT", error))
     err << "skelvane: " << (fs::path(folder) / "PathList.TXT").string()
         << " does not exist yet; the page shows it once it does\n";
@@ -108,15 +70,15 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   {
     ProjectServer server;
     std::string why;
-    if (!server.Bind(folder, port, &why)) {
+    if (!server.Bind(folder, options->port, &why)) {
       pthread_sigmask(SIG_SETMASK, &previous, nullptr);
       err << "skelvane: " << why << "\n";
-      return kFailed;
+      return kExitFailed;
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
     out << url << "\n" << std::flush;
     err << "skelvane: serving " << folder << " to the player; Ctrl-C stops\n";
-    if (open) OpenInBrowser(url, err);
+    if (options->open) OpenInBrowser(url, err);
 
     std::atomic<bool> served = false;
     std::thread stopper([&] {
@@ -151,26 +113,26 @@ int RunCheckPathsCommand(const std::vector<std::string>& args, std::ostream& out
       strict = true;
     } else if (args[i].starts_with("-") || !folder.empty()) {
       err << "skelvane: unexpected argument \"" << args[i] << "\"\n" << kCheckPathsUsage;
-      return kUsageError;
+      return kExitCannotRun;
     } else {
       folder = args[i];
     }
   }
   if (folder.empty()) {
     err << "skelvane: check-paths needs a project folder\n" << kCheckPathsUsage;
-    return kUsageError;
+    return kExitCannotRun;
   }
   const PathCheck check = CheckProject(folder);
   if (!check.readable) {
     err << "skelvane: " << check.error << "\n";
-    return kUsageError;
+    return kExitCannotRun;
   }
   const std::string name = (fs::path(folder) / "PathList.TXT").string();
   for (const PathFinding& finding : check.findings) out << FormatFinding(name, finding) << "\n";
   const int faults = check.Faults(), notes = check.Notes();
   err << "skelvane: " << check.reading.movies.size() << " movies, " << faults
       << (faults == 1 ? " fault, " : " faults, ") << notes << (notes == 1 ? " note\n" : " notes\n");
-  return faults > 0 || (strict && notes > 0) ? kFailed : 0;
+  return faults > 0 || (strict && notes > 0) ? kExitFailed : 0;
 }
 
 }  // namespace host

@@ -13,7 +13,6 @@ namespace host {
 int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckPathsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-extern const char* const kPlayUsage;
 extern const char* const kCheckPathsUsage;
 
 }  // namespace host

@@ -26,6 +26,16 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
+std::string MovieListingJson(const std::vector<std::string>& names) {
+  std::string body = "{\"movies\":[";
+  bool first = true;
+  for (const std::string& name : names) {
+    body += (first ? "" : ",") + JsonString(name);
+    first = false;
+  }
+  return body + "]}";
+}
+
 bool ProjectServer::Bind(const std::string& projectFolder, int port, std::string* error) {
   if (!server_.MountFolder("/project/", projectFolder, error)) {
     *error = "no project folder \"" + projectFolder + "\"";
@@ -35,15 +45,9 @@ bool ProjectServer::Bind(const std::string& projectFolder, int port, std::string
   server_.MountPage("/player/", kPlayerPage);
   // The movie files as they are named now, whatever the case of their type: the page fetches these.
   server_.Handle("GET", "/movies.json", [projectFolder](const WebRequest&, WebResponse* response) {
-    std::string body = "{\"movies\":[";
-    bool first = true;
-    for (const std::string& name : ListMovieFiles(projectFolder).names) {
-      body += (first ? "" : ",") + JsonString(name);
-      first = false;
-    }
     response->contentType = "application/json";
     response->headers.push_back({"Cache-Control", "no-store"});
-    response->body = body + "]}";
+    response->body = MovieListingJson(ListMovieFiles(projectFolder).names);
   });
   return server_.Bind(port, error);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/web/page_files.h"
 #include "host/web/web_server.h"
@@ -11,6 +12,9 @@ namespace host {
 
 // The files of host/player/web, built into the program.
 extern const PageFiles kPlayerPage;
+
+// What the page fetches as /movies.json: the movie files by their names ("Img/005r007.flc").
+std::string MovieListingJson(const std::vector<std::string>& names);
 
 class ProjectServer {
  public:

@@ -3,18 +3,19 @@
 #include <string_view>
 
 #include "host/editor/edit_command.h"
+#include "host/hosting/command_line.h"
 #include "host/jobs/farm_command.h"
 #include "host/jobs/farm_options.h"
 #include "host/jobs/produce_command.h"
 #include "host/jobs/produce_options.h"
 #include "host/jobs/render_movie_command.h"
+#include "host/player/play_options.h"
 #include "host/player/player_commands.h"
+#include "host/player/publish.h"
 #include "host/script/run_command.h"
 
 namespace host::app {
 namespace {
-
-constexpr int kUsageError = 2;
 
 struct Command {
   const char* name;
@@ -52,6 +53,10 @@ const Command kCommands[] = {
      [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {
        return RunCheckPathsCommand(args, out, err);
      }},
+    {"publish", &kPublishUsage, "writes the production in DIR as a static site into OUT, for any web server",
+     [](const auto& args, std::istream&, std::ostream& out, std::ostream& err, bool) {
+       return RunPublishCommand(args, out, err);
+     }},
 };
 
 // "produce, run, ... or check-paths" with the last word given.
@@ -78,9 +83,9 @@ std::string Usage() {
 }
 
 // The options of every command that take a value: the word after them is no command.
-constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port",      "--project", "--world",       "--range-end",
-                                             "--max-frames", "--set",       "--movie",   "--until",       "--engine",
-                                             "--jobs",       "--partition", "--time",    "--sshloginfile"};
+constexpr const char* kOptionsWithValue[] = {"--plugins",    "--port", "--project",   "--world", "--range-end",
+                                             "--max-frames", "--set",  "--movie",     "--crf",   "--until",
+                                             "--engine",     "--jobs", "--partition", "--time",  "--sshloginfile"};
 
 // The options of every command that take none.
 constexpr const char* kFlags[] = {"--open",  "--strict", "--skip-existing", "--hide-rails",
@@ -116,7 +121,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   // Options without a command after them: what is missing is the command.
   if (args.empty() || IsKnownOption(args[0])) {
     err << "skelvane: a command is needed: " << CommandNames("or") << "\n" << Usage();
-    return kUsageError;
+    return kExitCannotRun;
   }
   if (args[0] == "--help" || args[0] == "-h") {
     out << Usage();
@@ -133,7 +138,7 @@ int RunProgram(const std::vector<std::string>& args, std::istream& in, std::ostr
   else
     err << "skelvane: unknown command \"" << args[0] << "\": the commands are " << CommandNames("and") << "\n"
         << Usage();
-  return kUsageError;
+  return kExitCannotRun;
 }
 
 }  // namespace host::app

@@ -51,6 +51,53 @@ bool JoinBands(std::vector<RunLengthFrame>* bands, RunLengthFrame* frame) {
   }
 }
 
+// Canvases kept from render to render, up to this many bytes: a fresh image's memory is filled page by
+// page by the kernel at its first touch, which costs a render of 1280 x 960 a few milliseconds per canvas.
+// They live as long as the process, as the worker threads do.
+constexpr uint64_t kKeptCanvasBytes = 256ull << 20;
+struct KeptCanvases {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<FrameImage>> canvases;
+};
+KeptCanvases& Kept() {
+  static KeptCanvases* kept = new KeptCanvases();
+  return *kept;
+}
+
+uint64_t CanvasBytes(const FrameImage& image) {
+  return image.colour.capacity() * sizeof(PixelColor) + image.inverseDepth.capacity() * sizeof(float);
+}
+
+// A kept canvas, of that size when there is one; null when none is kept.
+std::unique_ptr<FrameImage> TakeKeptCanvas(int width, int height) {
+  KeptCanvases& kept = Kept();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  if (kept.canvases.empty()) return nullptr;
+  auto it = std::find_if(kept.canvases.begin(), kept.canvases.end(),
+                         [&](const auto& c) { return c->width == width && c->height == height; });
+  if (it == kept.canvases.end()) it = kept.canvases.end() - 1;
+  std::unique_ptr<FrameImage> canvas = std::move(*it);
+  kept.canvases.erase(it);
+  return canvas;
+}
+
+void KeepCanvases(std::vector<std::unique_ptr<FrameImage>>* canvases) {
+  KeptCanvases& kept = Kept();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  uint64_t bytes = 0;
+  for (const auto& canvas : kept.canvases) bytes += CanvasBytes(*canvas);
+  for (std::unique_ptr<FrameImage>& canvas : *canvases) {
+    const uint64_t size = CanvasBytes(*canvas);
+    if (size == 0 || bytes + size > kKeptCanvasBytes) continue;
+    bytes += size;
+    try {
+      kept.canvases.push_back(std::move(canvas));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
@@ -63,13 +110,14 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
       std::lock_guard<std::mutex> lock(mutex_);
       ++running_;
     }
-    const bool started = RunOnWorkerThread([this] {
-      Work();
-      // Told while the lock is held: the pipeline cannot go before the lock is let go.
-      std::lock_guard<std::mutex> lock(mutex_);
-      --running_;
-      back_.notify_all();
-    });
+    const bool started = RunOnWorkerThread([this] { Work(); },
+                                           [this] {
+                                             // Told while the lock is held: the pipeline cannot go before the lock is
+                                             // let go.
+                                             std::lock_guard<std::mutex> lock(mutex_);
+                                             --running_;
+                                             back_.notify_all();
+                                           });
     // Fewer workers than asked for only makes it slower; with none the caller draws.
     std::lock_guard<std::mutex> lock(mutex_);
     if (!started) {
@@ -87,6 +135,7 @@ FramePipeline::~FramePipeline() {
   stop_ = true;
   ready_.notify_all();
   back_.wait(lock, [this] { return running_ == 0; });
+  KeepCanvases(&canvases_);
 }
 
 void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
@@ -159,7 +208,11 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
   std::unique_ptr<FrameImage> made;
   bool ok = true;
   try {
-    if (!canvas) canvas = (made = std::make_unique<FrameImage>()).get();
+    if (!canvas) {
+      made = TakeKeptCanvas(options_.width, options_.height);
+      if (!made) made = std::make_unique<FrameImage>();
+      canvas = made.get();
+    }
     if (canvas->width != options_.width || canvas->height != options_.height)
       canvas->Resize(options_.width, options_.height);
     slot.bandRuns.resize(static_cast<size_t>(slot.bands));

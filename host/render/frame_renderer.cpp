@@ -65,7 +65,7 @@ bool RenderRows(const FrameScene& frame, const RenderOptions& options, int top, 
       if (prepared.capacity() == 0) prepared.reserve(frame.world->items.size());
       mesh = &prepared.emplace_back(ClusterMesh(*item.mesh));
     }
-    draws.push_back({mesh, item.objectTM, item.colour});
+    draws.push_back({mesh, item.objectTM, item.colour, item.shades ? item.shades->data() : nullptr});
   });
   rasterizer->DrawMeshes(draws.data(), draws.size());
   return true;

@@ -90,6 +90,7 @@ ClusteredMesh ClusterMesh(const Mesh& mesh) {
           out.x.push_back(p.x);
           out.y.push_back(p.y);
           out.z.push_back(p.z);
+          out.sourceVertex.push_back(v);
           box += p;
         }
         out.corners.push_back(static_cast<uint16_t>(local[v]));

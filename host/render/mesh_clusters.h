@@ -24,6 +24,8 @@ struct ClusteredMesh {
   Box3 bounds;  // of every vertex of the mesh, as Mesh::getBoundingBox gives it
   // Vertices of each cluster one after the other, in structure-of-arrays form.
   std::vector<float> x, y, z;
+  // The mesh's number of each of those vertices (for what the mesh keeps per vertex beside its points).
+  std::vector<uint32_t> sourceVertex;
   // Three per face, numbered within the face's cluster.
   std::vector<uint16_t> corners;
   // Per face, of unit length, in the mesh's space.

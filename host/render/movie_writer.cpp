@@ -88,6 +88,9 @@ bool MovieWriter::Fail(std::string* error, const std::string& text) {
   coded_.Abandon();
   if (waiting_) std::fclose(waiting_);
   waiting_ = nullptr;
+  held_.clear();
+  heldBytes_ = 0;
+  inFile_ = false;
   colours_.Clear();
   open_ = false;
   return false;
@@ -129,6 +132,14 @@ bool MovieWriter::AddFrame(const RunLengthFrame& frame, std::string* error) {
   }
   colours_.Add(frame, &numbered_);
   const uint64_t count = numbered_.size();
+  // The first frames wait in memory while they fit, the rest in the scratch file.
+  if (!inFile_ && heldBytes_ + count * sizeof(uint32_t) <= heldLimit_) {
+    heldBytes_ += count * sizeof(uint32_t);
+    held_.emplace_back();
+    held_.back().swap(numbered_);
+    return true;
+  }
+  inFile_ = true;
   if (std::fwrite(&count, sizeof count, 1, waiting_) != 1 ||
       std::fwrite(numbered_.data(), sizeof(uint32_t), numbered_.size(), waiting_) != numbered_.size())
     return Fail(error, "Can't keep the movie's frames in its scratch file (" + std::string(strerror(errno)) + ")");
@@ -167,6 +178,10 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
       RunLengthFrame& frame = frames[k];
       frame.width = format_.width;
       frame.height = format_.height;
+      if (first + k < held_.size()) {
+        frame.runs.swap(held_[first + k]);
+        continue;
+      }
       uint64_t runs = 0;
       // What was written is read back; a count no frame can have means the scratch file went wrong.
       if (std::fread(&runs, sizeof runs, 1, waiting_) != 1 || runs > pixels) {

@@ -29,6 +29,9 @@ class MovieWriter {
   bool AddFrame(const RunLengthFrame& frame, std::string* error);
   // How many threads may encode the frames at once when the movie is finished (1 unless told).
   void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
+  // How many bytes of the frames of a paletted movie wait in memory for the palette; those after wait in a
+  // scratch file (256 MB unless told).
+  void SetHeldBytes(uint64_t bytes) { heldLimit_ = bytes; }
   // Writes what waits and puts the movie in place; false (and no movie) unless every frame came.
   bool Finish(std::string* error);
 
@@ -45,7 +48,12 @@ class MovieWriter {
   MovieFormat format_;
   uint64_t expected_ = 0, added_ = 0;
   bool open_ = false;
-  std::FILE* waiting_ = nullptr;  // the runs of frames waiting for the palette, with numbered colours
+  // The runs of frames waiting for the palette, with numbered colours: the first in memory, the others,
+  // once one did not fit, in the scratch file.
+  std::vector<std::vector<uint32_t>> held_;
+  uint64_t heldBytes_ = 0, heldLimit_ = 256ull << 20;
+  bool inFile_ = false;
+  std::FILE* waiting_ = nullptr;
   MovieColours colours_;
   std::vector<uint32_t> numbered_;  // a frame's runs on their way to the scratch file
   int threads_ = 1;

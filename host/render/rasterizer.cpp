@@ -89,9 +89,8 @@ SKELVANE_VECTOR_CLONES
 void TransformVertices(const VertexStage& stage, size_t n, const float* __restrict px, const float* __restrict py,
                        const float* __restrict pz, float* __restrict cx, float* __restrict cy, float* __restrict cz,
                        int32_t* __restrict sx, int32_t* __restrict sy, float* __restrict iw) {
-  const float m0 = stage.m[0], m1 = stage.m[1], m2 = stage.m[2], m3 = stage.m[3], m4 = stage.m[4],
-              m5 = stage.m[5], m6 = stage.m[6], m7 = stage.m[7], m8 = stage.m[8], m9 = stage.m[9],
-              m10 = stage.m[10], m11 = stage.m[11];
+  const float m0 = stage.m[0], m1 = stage.m[1], m2 = stage.m[2], m3 = stage.m[3], m4 = stage.m[4], m5 = stage.m[5],
+              m6 = stage.m[6], m7 = stage.m[7], m8 = stage.m[8], m9 = stage.m[9], m10 = stage.m[10], m11 = stage.m[11];
   const float halfW = stage.halfW, halfH = stage.halfH, focalX = stage.focalX, focalY = stage.focalY;
   const float low = -kGuardBand * kSubpixelScale, highX = stage.highX, highY = stage.highY;
   for (size_t i = 0; i < n; ++i) {
@@ -165,12 +164,12 @@ void ShadeFaces(size_t n, const Point3* normals, Point3 light, ShadeChannels col
     std::memcpy(&v0, xyz + 3 * i, sizeof v0);
     std::memcpy(&v1, xyz + 3 * i + 8, sizeof v1);
     std::memcpy(&v2, xyz + 3 * i + 16, sizeof v2);
-    const FloatLanes x = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 0, 3, 6, 9, 12, 15, 0, 0), v2, 0,
-                                                 1, 2, 3, 4, 5, 10, 13);
-    const FloatLanes y = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 1, 4, 7, 10, 13, 0, 0, 0), v2, 0,
-                                                 1, 2, 3, 4, 8, 11, 14);
-    const FloatLanes z = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 2, 5, 8, 11, 14, 0, 0, 0), v2, 0,
-                                                 1, 2, 3, 4, 9, 12, 15);
+    const FloatLanes x = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 0, 3, 6, 9, 12, 15, 0, 0), v2, 0, 1, 2,
+                                                 3, 4, 5, 10, 13);
+    const FloatLanes y = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 1, 4, 7, 10, 13, 0, 0, 0), v2, 0, 1, 2,
+                                                 3, 4, 8, 11, 14);
+    const FloatLanes z = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 2, 5, 8, 11, 14, 0, 0, 0), v2, 0, 1, 2,
+                                                 3, 4, 9, 12, 15);
     const FloatLanes cosine = x * light.x + y * light.y + z * light.z;
     const FloatLanes along = reinterpret_cast<FloatLanes>(reinterpret_cast<IntLanes>(cosine) & 0x7fffffff);
     const FloatLanes intensity = kAmbient + (1.0f - kAmbient) * (along < 1.0f ? along : 1.0f);
@@ -192,6 +191,28 @@ void ShadeFaces(size_t n, const Point3* normals, Point3 light, ShadeChannels col
 const Point3 kWorldLightDirection = Normalized(Point3(0.35f, 0.45f, 0.82f));
 
 PixelColor ShadeFlat(WireColor colour, float cosine) { return Shade(ShadeChannels(colour), cosine); }
+
+namespace {
+
+// The light in the space of a mesh placed by m, for normals turned into the world without changing angles.
+Point3 LightInMeshSpace(const Matrix3& m) {
+  if (IsIdentityLinear(m)) return kWorldLightDirection;
+  // A normal n of the mesh points along n * M^-T in the world; with angles kept, along n * M.
+  const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
+  return Normalized(
+      Point3(DotProd(kWorldLightDirection, r0), DotProd(kWorldLightDirection, r1), DotProd(kWorldLightDirection, r2)));
+}
+
+}  // namespace
+
+bool ShadeMeshFaces(const ClusteredMesh& mesh, const Matrix3& objectTM, WireColor colour,
+                    std::vector<PixelColor>* shades) {
+  shades->clear();
+  if (!KeepsAngles(objectTM)) return false;
+  shades->resize(mesh.FaceCount());
+  ShadeFaces(mesh.FaceCount(), mesh.normals.data(), LightInMeshSpace(objectTM), ShadeChannels(colour), shades->data());
+  return true;
+}
 
 void Rasterizer::Begin(FrameImage* target, const ViewSetup& view, PixelColor background) {
   assert(target);
@@ -224,26 +245,27 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
   }
   placed_.resize(count);
   visible_.clear();
+  Plane local[8];
   for (uint32_t d = 0; d < count; ++d) {
     const MeshDraw& draw = draws[d];
     Placed& placed = placed_[d];
-    placed.toCamera = Multiply(draw.objectTM, view_.worldToCamera);
     const Matrix3& m = draw.objectTM;
-    placed.keepsAngles = KeepsAngles(m);
-    if (IsIdentityLinear(m)) {
-      placed.light = kWorldLightDirection;
+    // Meshes placed alike one after the other (an imported model's all stand at the identity) are placed
+    // once: the same numbers from the same transform.
+    if (d > 0 && std::memcmp(&m, &draws[d - 1].objectTM, sizeof m) == 0) {
+      placed = placed_[d - 1];
     } else {
-      // A normal n of the mesh points along n * M^-T in the world; with angles kept, along n * M.
-      const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
-      placed.light = Normalized(Point3(DotProd(kWorldLightDirection, r0), DotProd(kWorldLightDirection, r1),
-                                       DotProd(kWorldLightDirection, r2)));
-      placed.cofactor[0] = CrossProd(r1, r2);
-      placed.cofactor[1] = CrossProd(r2, r0);
-      placed.cofactor[2] = CrossProd(r0, r1);
+      placed.toCamera = Multiply(m, view_.worldToCamera);
+      placed.keepsAngles = KeepsAngles(m);
+      placed.light = LightInMeshSpace(m);
+      if (!IsIdentityLinear(m)) {
+        const Point3 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2);
+        placed.cofactor[0] = CrossProd(r1, r2);
+        placed.cofactor[1] = CrossProd(r2, r0);
+        placed.cofactor[2] = CrossProd(r0, r1);
+      }
+      for (int k = 0; k < planeCount; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
     }
-
-    Plane local[8];
-    for (int k = 0; k < planeCount; ++k) local[k] = PlaneInMeshSpace(planes[k], placed.toCamera);
     const ClusteredMesh& mesh = *draw.mesh;
     for (uint32_t c = 0; c < mesh.clusters.size(); ++c) {
       const MeshCluster& cluster = mesh.clusters[c];
@@ -367,9 +389,11 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
   const ShadeChannels colour(draw.colour);
   const uint16_t* corners = mesh.corners.data() + static_cast<size_t>(cluster.firstFace) * 3;
   const Point3* normals = mesh.normals.data() + cluster.firstFace;
-  if (placed.keepsAngles) {
+  const PixelColor* shades = draw.shades ? draw.shades + cluster.firstFace : nullptr;
+  if (placed.keepsAngles && !shades) {
     if (shades_.size() < cluster.faceCount) shades_.resize(cluster.faceCount);
     ShadeFaces(cluster.faceCount, normals, placed.light, colour, shades_.data());
+    shades = shades_.data();
   }
   Point3 polygon[kMaxClippedVertices];
   Point3 scratch[kMaxClippedVertices];
@@ -395,7 +419,7 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
     }
     PixelColor shade;
     if (placed.keepsAngles) {
-      shade = shades_[f];
+      shade = shades[f];
     } else {
       const float cosine = Cosine(placed, normals[f]);
       if (cosine > 1.5f) continue;

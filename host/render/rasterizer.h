@@ -31,7 +31,16 @@ struct MeshDraw {
   const ClusteredMesh* mesh = nullptr;
   Matrix3 objectTM;  // places the mesh in the world
   WireColor colour = 0;
+  // The shade of each face of the mesh as ShadeMeshFaces gives it for this transform and colour; null:
+  // the faces are shaded as they are drawn.
+  const PixelColor* shades = nullptr;
 };
+
+// The shades of the mesh's faces placed by objectTM in colour, which do not change while the mesh, its
+// transform and colour stay (the light does not move); false, with none, for a transform that changes
+// angles, whose faces are shaded as they are drawn.
+bool ShadeMeshFaces(const ClusteredMesh& mesh, const Matrix3& objectTM, WireColor colour,
+                    std::vector<PixelColor>* shades);
 
 class Rasterizer {
  public:

@@ -77,6 +77,14 @@ RenderItem MakeRenderItem(std::shared_ptr<const Mesh> mesh, const Matrix3& objec
   return item;
 }
 
+void ShadeItem(RenderItem* item) {
+  item->shades = nullptr;
+  if (!item->clusters) return;
+  std::vector<PixelColor> shades;
+  if (ShadeMeshFaces(*item->clusters, item->objectTM, item->colour, &shades))
+    item->shades = std::make_shared<const std::vector<PixelColor>>(std::move(shades));
+}
+
 Box3 WorldBoxOf(const RenderItem& item) {
   Box3 world;
   if (!item.mesh) return world;
@@ -98,6 +106,7 @@ std::shared_ptr<const RenderWorld> MakeRenderWorld(std::vector<RenderItem> items
   auto world = std::make_shared<RenderWorld>();
   for (RenderItem& item : items) {
     if (item.mesh && !item.clusters) item.clusters = std::make_shared<const ClusteredMesh>(ClusterMesh(*item.mesh));
+    if (!item.shades) ShadeItem(&item);
     Include(&world->fixedBox, WorldBoxOf(item));
   }
   world->items = std::move(items);
@@ -162,8 +171,8 @@ bool SceneCapture::CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, b
   kept.object = meshObject;
   kept.version = meshObject ? meshObject->Version() : 0;
   kept.render = render_;
-  *item = {kept.mesh,    node->GetObjectTM(t), node->GetWireColor(), node->GetName(),
-           kept.clusters, meshObject ? meshObject->Surface() : nullptr};
+  *item = {kept.mesh,       node->GetObjectTM(t), node->GetWireColor(),
+           node->GetName(), kept.clusters,        meshObject ? meshObject->Surface() : nullptr};
   return true;
 }
 
@@ -183,6 +192,17 @@ void SceneCapture::CaptureWorld(SceneNode* root, TimeValue t, FrameScene* frame)
       frame->changed.push_back(item);
     } else {
       Include(&world->fixedBox, WorldBoxOf(item));
+      // Shaded once for the render, and for the renders after while the mesh, colour and transform stay.
+      Kept& kept = meshes_[node];
+      if (kept.shaded != item.clusters || kept.shadedColour != item.colour ||
+          std::memcmp(&kept.shadedTM, &item.objectTM, sizeof(Matrix3)) != 0) {
+        ShadeItem(&item);
+        kept.shades = item.shades;
+        kept.shaded = item.clusters;
+        kept.shadedTM = item.objectTM;
+        kept.shadedColour = item.colour;
+      }
+      item.shades = kept.shades;
     }
     world->items.push_back(std::move(item));
   }

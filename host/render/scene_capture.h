@@ -10,6 +10,7 @@
 
 #include "host/render/mesh_clusters.h"
 #include "host/render/mesh_surface.h"
+#include "host/render/rasterizer.h"
 #include "host/sdk/camera.h"
 #include "host/sdk/node.h"
 
@@ -26,7 +27,12 @@ struct RenderItem {
   std::shared_ptr<const ClusteredMesh> clusters = nullptr;
   // Normals and texture of an imported mesh; null for every other.
   std::shared_ptr<const MeshSurface> surface = nullptr;
+  // Its faces' flat shades in its colour and transform (ShadeMeshFaces); none: shaded as they are drawn.
+  std::shared_ptr<const std::vector<PixelColor>> shades = nullptr;
 };
+
+// The item's faces shaded once, when its transform keeps angles.
+void ShadeItem(RenderItem* item);
 
 // The item with its mesh prepared for drawing.
 RenderItem MakeRenderItem(std::shared_ptr<const Mesh> mesh, const Matrix3& objectTM, WireColor colour,
@@ -103,6 +109,12 @@ class SceneCapture {
     // The mesh object that gave the mesh at that render, and its version then; null for any other.
     const MeshObject* object = nullptr;
     uint64_t version = 0;
+    // The shades of the clusters last shaded (kept, so that no other takes their address), in that
+    // colour and transform.
+    std::shared_ptr<const std::vector<PixelColor>> shades;
+    std::shared_ptr<const ClusteredMesh> shaded;
+    Matrix3 shadedTM;
+    WireColor shadedColour = 0;
   };
   // The node's item at t (without a mesh when it shows none); *changing when it may differ at other
   // times of the render. False for nodes that never show a mesh.

@@ -73,8 +73,10 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
   const uint64_t pixels = static_cast<uint64_t>(options.width) * options.height;
   int threads = job.threads > 0 ? job.threads : UsableCores();
   threads = std::clamp(threads, 1, kMostThreads);
-  // Every worker holds a whole image, and a movie shorter than the workers is drawn in bands by all of them.
-  const uint64_t affordable = std::max<uint64_t>(1, kFramesInFlightBytes / (pixels * kBytesPerPixelInFlight));
+  // Every worker holds a whole image, and a movie shorter than the workers is drawn in bands by all of them;
+  // with several samples a pixel, a worker also holds each sample's colour and depth.
+  const uint64_t perPixel = kBytesPerPixelInFlight + (options.look.samples > 1 ? 8ull * options.look.samples : 0);
+  const uint64_t affordable = std::max<uint64_t>(1, kFramesInFlightBytes / (pixels * perPixel));
   threads = static_cast<int>(std::min<uint64_t>(threads, affordable));
   const size_t window = static_cast<size_t>(std::min<uint64_t>({affordable, 2ull * threads, count}));
 

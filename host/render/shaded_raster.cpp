@@ -39,33 +39,41 @@ PixelColor Mix(PixelColor a, PixelColor b, float t) {
   return channel(RedOf(a), RedOf(b)) | (channel(GreenOf(a), GreenOf(b)) << 8) | (channel(BlueOf(a), BlueOf(b)) << 16);
 }
 
-// A texel of the level, its coordinates repeated.
-inline uint32_t Texel(const TextureImage& level, int64_t x, int64_t y) {
-  const int64_t w = level.width, h = level.height;
-  x %= w;
-  y %= h;
-  if (x < 0) x += w;
-  if (y < 0) y += h;
-  return level.texels[static_cast<size_t>(y * w + x)];
+// The whole number at or below value, for values well inside the range of int (std::floor is a call
+// where the machine's baseline has no rounding instruction).
+inline int Floor(float value) {
+  const int whole = static_cast<int>(value);
+  return whole - (value < static_cast<float>(whole) ? 1 : 0);
 }
 
-// The texture's colour at (u, v) with the footprint of a pixel, bilinearly from the nearest level.
-void SampleTexture(const MipmappedTexture& texture, float u, float v, float footprint, float rgb[3]) {
+// A coordinate of texels repeated into [0, size), and the next one after it.
+inline void Repeat(int at, int size, int* first, int* next) {
+  int i = at % size;
+  if (i < 0) i += size;
+  *first = i;
+  *next = i + 1 == size ? 0 : i + 1;
+}
+
+// The texture's colour at (u, v) with the square of the footprint of a pixel in texels of its largest
+// level, bilinearly from the nearest level: level k holds footprints up to 2^(k + 1/2).
+void SampleTexture(const MipmappedTexture& texture, float u, float v, float footprint2, float rgb[3]) {
   int level = 0;
-  if (footprint > 1.0f)
-    level = std::min(static_cast<int>(texture.levels.size()) - 1,
-                     static_cast<int>(std::floor(std::log2(footprint) + 0.5f)));
+  const int last = static_cast<int>(texture.levels.size()) - 1;
+  for (float limit = 2.0f; level < last && footprint2 > limit; limit *= 4.0f) ++level;
   const TextureImage& image = texture.levels[static_cast<size_t>(level)];
   // Far beyond 0..1 the repetition would cost float precision without changing the look.
-  u = std::clamp(u, -1e5f, 1e5f);
-  v = std::clamp(v, -1e5f, 1e5f);
+  u = u == u ? std::clamp(u, -1e5f, 1e5f) : 0.0f;
+  v = v == v ? std::clamp(v, -1e5f, 1e5f) : 0.0f;
   const float x = u * static_cast<float>(image.width) - 0.5f;
   const float y = (1.0f - v) * static_cast<float>(image.height) - 0.5f;
-  const float fx0 = std::floor(x), fy0 = std::floor(y);
-  const float fx = x - fx0, fy = y - fy0;
-  const auto x0 = static_cast<int64_t>(fx0), y0 = static_cast<int64_t>(fy0);
-  const uint32_t t00 = Texel(image, x0, y0), t10 = Texel(image, x0 + 1, y0), t01 = Texel(image, x0, y0 + 1),
-                 t11 = Texel(image, x0 + 1, y0 + 1);
+  const int wholeX = Floor(x), wholeY = Floor(y);
+  const float fx = x - static_cast<float>(wholeX), fy = y - static_cast<float>(wholeY);
+  int x0, x1, y0, y1;
+  Repeat(wholeX, image.width, &x0, &x1);
+  Repeat(wholeY, image.height, &y0, &y1);
+  const uint32_t* row0 = image.texels.data() + static_cast<size_t>(y0) * image.width;
+  const uint32_t* row1 = image.texels.data() + static_cast<size_t>(y1) * image.width;
+  const uint32_t t00 = row0[x0], t10 = row0[x1], t01 = row1[x0], t11 = row1[x1];
   for (int k = 0; k < 3; ++k) {
     const int shift = 8 * k;
     const float a = static_cast<float>((t00 >> shift) & 0xff), b = static_cast<float>((t10 >> shift) & 0xff);
@@ -126,7 +134,16 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
     colour_ = sampleColour_.data();
     depth_ = sampleDepth_.data();
   }
-  ForEachItem(frame, [this](const RenderItem& item) { DrawItem(item); });
+  placed_.clear();
+  visible_.clear();
+  prepared_.clear();
+  ForEachItem(frame, [this](const RenderItem& item) { PlaceItem(item); });
+  std::sort(visible_.begin(), visible_.end(),
+            [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
+  for (const VisibleCluster& visible : visible_) {
+    const Placed& placed = placed_[visible.placed];
+    DrawCluster(placed, placed.mesh->clusters[visible.cluster]);
+  }
   if (samples == 1) return;
   for (size_t p = 0; p < pixels; ++p) {
     unsigned sum[3] = {0, 0, 0};
@@ -145,49 +162,89 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
   }
 }
 
-void ShadedRasterizer::DrawItem(const RenderItem& item) {
-  const Mesh& mesh = *item.mesh;
-  const size_t count = mesh.verts.size();
-  const Matrix3 toCamera = Multiply(item.objectTM, view_.worldToCamera);
-  const MeshSurface* surface = look_.shaded ? item.surface.get() : nullptr;
-  const bool smooth = surface && surface->NormalsFit(count);
-  const bool textured = surface && surface->TextureFits(count);
-  // Normals go into the world through the cofactors of the object's transform.
+void ShadedRasterizer::PlaceItem(const RenderItem& item) {
+  const ClusteredMesh* mesh = item.clusters.get();
+  if (!mesh) mesh = &prepared_.emplace_back(ClusterMesh(*item.mesh));
+  const size_t count = item.mesh->verts.size();
+  Placed placed;
+  placed.item = &item;
+  placed.mesh = mesh;
+  placed.toCamera = Multiply(item.objectTM, view_.worldToCamera);
   const Point3 r0 = item.objectTM.GetRow(0), r1 = item.objectTM.GetRow(1), r2 = item.objectTM.GetRow(2);
-  const Point3 cofactor[3] = {CrossProd(r1, r2), CrossProd(r2, r0), CrossProd(r0, r1)};
-  vertices_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const Point3 p = toCamera.PointTransform(mesh.verts[i]);
+  placed.cofactor[0] = CrossProd(r1, r2);
+  placed.cofactor[1] = CrossProd(r2, r0);
+  placed.cofactor[2] = CrossProd(r0, r1);
+  placed.surface = look_.shaded ? item.surface.get() : nullptr;
+  placed.smooth = placed.surface && placed.surface->NormalsFit(count);
+  placed.textured = placed.surface && placed.surface->TextureFits(count);
+  const uint32_t index = static_cast<uint32_t>(placed_.size());
+  placed_.push_back(placed);
+
+  // Clusters whose box lies wholly outside the view or the band are left out; the others are drawn
+  // nearest first, so that what they hide is not shaded.
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  for (uint32_t c = 0; c < mesh->clusters.size(); ++c) {
+    const MeshCluster& cluster = mesh->clusters[c];
+    if (cluster.faceCount == 0) continue;
+    bool outside[6] = {true, true, true, true, true, true};
+    float nearest = INFINITY;
+    for (int corner = 0; corner < 8; ++corner) {
+      const Point3 h((corner & 1) ? cluster.halfSize.x : -cluster.halfSize.x,
+                     (corner & 2) ? cluster.halfSize.y : -cluster.halfSize.y,
+                     (corner & 4) ? cluster.halfSize.z : -cluster.halfSize.z);
+      const Point3 p = placed.toCamera.PointTransform(cluster.centre + h);
+      const float depth = -p.z;
+      nearest = std::min(nearest, depth);
+      outside[0] = outside[0] && depth < view_.nearClip;
+      outside[1] = outside[1] && depth > view_.farClip;
+      outside[2] = outside[2] && view_.focalX * p.x < -(halfW + kClipMargin) * depth;
+      outside[3] = outside[3] && view_.focalX * p.x > (halfW + kClipMargin) * depth;
+      outside[4] = outside[4] && view_.focalY * p.y > (halfH - static_cast<float>(top_) + kClipMargin) * depth;
+      outside[5] = outside[5] && view_.focalY * p.y < (halfH - static_cast<float>(bottom_) - kClipMargin) * depth;
+    }
+    if (outside[0] || outside[1] || outside[2] || outside[3] || outside[4] || outside[5]) continue;
+    visible_.push_back({std::max(nearest, 0.0f), index, c});
+  }
+}
+
+void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& cluster) {
+  const ClusteredMesh& mesh = *placed.mesh;
+  const RenderItem& item = *placed.item;
+  const MeshSurface* surface = placed.surface;
+  vertices_.resize(cluster.vertexCount);
+  for (uint32_t i = 0; i < cluster.vertexCount; ++i) {
+    const uint32_t at = cluster.firstVertex + i;
+    const Point3 p = placed.toCamera.PointTransform(Point3(mesh.x[at], mesh.y[at], mesh.z[at]));
     ClipVertex& v = vertices_[i];
     v = {p.x, p.y, p.z, 1.0f, 0.0f, 0.0f};
-    if (smooth) {
-      const Point3& n = surface->normals[i];
-      const Point3 world = cofactor[0] * n.x + cofactor[1] * n.y + cofactor[2] * n.z;
+    const uint32_t source = mesh.sourceVertex[at];
+    if (placed.smooth) {
+      const Point3& n = surface->normals[source];
+      const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
       const float length = Length(world);
       v.light = length > 0 && std::isfinite(length) ? LightOf(DotProd(world, kWorldLightDirection) / length) : 1.0f;
     }
-    if (textured) {
-      v.u = surface->uv[2 * i];
-      v.v = surface->uv[2 * i + 1];
+    if (placed.textured) {
+      v.u = surface->uv[2 * static_cast<size_t>(source)];
+      v.v = surface->uv[2 * static_cast<size_t>(source) + 1];
     }
   }
-  const Point3 cameraLight = view_.worldToCamera.VectorTransform(kWorldLightDirection);
   Face face;
-  face.smooth = smooth;
-  face.texture = textured ? surface->texture.get() : nullptr;
+  face.smooth = placed.smooth;
+  face.texture = placed.textured ? surface->texture.get() : nullptr;
   face.base[0] = static_cast<float>(RedOf(item.colour));
   face.base[1] = static_cast<float>(GreenOf(item.colour));
   face.base[2] = static_cast<float>(BlueOf(item.colour));
-  for (const ::Face& f : mesh.faces) {
-    if (f.v[0] >= count || f.v[1] >= count || f.v[2] >= count) continue;
-    const ClipVertex corners[3] = {vertices_[f.v[0]], vertices_[f.v[1]], vertices_[f.v[2]]};
-    if (!smooth) {
-      const Point3 a(corners[0].x, corners[0].y, corners[0].z);
-      const Point3 normal = CrossProd(Point3(corners[1].x, corners[1].y, corners[1].z) - a,
-                                      Point3(corners[2].x, corners[2].y, corners[2].z) - a);
-      const float length = Length(normal);
+  for (uint32_t f = cluster.firstFace; f < cluster.firstFace + cluster.faceCount; ++f) {
+    const uint16_t* corner = &mesh.corners[3 * static_cast<size_t>(f)];
+    const ClipVertex corners[3] = {vertices_[corner[0]], vertices_[corner[1]], vertices_[corner[2]]};
+    if (!placed.smooth) {
+      // The face's normal of the prepared mesh, into the world as the flat look takes it.
+      const Point3& n = mesh.normals[f];
+      const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
+      const float length = Length(world);
       if (!(length > 0) || !std::isfinite(length)) continue;
-      const float cosine = DotProd(normal, cameraLight) / length;
+      const float cosine = DotProd(world, kWorldLightDirection) / length;
       face.light = LightOf(cosine);
       face.flat = ShadeFlat(item.colour, cosine);
     }
@@ -197,15 +254,26 @@ void ShadedRasterizer::DrawItem(const RenderItem& item) {
 
 void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const Face& face) {
   const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side; the band's rows
-  // bound y.
+  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side. Triangles are
+  // clipped to the image, never to the band, so that a band's rows come out as the whole frame draws them;
+  // one wholly above or below the band is left at once.
+  const ClipPlane bandPlanes[] = {
+      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+  };
+  for (const ClipPlane& plane : bandPlanes) {
+    bool allOutside = true;
+    for (int i = 0; i < count && allOutside; ++i)
+      allOutside = plane.a * corners[i].x + plane.b * corners[i].y + plane.c * corners[i].z + plane.d < 0;
+    if (allOutside) return;
+  }
   const ClipPlane planes[] = {
       {0, 0, -1, -view_.nearClip},
       {0, 0, 1, view_.farClip},
       {view_.focalX, 0, -(halfW + kClipMargin), 0},
       {-view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+      {0, -view_.focalY, -kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
   };
   ClipVertex buffers[2][12];
   const ClipVertex* in = corners;
@@ -252,8 +320,10 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
     const ClipVertex& v = *corner[k];
     if (!(v.z < 0)) return;
     w[k] = -1.0f / v.z;
-    x[k] = std::llround((halfW + view_.focalX * v.x * w[k]) * kSubpixel);
-    y[k] = std::llround((halfH - view_.focalY * v.y * w[k]) * kSubpixel);
+    // Half away from zero, as llround, without its call: the clipping keeps these near the image.
+    const float fx = (halfW + view_.focalX * v.x * w[k]) * kSubpixel, fy = (halfH - view_.focalY * v.y * w[k]) * kSubpixel;
+    x[k] = static_cast<int64_t>(fx + (fx >= 0 ? 0.5f : -0.5f));
+    y[k] = static_cast<int64_t>(fy + (fy >= 0 ? 0.5f : -0.5f));
     sx[k] = static_cast<float>(x[k]) / kSubpixel;
     sy[k] = static_cast<float>(y[k]) / kSubpixel;
     lw[k] = v.light * w[k];
@@ -309,26 +379,55 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
   const int64_t maxY = std::min<int64_t>(bottom_ - 1, std::max({y[0], y[1], y[2]}) / kSubpixel);
   const bool flat = !face.texture && !face.smooth;
   const float fogSpan = look_.fogEnd - look_.fogStart;
+  // Each edge at each sample, less its least inside value: >= 0 inside. Stepped a pixel at a time.
+  int64_t offset[3][8];
+  for (int k = 0; k < 3; ++k)
+    for (int s = 0; s < samples; ++s) offset[k][s] = A[k] * pattern.x[s] + B[k] * pattern.y[s] - least[k];
+  float depthOffset[8];  // the reciprocal depth at each sample less that at the pixel's corner
+  for (int s = 0; s < samples; ++s)
+    depthOffset[s] = wdx * static_cast<float>(pattern.x[s]) / kSubpixel + wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
+  int64_t widest[3];  // the largest offset of each edge over the samples
+  for (int k = 0; k < 3; ++k) widest[k] = *std::max_element(offset[k], offset[k] + samples);
   for (int64_t py = minY; py <= maxY; ++py) {
-    for (int64_t px = minX; px <= maxX; ++px) {
-      const int64_t ox = px * kSubpixel, oy = py * kSubpixel;
-      unsigned covered = 0;
-      for (int s = 0; s < samples; ++s) {
-        const int64_t qx = ox + pattern.x[s], qy = oy + pattern.y[s];
-        bool inside = true;
-        for (int k = 0; k < 3; ++k) inside = inside && A[k] * qx + B[k] * qy + C[k] >= least[k];
-        if (inside) covered |= 1u << s;
+    // The pixels of the row that any sample may cover: each edge holds them on one side, found with a
+    // division in double and widened by a pixel, since every pixel is tested exactly below.
+    int64_t rowEdge[3];
+    int64_t first = minX, last = maxX;
+    for (int k = 0; k < 3; ++k) {
+      rowEdge[k] = A[k] * (minX * kSubpixel) + B[k] * (py * kSubpixel) + C[k];
+      const int64_t reach = rowEdge[k] + widest[k], step = A[k] * kSubpixel;
+      if (reach >= 0 && step >= 0) continue;
+      if (step <= 0) {
+        if (reach < 0)
+          last = first - 1;
+        else
+          last = std::min(last, minX + static_cast<int64_t>(static_cast<double>(reach) / static_cast<double>(-step)) + 1);
+      } else {
+        first = std::max(first, minX + static_cast<int64_t>(static_cast<double>(-reach) / static_cast<double>(step)) - 1);
       }
+    }
+    if (first > last) continue;
+    for (int k = 0; k < 3; ++k) rowEdge[k] += A[k] * kSubpixel * (first - minX);
+    for (int64_t px = first; px <= last; ++px) {
+      int64_t edge[3];
+      for (int k = 0; k < 3; ++k) {
+        edge[k] = rowEdge[k];
+        rowEdge[k] += A[k] * kSubpixel;
+      }
+      unsigned covered = 0;
+      for (int s = 0; s < samples; ++s)
+        covered |= static_cast<unsigned>((edge[0] + offset[0][s]) >= 0 && (edge[1] + offset[1][s]) >= 0 &&
+                                         (edge[2] + offset[2][s]) >= 0)
+                   << s;
       if (!covered) continue;
       const size_t pixel = static_cast<size_t>(py - top_) * view_.width + static_cast<size_t>(px);
       float* depth = depth_ + pixel * samples;
       unsigned passed = 0;
       float sampleDepth[8];
+      const float cornerDepth = at(w, wdx, wdy, static_cast<float>(px), static_cast<float>(py));
       for (int s = 0; s < samples; ++s) {
         if (!(covered & (1u << s))) continue;
-        const float qx = static_cast<float>(px) + static_cast<float>(pattern.x[s]) / kSubpixel;
-        const float qy = static_cast<float>(py) + static_cast<float>(pattern.y[s]) / kSubpixel;
-        sampleDepth[s] = at(w, wdx, wdy, qx, qy);
+        sampleDepth[s] = cornerDepth + depthOffset[s];
         if (sampleDepth[s] > depth[s]) passed |= 1u << s;
       }
       if (!passed) continue;
@@ -337,21 +436,23 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
       if (!(centreW > 0)) centreW = w[0];
       PixelColor colour = face.flat;
       if (!flat) {
-        const float light = face.smooth ? std::clamp(at(lw, ldx, ldy, cx, cy) / centreW, 0.0f, 1.0f) : face.light;
+        const float depthAt = 1.0f / centreW;
+        const float light = face.smooth ? std::clamp(at(lw, ldx, ldy, cx, cy) * depthAt, 0.0f, 1.0f) : face.light;
         float rgb[3] = {255.0f, 255.0f, 255.0f};
         if (face.texture) {
-          const float u = at(uw, udx, udy, cx, cy) / centreW, v = at(vw, vdx, vdy, cx, cy) / centreW;
+          const float u = at(uw, udx, udy, cx, cy) * depthAt, v = at(vw, vdx, vdy, cx, cy) * depthAt;
           // How far the texture moves over a pixel, in texels of its largest level.
           const TextureImage& largest = face.texture->levels[0];
           const float tw = static_cast<float>(largest.width), th = static_cast<float>(largest.height);
-          const float dux = (udx - u * wdx) / centreW * tw, dvx = (vdx - v * wdx) / centreW * th;
-          const float duy = (udy - u * wdy) / centreW * tw, dvy = (vdy - v * wdy) / centreW * th;
-          const float footprint = std::sqrt(std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy));
-          SampleTexture(*face.texture, u, v, footprint, rgb);
+          const float dux = (udx - u * wdx) * depthAt * tw, dvx = (vdx - v * wdx) * depthAt * th;
+          const float duy = (udy - u * wdy) * depthAt * tw, dvy = (vdy - v * wdy) * depthAt * th;
+          SampleTexture(*face.texture, u, v, std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy), rgb);
         }
+        // Each channel rounded half up; values are never below 0.
+        const float scale = light * (1.0f / 255.0f);
         colour = 0;
         for (int k = 0; k < 3; ++k)
-          colour |= RoundShade(std::min(255.0f, face.base[k] * (rgb[k] / 255.0f) * light)) << (8 * k);
+          colour |= static_cast<unsigned>(std::min(255.0f, face.base[k] * rgb[k] * scale) + 0.5f) << (8 * k);
       }
       if (fogSpan > 0) {
         const float fog = std::clamp((1.0f / centreW - look_.fogStart) / fogSpan, 0.0f, 1.0f);

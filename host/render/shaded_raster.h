@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "host/render/frame_image.h"
@@ -36,8 +37,22 @@ class ShadedRasterizer {
     float u, v;
   };
   struct Face;
+  // An item placed in the view, with what its surface gives.
+  struct Placed {
+    const RenderItem* item;
+    const ClusteredMesh* mesh;
+    Matrix3 toCamera;
+    Point3 cofactor[3];  // take the mesh's normals into the world
+    const MeshSurface* surface;
+    bool smooth, textured;
+  };
+  struct VisibleCluster {
+    float nearest;
+    uint32_t placed, cluster;
+  };
 
-  void DrawItem(const RenderItem& item);
+  void PlaceItem(const RenderItem& item);
+  void DrawCluster(const Placed& placed, const MeshCluster& cluster);
   void DrawPolygon(const ClipVertex* corners, int count, const Face& face);
   void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Face& face);
 
@@ -50,7 +65,10 @@ class ShadedRasterizer {
   float* depth_ = nullptr;
   std::vector<PixelColor> sampleColour_, sky_;
   std::vector<float> sampleDepth_;
-  std::vector<ClipVertex> vertices_;  // of the item being drawn
+  std::vector<ClipVertex> vertices_;  // of the cluster being drawn
+  std::vector<Placed> placed_;
+  std::vector<VisibleCluster> visible_;
+  std::deque<ClusteredMesh> prepared_;  // for items captured without their prepared mesh
 };
 
 }  // namespace host

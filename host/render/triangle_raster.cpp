@@ -5,13 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "host/render/vector_clones.h"
 
 namespace host {
 namespace {
 
-
+// Block rows of more blocks than this are cut to the span the triangle covers before they are visited.
+constexpr int kSpanBlocks = 7;
 // How far a block's first sample lies before the triangle's bounds, at most (in subpixels).
 constexpr int32_t kOriginReach = kBlockSize << kSubpixelBits;
 // Within it every product of two subpixel extents, the edge values at a block corner included, stays
@@ -39,6 +41,38 @@ struct Buffers {
   int blocksAcross;
 };
 
+// Products of edge values and positions, exact: 64 bits for the narrow setup's 32-bit values, 128 for the
+// wide one's 64-bit ones.
+template <typename Int>
+using WideOf = std::conditional_t<sizeof(Int) == 4, int64_t, __int128>;
+
+// The blocks [*first, *last] of the block row at y that no edge of the triangle has wholly outside: the
+// blocks DrawBlocks' own test keeps, found in three divisions in place of a test per block.
+template <typename Int>
+void BlockSpan(const TriangleSetup<Int>& s, int y, int* first, int* last) {
+  using Wide = WideOf<Int>;
+  constexpr int kLast = kBlockSize - 1;
+  Wide low = s.blockX0, high = s.blockX1;
+  for (int k = 0; k < 3 && low <= high; ++k) {
+    // The block at bx is outside of edge k when d + bx * step < 0.
+    const Wide d = static_cast<Wide>(s.edgeAtOrigin[k]) + static_cast<Wide>(y - s.originY) * s.stepY[k] +
+                   std::max(0, kLast * s.stepX[k]) + std::max(0, kLast * s.stepY[k]) -
+                   static_cast<Wide>(s.originX) * s.stepX[k];
+    const Wide step = static_cast<Wide>(kBlockSize) * s.stepX[k];
+    if (step > 0) {
+      const Wide q = -d / step;  // bx >= ceil(-d / step)
+      low = std::max(low, q + ((-d % step) > 0 ? 1 : 0));
+    } else if (step < 0) {
+      const Wide q = d / -step;  // bx <= floor(d / -step)
+      high = std::min(high, q - ((d % -step) < 0 ? 1 : 0));
+    } else if (d < 0) {
+      high = low - 1;
+    }
+  }
+  *first = static_cast<int>(low);
+  *last = static_cast<int>(std::max(high, low - 1));
+}
+
 template <typename Int>
 SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffers& out) {
   const FloatLanes laneF = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -49,7 +83,10 @@ SKELVANE_VECTOR_CLONES void DrawBlocks(const TriangleSetup<Int>& s, const Buffer
     const int y = by * kBlockSize;
     const int rows = std::min(kBlockSize, out.bottom - y);
     float* blockMin = out.blockMin + static_cast<size_t>((y - out.top) / kBlockSize) * out.blocksAcross;
-    for (int bx = s.blockX0; bx <= s.blockX1; ++bx) {
+    // A wide row visits only its span; a narrow one costs less tested block by block.
+    int firstBlock = s.blockX0, lastBlock = s.blockX1;
+    if (lastBlock - firstBlock >= kSpanBlocks) BlockSpan(s, y, &firstBlock, &lastBlock);
+    for (int bx = firstBlock; bx <= lastBlock; ++bx) {
       const int x = bx * kBlockSize;
       Int edge[3];
       bool full = true, outside = false;
@@ -287,8 +324,9 @@ SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, in
   maxY = maxY < bottom - 1 ? maxY : zero + (bottom - 1);
   const IntLanes empty = (minX > maxX) | (minY > maxY);
   const IntLanes narrow = (highX - lowX <= kNarrowExtent) & (highY - lowY <= kNarrowExtent);
-  IntLanes area = reinterpret_cast<IntLanes>(reinterpret_cast<WrapLanes>(bx - ax) * reinterpret_cast<WrapLanes>(cy - ay) -
-                                             reinterpret_cast<WrapLanes>(by - ay) * reinterpret_cast<WrapLanes>(cx - ax));
+  IntLanes area =
+      reinterpret_cast<IntLanes>(reinterpret_cast<WrapLanes>(bx - ax) * reinterpret_cast<WrapLanes>(cy - ay) -
+                                 reinterpret_cast<WrapLanes>(by - ay) * reinterpret_cast<WrapLanes>(cx - ax));
   IntLanes kind = empty ? zero : narrow ? (area != 0 ? zero + kNarrow : zero) : zero + kWide;
   const IntLanes alive = zero + (IntLanes{0, 1, 2, 3, 4, 5, 6, 7} < batch.count);
   kind = alive ? kind : zero;
@@ -314,9 +352,10 @@ SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, in
     const IntLanes dx = x[j] - x[k], dy = y[j] - y[k];
     const IntLanes topLeft = ((dy == 0) & (dx > 0)) | (dy < 0);
     // topLeft is -1 where true: its complement takes one off where it is not.
-    const IntLanes exact = reinterpret_cast<IntLanes>(
-        reinterpret_cast<WrapLanes>(dx) * reinterpret_cast<WrapLanes>(sampleY - y[k]) -
-        reinterpret_cast<WrapLanes>(dy) * reinterpret_cast<WrapLanes>(sampleX - x[k]) + reinterpret_cast<WrapLanes>(~topLeft));
+    const IntLanes exact =
+        reinterpret_cast<IntLanes>(reinterpret_cast<WrapLanes>(dx) * reinterpret_cast<WrapLanes>(sampleY - y[k]) -
+                                   reinterpret_cast<WrapLanes>(dy) * reinterpret_cast<WrapLanes>(sampleX - x[k]) +
+                                   reinterpret_cast<WrapLanes>(~topLeft));
     const IntLanes edge = exact >> kSubpixelBits, stepX = -dy;
     std::memcpy(out->edgeAtOrigin[k], &edge, sizeof edge);
     std::memcpy(out->stepX[k], &stepX, sizeof stepX);
@@ -332,7 +371,8 @@ SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, in
   const FloatLanes perArea = kSubpixelScale / __builtin_convertvector(kind == kNarrow ? area : zero + 1, FloatLanes);
   const FloatLanes depthStepX = (e1w * e2y - e2w * e1y) * perArea;
   const FloatLanes depthStepY = (e2w * e1x - e1w * e2x) * perArea;
-  const FloatLanes depthAtOrigin = w[0] + __builtin_convertvector(sampleX - x[0], FloatLanes) / kSubpixelScale * depthStepX +
+  const FloatLanes depthAtOrigin = w[0] +
+                                   __builtin_convertvector(sampleX - x[0], FloatLanes) / kSubpixelScale * depthStepX +
                                    __builtin_convertvector(sampleY - y[0], FloatLanes) / kSubpixelScale * depthStepY;
   FloatLanes nearest = w[0] < w[1] ? w[1] : w[0];
   nearest = nearest < w[2] ? w[2] : nearest;

@@ -23,7 +23,7 @@ class WorkerThreads {
     return *pool;
   }
 
-  bool Run(std::function<void()> task) {
+  bool Run(std::function<void()> task, std::function<void()> finished) {
     if (getpid() != owner_) return false;
     std::unique_lock<std::mutex> lock(mutex_);
     if (idle_ <= tasks_.size()) {
@@ -33,7 +33,7 @@ class WorkerThreads {
         return false;
       }
     }
-    tasks_.push_back(std::move(task));
+    tasks_.push_back({std::move(task), std::move(finished)});
     lock.unlock();
     wake_.notify_one();
     return true;
@@ -41,16 +41,30 @@ class WorkerThreads {
 
  private:
   WorkerThreads() : owner_(getpid()) {}
+  struct Task {
+    std::function<void()> work, finished;
+  };
+
   void Loop() {
     std::unique_lock<std::mutex> lock(mutex_);
+    std::function<void()> finished;
     for (;;) {
       ++idle_;
+      // Told only once this thread counts as idle, so that a task given right after finds it and
+      // starts no thread of its own.
+      if (finished) {
+        lock.unlock();
+        finished();
+        finished = nullptr;
+        lock.lock();
+      }
       wake_.wait(lock, [this] { return !tasks_.empty(); });
       --idle_;
-      std::function<void()> task = std::move(tasks_.front());
+      Task task = std::move(tasks_.front());
       tasks_.pop_front();
       lock.unlock();
-      task();
+      task.work();
+      finished = std::move(task.finished);
       lock.lock();
     }
   }
@@ -58,14 +72,16 @@ class WorkerThreads {
   const pid_t owner_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
+  std::deque<Task> tasks_;
   std::vector<std::thread> threads_;
   size_t idle_ = 0;
 };
 
 }  // namespace
 
-bool RunOnWorkerThread(std::function<void()> task) { return WorkerThreads::Shared().Run(std::move(task)); }
+bool RunOnWorkerThread(std::function<void()> task, std::function<void()> finished) {
+  return WorkerThreads::Shared().Run(std::move(task), std::move(finished));
+}
 
 void VisitInParallel(size_t count, int threads, const std::function<void(size_t)>& visit) {
   struct Shared {
@@ -83,8 +99,7 @@ void VisitInParallel(size_t count, int threads, const std::function<void(size_t)
       std::lock_guard<std::mutex> lock(shared.mutex);
       ++shared.running;
     }
-    const bool started = RunOnWorkerThread([&shared, work] {
-      work();
+    const bool started = RunOnWorkerThread(work, [&shared] {
       // Told while the lock is held: the caller cannot return before the lock is let go.
       std::lock_guard<std::mutex> lock(shared.mutex);
       --shared.running;

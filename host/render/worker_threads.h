@@ -9,7 +9,9 @@ namespace host {
 
 // Runs the task on an idle thread of the process's pool, or on one started for it; false when none can
 // be started, and in a child forked from the process that made the pool, which has none of its threads.
-bool RunOnWorkerThread(std::function<void()> task);
+// `finished` runs on that thread after the task, once the thread is idle again: a caller that waits for it
+// and then gives the next task finds the thread free.
+bool RunOnWorkerThread(std::function<void()> task, std::function<void()> finished);
 
 // Calls visit(i) for every i below count, on up to `threads` threads at once (the caller's among them),
 // and returns when all have returned. Each i is visited once, by one thread.

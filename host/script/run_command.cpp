@@ -65,14 +65,14 @@ int Run(const RunOptions& options, std::istream& in, std::ostream& out, std::ost
     if (!ReadRegularFile(options.script, kScriptFileLimit, &bytes, &why)) {
       if (why == "no such file") why = "there is no such file";
       err << "skelvane: cannot read the script \"" << options.script << "\": " << why << "\n";
-      return kScriptLineFailed;
+      return kExitCannotRun;
     }
     file.str(std::move(bytes));
   }
   std::istream& script = options.script == "-" ? in : file;
   ProgressLine progress(err);
   std::unique_ptr<ProgramHost> program = ProgramHost::Start(options.pluginFolder, err);
-  if (!program) return kScriptLineFailed;
+  if (!program) return kExitCannotRun;
   Host& host = program->GetHost();
   if (showProgress) program->Renderer().Options().progress = &progress;
 
@@ -100,7 +100,7 @@ int RunScriptCommand(const std::vector<std::string>& args, std::istream& in, std
     return 0;
   }
   std::optional<RunOptions> options = ParseRun(args, err);
-  return options ? Run(*options, in, out, err, showProgress) : kScriptLineFailed;
+  return options ? Run(*options, in, out, err, showProgress) : kExitCannotRun;
 }
 
 }  // namespace host::app

@@ -79,10 +79,19 @@ void AddAnswerLines(ScriptLanguage& language) {
     return true;
   });
   language.Add("answer dialog", {"answer dialog ID set|check|press CONTROL [VALUE]", 4, 6}, AnswerDialog);
-  language.Add("answer pick", {"answer pick NAME|-", 3, 3}, [](ScriptContext& context, const ScriptLine& line) {
+  language.Add("answer pick", {"answer pick NAME|-|at X Y", 3, 5}, [](ScriptContext& context, const ScriptLine& line) {
     PickAnswer pick;
-    pick.rightClick = line.words[2] == "-";
-    if (!pick.rightClick) pick.node = line.words[2];
+    if (line.Count() == 5 && line.words[2] == "at") {
+      std::optional<int> x = context.Int(3), y;
+      if (x) y = context.Int(4);
+      if (!y) return false;
+      pick = PickAnswer::At({*x, *y});
+    } else if (line.Count() == 3) {
+      pick.rightClick = line.words[2] == "-";
+      if (!pick.rightClick) pick.node = line.words[2];
+    } else {
+      return context.Fail("not understood: " + line.code);
+    }
     context.Operator().QueuePick(pick, line.number);
     return true;
   });

@@ -74,7 +74,7 @@ using LineHandler = std::function<bool(ScriptContext&, const ScriptLine&)>;
 // it does not know.
 using NodeDumpExtension = std::function<void(ScriptContext&, Node&)>;
 
-// How a line is written: its usage as the README gives it, and how many words it has in all.
+// How a line is written: its usage as docs/host-scripts.md gives it, and how many words it has in all.
 struct LineSyntax {
   std::string usage;
   size_t minWords = 1;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/script/dump_format.h"
 #include "host/hosting/plugin_module.h"
+#include "host/script/dump_format.h"
 #include "host/script/scene_transforms.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/keyboard_state.h"
@@ -123,7 +123,38 @@ bool Rollup(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
+// viewport camera WIDTH HEIGHT V0..V15 P0..P15 | viewport camera off
+bool ViewportCamera(ScriptContext& context, const ScriptLine& line) {
+  if (line.Count() == 3 && line.words[2] == "off") {
+    ActiveViewport().ClearCamera();
+    return true;
+  }
+  if (line.Count() != 4 + 32) return context.Fail("not understood: " + line.code);
+  ViewCamera camera;
+  std::optional<int> width = context.Int(2), height;
+  if (width) height = context.Int(3);
+  if (!height) return false;
+  camera.width = *width;
+  camera.height = *height;
+  for (size_t i = 0; i < 32; ++i) {
+    std::optional<double> v = context.Number(4 + i);
+    if (!v) return false;
+    (i < 16 ? camera.view[i] : camera.projection[i - 16]) = *v;
+  }
+  std::string why;
+  if (!ActiveViewport().SetCamera(camera, &why)) return context.Fail("viewport camera: " + why);
+  return true;
+}
+
 bool Viewport(ScriptContext& context, const ScriptLine& line) {
+  if (line.words[1] == "camera") return ViewportCamera(context, line);
+  if (line.words[1] == "plane") {
+    if (line.Count() != 3) return context.Fail("not understood: " + line.code);
+    std::optional<double> z = context.Number(2);
+    if (!z) return false;
+    ActiveViewport().SetPlaneHeight(static_cast<float>(*z));
+    return true;
+  }
   if (line.words[1] == "scale") {
     if (line.Count() != 3) return context.Fail("not understood: " + line.code);
     std::optional<double> k = context.Number(2);
@@ -244,7 +275,11 @@ void AddObjectLines(ScriptLanguage& language) {
   language.Add("modify", {"modify [NAME]", 1, 2}, Modify);
   language.Add("create-panel", {"create-panel Gate|Pass|Rail|Vista", 2, 2}, CreatePanel);
   language.Add("rollup", {"rollup set|check|press CONTROL [VALUE]", 3, 4}, Rollup);
-  language.Add("viewport", {"viewport drag [X0 Y0 X1 Y1 [shift]] | viewport scale K", 2, 7}, Viewport);
+  language.Add("viewport",
+               {"viewport drag [X0 Y0 X1 Y1 [shift]] | viewport scale K | viewport plane Z | "
+                "viewport camera off|WIDTH HEIGHT V0..V15 P0..P15",
+                2, 36},
+               Viewport);
   language.Add("keys", {"keys none|ctrl|shift|ctrl shift", 2, 3}, Keys);
   language.Add("snap angle", {"snap angle DEGREES", 3, 3}, SnapAngle);
   language.Add("dump mesh", {"dump mesh NAME", 3, 3}, DumpMesh);

@@ -3,6 +3,7 @@
 #include <map>
 #include <string_view>
 
+#include "host/hosting/command_line.h"
 #include "host/script/script_words.h"
 
 namespace host::app {
@@ -43,7 +44,7 @@ bool NextLine(std::istream& script, std::string* text, bool* tooLong) {
 
 int LineFailed(std::ostream& errors, int number, const std::string& message) {
   errors << "line " << number << ": " << EscapeControls(Cut(message, kMessageLimit)) << "\n";
-  return kScriptLineFailed;
+  return kExitCannotRun;
 }
 
 }  // namespace
@@ -85,14 +86,14 @@ int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContex
   if (script.bad()) return LineFailed(errors, number + 1, "the script could not be read from here on");
 
   std::vector<UnusedAnswer> unused = context.Operator().UnusedAnswers();
-  if (unused.empty()) return kScriptRan;
+  if (unused.empty()) return kExitDone;
   for (const UnusedAnswer& answer : unused) {
     auto it = written.find(answer.line);
     errors << "line " << answer.line
            << ": answer never used: " << EscapeControls(Quoted(it != written.end() ? it->second : answer.description))
            << "\n";
   }
-  return kScriptAnswerUnused;
+  return kExitFailed;
 }
 
 }  // namespace host::app

@@ -7,13 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "host/hosting/command_line.h"
 #include "host/script/script_language.h"
 
 namespace host::app {
-
-constexpr int kScriptRan = 0;
-constexpr int kScriptAnswerUnused = 1;
-constexpr int kScriptLineFailed = 2;
 
 int RunScript(const ScriptLanguage& language, std::istream& script, ScriptContext& context, std::ostream& errors);
 

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/script/scene_transforms.h"
-#include "host/script/standard_language.h"
 #include "host/core/box_object.h"
 #include "host/core/camera_object.h"
+#include "host/script/scene_transforms.h"
+#include "host/script/standard_language.h"
 
 namespace host::app {
 namespace {
@@ -172,6 +172,46 @@ bool Move(ScriptContext& context, const ScriptLine& line) {
   return true;
 }
 
+// The node's transform as twelve numbers, rows X, Y, Z and translation, keyed as `move` keys: what the
+// editor's gizmo leaves, which no set of angles gives back exactly.
+bool Place(ScriptContext& context, const ScriptLine& line) {
+  Node* node = context.NodeNamed(line.words[1]);
+  if (!node) return false;
+  Point3 rows[4];
+  for (int r = 0; r < 4; ++r) {
+    std::optional<Point3> row = PointAt(context, 2 + 3 * r);
+    if (!row) return false;
+    rows[r] = *row;
+  }
+  std::optional<TimeValue> t = context.GetHost().GetTime();
+  if (line.Count() == 15) t = context.Frame(14);
+  if (!t) return false;
+  node->SetNodeTM(*t, Matrix3(rows[0], rows[1], rows[2], rows[3]));
+  return true;
+}
+
+// A copy of the node on a new node of that name: its object as its class clones it, its transform with
+// every key, its wire colour.
+bool Clone(ScriptContext& context, const ScriptLine& line) {
+  Node* node = context.NodeNamed(line.words[1]);
+  if (!node) return false;
+  const std::string& name = line.words[2];
+  if (name.size() > 255) return context.Fail(NameTooLong(name));
+  Object* original = node->GetObjectRef();
+  Object* object = original ? original->Clone() : nullptr;
+  if (!object) return context.Fail("\"" + line.words[1] + "\" holds no object that can be cloned");
+  Host& host = context.GetHost();
+  Node* copy = host.GetScene().Own(host.CreateObjectNode(object));
+  if (!copy) {
+    object->DeleteThis();
+    return context.Fail("the host made no node for \"" + name + "\"");
+  }
+  copy->SetName(name.c_str());
+  copy->Track() = node->Track();
+  copy->SetWireColor(node->GetWireColor());
+  return true;
+}
+
 // Points a node (a camera, most often) from the eye at the target, as `create camera` places one.
 bool Aim(ScriptContext& context, const ScriptLine& line) {
   Node* node = context.NodeNamed(line.words[1]);
@@ -206,6 +246,8 @@ void AddSceneLines(ScriptLanguage& language) {
   language.Add("rename", {"rename OLD NEW", 3, 3}, Rename);
   language.Add("colour", {"colour NAME R G B", 5, 5}, Colour);
   language.Add("move", {"move NAME X Y Z YAW PITCH ROLL [FRAME]", 8, 9}, Move);
+  language.Add("place", {"place NAME X0 X1 X2 Y0 Y1 Y2 Z0 Z1 Z2 T0 T1 T2 [FRAME]", 14, 15}, Place);
+  language.Add("clone", {"clone NAME NEW", 3, 3}, Clone);
   language.Add("aim", {"aim NAME EX EY EZ TX TY TZ [FRAME]", 8, 9}, Aim);
 }
 

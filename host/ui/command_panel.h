@@ -50,6 +50,7 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
 
   // Angle snap step in radians; 0 turns it off.
   void SetAngleSnap(float step) { angleSnap_ = step > 0 ? step : 0; }
+  float AngleSnap() const { return angleSnap_; }
 
   // The create panel for a class: a pending object of it with its rollups, the keyboard rollup too.
   // False when no class descriptor makes such an object.
@@ -83,6 +84,9 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
   // A click on the node (through the mode's hit test and pick) and a right click; false when no pick
   // mode runs or the click found nothing.
   bool ClickNode(SceneNode* node);
+  // A click at a point of the viewport: the mode's own hit test finds the node; the node it took is
+  // given in *taken.
+  bool ClickAt(IPoint2 screen, SceneNode** taken = nullptr);
   bool RightClick();
 
   // The person operates an open rollup, then finishes any pick the action started.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdk/values.h"
 #include "host/sdk/window.h"
 #include "host/ui/dialog_actions.h"
 
@@ -40,10 +41,20 @@ struct FolderChoice {
 struct PickRequest {
   std::string prompt;
 };
-// A left click on the named node, or a right click that ends the pick mode.
+// A left click on the named node or at a screen point of the viewport (the node its hit test finds
+// there), or a right click that ends the pick mode.
 struct PickAnswer {
+  PickAnswer() = default;
+  PickAnswer(bool right, std::string name) : rightClick(right), node(std::move(name)) {}
+  static PickAnswer At(IPoint2 screen) {
+    PickAnswer click(false, "");
+    click.at = screen;
+    return click;
+  }
+
   bool rightClick = true;
   std::string node;
+  std::optional<IPoint2> at;
 };
 
 struct ByNameRequest {
@@ -84,6 +95,10 @@ class Operator {
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
   virtual std::optional<std::string> ChooseFolder(const FolderChoice& choice) = 0;
   virtual PickAnswer PickNode(const PickRequest& request) = 0;
+  // What a pick answer came to once the pick mode took it: a click on that node (a click at a point
+  // named by the node found there), or the right click. Clicks the mode refused change nothing and are
+  // not told.
+  virtual void PickTaken(const PickAnswer&) {}
   virtual std::optional<std::string> ChooseByName(const ByNameRequest& request) = 0;
   virtual std::optional<DragAnswer> Drag(const DragRequest& request) = 0;
 

@@ -64,6 +64,18 @@ bool CommandPanel::ClickNode(SceneNode* node) {
   return true;
 }
 
+bool CommandPanel::ClickAt(IPoint2 screen, SceneNode** taken) {
+  PickModeCallback* mode = pickMode_;
+  if (!mode) return false;
+  ViewExp* vpt = GetActiveViewport();
+  ActiveViewport().SetClosestHit(nullptr);
+  if (!mode->HitTest(this, vpt, screen, 0)) return false;
+  SceneNode* node = vpt->GetClosestHit();
+  if (mode->Pick(this, vpt) && pickMode_ == mode) ClearPickMode();
+  if (taken) *taken = node;
+  return true;
+}
+
 bool CommandPanel::RightClick() {
   PickModeCallback* mode = pickMode_;
   if (!mode) return false;
@@ -75,7 +87,17 @@ void CommandPanel::LetThePersonPick() {
   for (int click = 0; pickMode_ && click < kMaxClicksPerPick; ++click) {
     PickAnswer answer = CurrentOperator().PickNode({"Pick a node"});
     if (answer.rightClick) {
-      RightClick();
+      if (RightClick()) CurrentOperator().PickTaken(answer);
+      continue;
+    }
+    if (answer.at) {
+      SceneNode* taken = nullptr;
+      const std::string where = "pick at " + std::to_string(answer.at->x) + " " + std::to_string(answer.at->y);
+      if (!ClickAt(*answer.at, &taken)) {
+        CurrentOperator().Note(where + ": nothing there is accepted");
+      } else if (taken) {
+        CurrentOperator().PickTaken(PickAnswer(false, taken->GetName()));
+      }
       continue;
     }
     HostInterface* core = GetCOREInterface();
@@ -84,7 +106,10 @@ void CommandPanel::LetThePersonPick() {
       CurrentOperator().Note("pick " + answer.node + ": no such node");
       continue;
     }
-    if (!ClickNode(node)) CurrentOperator().Note("pick " + answer.node + ": not accepted");
+    if (ClickNode(node))
+      CurrentOperator().PickTaken(answer);
+    else
+      CurrentOperator().Note("pick " + answer.node + ": not accepted");
   }
   // A person who keeps clicking where nothing can be picked gives up.
   if (pickMode_) RightClick();

@@ -48,7 +48,10 @@ void ScriptedOperator::QueueDialogAction(int dialogId, DialogAction action, int 
 }
 
 void ScriptedOperator::QueuePick(PickAnswer answer, int line) {
-  std::string description = "answer pick " + (answer.rightClick ? std::string("-") : answer.node);
+  std::string description =
+      "answer pick " + (answer.rightClick ? std::string("-")
+                        : answer.at       ? "at " + std::to_string(answer.at->x) + " " + std::to_string(answer.at->y)
+                                          : answer.node);
   Push(picks_, std::move(answer), line, std::move(description));
 }
 

@@ -1,8 +1,15 @@
 // The local web server that every page of the program is served by: HTTP on 127.0.0.1 only. A room
 // mounts its page's files and the folder it shows under URL prefixes of its own, adds handlers for its
 // own requests, and guards that may refuse a request before it is routed.
+//
+// It holds hostile clients and load: connections are served by an event loop (slow ones hold no worker),
+// a request's header block must come whole within a deadline and within 64 KB, a body goes only to a
+// POST route and up to 1 MB, only Hosts of the loopback with the server's port are answered (no DNS
+// rebinding), files are streamed from disk, and a range request gets at most the file once.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,16 +21,14 @@
 
 #include "host/web/page_files.h"
 
-namespace httplib {
-struct Request;
-}
-
 namespace host {
+
+struct WebRequestData;
 
 // What a guard or a handler sees of a request.
 class WebRequest {
  public:
-  explicit WebRequest(const httplib::Request& request) : request_(request) {}
+  explicit WebRequest(const WebRequestData& request) : request_(request) {}
   const std::string& method() const;
   // Decoded, without the query.
   const std::string& path() const;
@@ -35,7 +40,7 @@ class WebRequest {
   const std::string& body() const;
 
  private:
-  const httplib::Request& request_;
+  const WebRequestData& request_;
 };
 
 struct WebResponse {
@@ -53,31 +58,45 @@ struct Refusal {
 using RequestGuard = std::function<std::optional<Refusal>(const WebRequest&)>;
 using RequestHandler = std::function<void(const WebRequest&, WebResponse*)>;
 
+// What the server holds a client to; the defaults suit a person's browser on this machine.
+struct WebLimits {
+  size_t headerBytes = 64 << 10;            // the request line and every header line together
+  size_t bodyBytes = 1 << 20;               // of a POST; any other request takes none
+  std::chrono::seconds headerDeadline{10};  // from the connection's start or its last answer
+  std::chrono::seconds idle{10};            // without a byte either way
+  unsigned connections = 4096;              // at once; more wait in the listen queue
+  int backlog = 4096;                       // connections the system queues before accepting
+  unsigned threads = 4;                     // event loops
+};
+
 class WebServer {
  public:
-  WebServer();
+  explicit WebServer(WebLimits limits = {});
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
-  // The routes and guards are set before Bind. A request goes through every guard in the order they were
-  // added; the first refusal answers it. Then the first route that matches answers it, or "404 Not found".
+  // The routes and guards are set before Bind. A request goes through the Host check and then every
+  // guard in the order they were added; the first refusal answers it. Then the first route that matches
+  // answers it, or "404 Not found". Handlers run on the server's threads and should not wait long: each
+  // holds the requests of its thread meanwhile.
 
   void AddGuard(RequestGuard guard);
   // GET prefix + name answers the page's file of that name; prefix starts and ends with "/".
   void MountPage(std::string prefix, const PageFiles& files);
   // GET "/" and "/" + name answer the page's file of that name (the page's index).
   void ServeAtRoot(const PageFiles& files, std::string name);
-  // GET prefix + relative path answers, read-only, the file below the folder that it names, never one
-  // outside it; false with the reason when the folder is none.
+  // GET prefix + relative path answers, read-only and streamed from the disk, the regular file below the
+  // folder that it names, never one outside it (the file opened is the one checked); false with the
+  // reason when the folder is none.
   bool MountFolder(std::string prefix, const std::string& folder, std::string* error);
   // Requests of that method ("GET", "POST") for exactly that path.
   void Handle(std::string method, std::string path, RequestHandler handler);
 
-  // Takes the port on 127.0.0.1 (0: a free one); false with the reason.
+  // Takes the port on 127.0.0.1 (0: a free one); false with the reason. Connections queue from now on.
   bool Bind(int port, std::string* error);
   int port() const { return port_; }
-  // Answers requests until Stop is called (from any thread).
+  // Answers requests until Stop is called (from any thread, before or while it serves).
   void Serve();
   void Stop();
 
@@ -86,5 +105,14 @@ class WebServer {
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
 };
+
+// How a file of that size answers a Range header. Overlapping and touching ranges merge; what stays
+// several ranges, or cannot be read as ranges of bytes, gets the whole file once (a server may ignore a
+// Range), so that no request gets more than the file.
+enum class RangeAnswer { Whole, Part, Unsatisfiable };
+struct ByteRange {
+  uint64_t first = 0, last = 0;  // inclusive
+};
+RangeAnswer AnswerRange(std::string_view header, uint64_t size, ByteRange* part);
 
 }  // namespace host

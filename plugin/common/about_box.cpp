@@ -5,7 +5,6 @@
 
 #include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
-#include "plugin/common/load_text.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 
@@ -27,7 +26,7 @@ intptr_t AboutProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intp
     return 1;
   }
   if (message == WM_COMMAND) {
-    int id = static_cast<int>(wParam & 0xffff);
+    int id = CommandControl(wParam);
     if (id == kAboutCloseButton || id == IDCANCEL || id == kCloseCommand) {
       EndDialog(dialog, id);
       return 1;

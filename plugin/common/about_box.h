@@ -2,10 +2,11 @@
 #pragma once
 
 #include "host/sdk/window.h"
+#include "plugin/resources/control_ids.h"
 
 namespace skelvane {
 
-constexpr int kAboutVersionText = 1235;
+constexpr int kAboutVersionText = about_controls::kVersionText;
 
 // Modal, owned by the owner window, centred on the screen; closed by Close, Escape or the close command.
 void ShowAboutBox(WindowHandle owner);

@@ -54,4 +54,12 @@ void CenterWindow(WindowHandle window, int x, int y, int width, int height) {
 
 void CenterWindowOnScreen(WindowHandle window) { CenterWindow(window, 0, 0, GetScreenWidth(), GetScreenHeight()); }
 
+bool EndsAsCancelled(WindowHandle dialog, unsigned message, uintptr_t wParam, int cancelButton) {
+  const bool cancelled =
+      message == WM_CLOSE || (message == WM_COMMAND && CommandNotification(wParam) == BN_CLICKED &&
+                              (CommandControl(wParam) == IDCANCEL || CommandControl(wParam) == cancelButton));
+  if (cancelled) EndDialog(dialog, IDCANCEL);
+  return cancelled;
+}
+
 }  // namespace skelvane

@@ -2,6 +2,8 @@
 // dialogs open centred on the screen).
 #pragma once
 
+#include <cstdint>
+
 #include "host/sdk/window.h"
 
 namespace skelvane {
@@ -18,5 +20,13 @@ int GetItemInt(WindowHandle dialog, int item);
 void CenterWindow(WindowHandle window, int x, int y, int width, int height);
 // CenterWindow over the whole screen.
 void CenterWindowOnScreen(WindowHandle window);
+
+// The control a WM_COMMAND comes from, and what happened to it (BN_CLICKED, EN_CHANGE...).
+inline int CommandControl(uintptr_t wParam) { return static_cast<int>(wParam & 0xffff); }
+inline unsigned CommandNotification(uintptr_t wParam) { return static_cast<unsigned>(wParam >> 16 & 0xffff); }
+
+// The ending every modal dialog of the plug-in shares: closing its window, IDCANCEL (the Escape key) and
+// a click on its own cancel button end it with IDCANCEL. True when the message was one of those.
+bool EndsAsCancelled(WindowHandle dialog, unsigned message, uintptr_t wParam, int cancelButton);
 
 }  // namespace skelvane

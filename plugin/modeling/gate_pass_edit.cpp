@@ -12,6 +12,7 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/common/text_format.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/scene_node_list.h"
@@ -24,14 +25,7 @@ GatePassEdit scratchGatePassEdit;
 
 namespace {
 
-enum GatePassDialogControl {
-  kControlOk = 1002,
-  kControlCancel = 1003,
-  kControlCaption = 1004,
-  kControlSpeedMultiply = 1031,
-  kControlNameLabel = 1029,
-  kControlName = 1030,
-};
+using namespace gate_pass_parameters_controls;
 
 // A value of the record with its tag and the two controls of dialog 111 that show them.
 struct FieldControls {
@@ -42,17 +36,19 @@ struct FieldControls {
 };
 
 constexpr FieldControls kFields[] = {
-    {&GatePassEdit::x, &GatePassTags::x, 1009, 1006},
-    {&GatePassEdit::y, &GatePassTags::y, 1010, 1007},
-    {&GatePassEdit::z, &GatePassTags::z, 1011, 1008},
-    {&GatePassEdit::roll, &GatePassTags::roll, 1015, 1012},
-    {&GatePassEdit::pitch, &GatePassTags::pitch, 1016, 1013},
-    {&GatePassEdit::yaw, &GatePassTags::yaw, 1017, 1014},
-    {&GatePassEdit::speed, &GatePassTags::speed, 1020, 1019},
-    {&GatePassEdit::tensionBackward, &GatePassTags::tensionBackward, 1024, 1023},
-    {&GatePassEdit::tensionForward, &GatePassTags::tensionForward, 1026, 1025},
-    {&GatePassEdit::forcedPitch, &GatePassTags::forcedPitch, 1022, 1021},
-    {&GatePassEdit::displaySize, &GatePassTags::displaySize, 1028, 1027},
+    {&GatePassEdit::x, &GatePassTags::x, kControlXEdit, kControlXTag},
+    {&GatePassEdit::y, &GatePassTags::y, kControlYEdit, kControlYTag},
+    {&GatePassEdit::z, &GatePassTags::z, kControlZEdit, kControlZTag},
+    {&GatePassEdit::roll, &GatePassTags::roll, kControlRollEdit, kControlRollTag},
+    {&GatePassEdit::pitch, &GatePassTags::pitch, kControlPitchEdit, kControlPitchTag},
+    {&GatePassEdit::yaw, &GatePassTags::yaw, kControlYawEdit, kControlYawTag},
+    {&GatePassEdit::speed, &GatePassTags::speed, kControlSpeedEdit, kControlSpeedTag},
+    {&GatePassEdit::tensionBackward, &GatePassTags::tensionBackward, kControlTensionBackwardEdit,
+     kControlTensionBackwardTag},
+    {&GatePassEdit::tensionForward, &GatePassTags::tensionForward, kControlTensionForwardEdit,
+     kControlTensionForwardTag},
+    {&GatePassEdit::forcedPitch, &GatePassTags::forcedPitch, kControlForcedPitchEdit, kControlForcedPitchTag},
+    {&GatePassEdit::displaySize, &GatePassTags::displaySize, kControlDisplaySizeEdit, kControlDisplaySizeTag},
 };
 
 constexpr int kValueTextSize = 256;  // a value's edit is read up to 255 characters
@@ -276,7 +272,7 @@ intptr_t GatePassDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
   }
   if (message != WM_COMMAND) return 0;
   auto* request = reinterpret_cast<const DialogRequest*>(GetWindowUserData(dialog));
-  int control = static_cast<int>(wParam & 0xffff);
+  int control = CommandControl(wParam);
   if (control == kControlOk && request != nullptr) {
     StoreGatePassDialog(dialog, *request);
     EndDialog(dialog, IDOK);

@@ -10,6 +10,7 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/modeling/link_creation.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
@@ -23,28 +24,7 @@ namespace {
 constexpr int kMaxRailNodes = kRailLinkSlots;
 constexpr int kFirstPassSlot = 2;
 
-// Controls of dialog 113.
-enum RailParametersControl {
-  kOkButton = 1042,
-  kCancelButton = 1043,
-  kSegmentationTypeTag = 1045,
-  kSegmentationValueTag = 1046,
-  kNumberRadio = 1047,
-  kLengthRadio = 1048,
-  kAngleRadio = 1049,
-  kSegmentationValueEdit = 1050,
-  kRadiusTag = 1051,
-  kSidesTag = 1052,
-  kGravitationExcludedTag = 1053,
-  kRadiusEdit = 1054,
-  kSidesEdit = 1055,
-  kGravitationExcludedCheck = 1057,
-  kForwardCameraTag = 1058,
-  kBackwardCameraTag = 1059,
-  kForwardCameraCheck = 1060,
-  kBackwardCameraCheck = 1061,
-  kCaptionLabel = 1064,
-};
+using namespace rail_parameters_controls;
 
 // The edits of dialog 113 are read up to 255 characters.
 constexpr int kEditTextSize = 256;
@@ -148,7 +128,7 @@ intptr_t RailParametersProc(WindowHandle dialog, unsigned message, uintptr_t wPa
     return 1;
   }
   if (message != WM_COMMAND) return 0;
-  const int id = static_cast<int>(wParam & 0xffff);
+  const int id = CommandControl(wParam);
   if (id == kOkButton) {
     auto* shown = reinterpret_cast<RailParametersDialog*>(GetWindowUserData(dialog));
     StoreBatchEdit(dialog, *shown->edit);

@@ -9,6 +9,7 @@
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/objects/link_pick.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
@@ -27,14 +28,7 @@ constexpr double kKineticEnergyPerSquaredSpeed = 0.03858025;
 constexpr double kMetresPerSecondToSpeed = 3.6;
 constexpr double kUnreachable = 1e-8;
 
-// Controls of dialog 112.
-enum SetSpeedControl {
-  kOkButton = 1065,
-  kCancelButton = 1066,
-  kBaseNameEdit = 1068,
-  kBaseSpeedEdit = 1071,
-  kGravitationEdit = 1072,
-};
+using namespace set_speed_controls;
 
 struct SetSpeedDialog {
   const char* baseName;
@@ -79,7 +73,7 @@ intptr_t SetSpeedProc(WindowHandle dialog, unsigned message, uintptr_t wParam, i
     return 1;
   }
   if (message != WM_COMMAND) return 0;
-  const int id = static_cast<int>(wParam & 0xffff);
+  const int id = CommandControl(wParam);
   if (id == kOkButton) {
     // The Base Speed edit is shown only: the base's own speed is the one used.
     EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);

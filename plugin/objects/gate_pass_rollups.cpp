@@ -1,8 +1,10 @@
 #include "plugin/objects/gate_pass_rollups.h"
 
 #include "plugin/common/about_box.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/objects/gate_pass_object.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/scene/param_tables.h"
 
 namespace skelvane {
@@ -17,14 +19,24 @@ ParamUIDesc PlainSpinner(int index, int editId, int spinnerId) {
 }
 
 const ParamUIDesc kParameterControls[] = {
-    PlainSpinner(kGatePassSpeed, 1022, 1023),           PlainSpinner(kGatePassForcedPitch, 1025, 1026),
-    PlainSpinner(kGatePassTensionBackward, 1029, 1030), PlainSpinner(kGatePassTensionForward, 1032, 1033),
-    PlainSpinner(kGatePassDisplaySize, 1035, 1036),
+    PlainSpinner(kGatePassSpeed, gate_pass_rollup_controls::kSpeedEdit, gate_pass_rollup_controls::kSpeedSpinner),
+    PlainSpinner(kGatePassForcedPitch, gate_pass_rollup_controls::kForcedPitchEdit,
+                 gate_pass_rollup_controls::kForcedPitchSpinner),
+    PlainSpinner(kGatePassTensionBackward, gate_pass_rollup_controls::kTensionBackwardEdit,
+                 gate_pass_rollup_controls::kTensionBackwardSpinner),
+    PlainSpinner(kGatePassTensionForward, gate_pass_rollup_controls::kTensionForwardEdit,
+                 gate_pass_rollup_controls::kTensionForwardSpinner),
+    PlainSpinner(kGatePassDisplaySize, gate_pass_rollup_controls::kDisplaySizeEdit,
+                 gate_pass_rollup_controls::kDisplaySizeSpinner),
 };
 
 const ParamUIDesc kKeyboardControls[] = {
-    ParamUIDesc(0, EDITTYPE_UNIVERSE, 1000, 1001, 1003, 1004, 1006, 1007, -1e30f, 1e30f, SPIN_AUTOSCALE, stdWorldDim),
-    ParamUIDesc(1, EDITTYPE_UNIVERSE, 1009, 1010, 0.0f, 1e8f, SPIN_AUTOSCALE, stdWorldDim),
+    ParamUIDesc(0, EDITTYPE_UNIVERSE, gate_pass_keyboard_controls::kXEdit, gate_pass_keyboard_controls::kXSpinner,
+                gate_pass_keyboard_controls::kYEdit, gate_pass_keyboard_controls::kYSpinner,
+                gate_pass_keyboard_controls::kZEdit, gate_pass_keyboard_controls::kZSpinner, -1e30f, 1e30f,
+                SPIN_AUTOSCALE, stdWorldDim),
+    ParamUIDesc(1, EDITTYPE_UNIVERSE, gate_pass_keyboard_controls::kLengthEdit,
+                gate_pass_keyboard_controls::kLengthSpinner, 0.0f, 1e8f, SPIN_AUTOSCALE, stdWorldDim),
 };
 
 }  // namespace
@@ -39,7 +51,7 @@ class ParameterRollupProc : public ParamMapUserDlgProc {
   explicit ParameterRollupProc(GatePassObject& object) : object_(object) {}
   intptr_t DlgProc(TimeValue, IParamMap*, WindowHandle page, unsigned message, uintptr_t wParam, intptr_t) override {
     if (message == WM_INITDIALOG) return 1;
-    if (message == WM_COMMAND && (wParam & 0xffff) == kGatePassAboutButton) {
+    if (message == WM_COMMAND && CommandControl(wParam) == kGatePassAboutButton) {
       ShowAboutBox(object_.ClassState().ip ? object_.ClassState().ip->GetMainWindow() : page);
       return 1;
     }
@@ -55,7 +67,7 @@ class KeyboardRollupProc : public ParamMapUserDlgProc {
  public:
   explicit KeyboardRollupProc(GatePassObject& object) : object_(object) {}
   intptr_t DlgProc(TimeValue, IParamMap*, WindowHandle, unsigned message, uintptr_t wParam, intptr_t) override {
-    if (message == WM_COMMAND && (wParam & 0xffff) == kGatePassCreateButton) {
+    if (message == WM_COMMAND && CommandControl(wParam) == kGatePassCreateButton) {
       object_.CreateFromKeyboard();
       return 1;
     }

@@ -6,6 +6,7 @@
 
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
+#include "plugin/resources/control_ids.h"
 
 namespace skelvane {
 
@@ -13,8 +14,8 @@ class GatePassObject;
 
 constexpr int kGatePassParameterDialog = 102;
 constexpr int kGatePassKeyboardDialog = 103;
-constexpr int kGatePassAboutButton = 1091;
-constexpr int kGatePassCreateButton = 1020;
+constexpr int kGatePassAboutButton = gate_pass_rollup_controls::kAboutButton;
+constexpr int kGatePassCreateButton = gate_pass_keyboard_controls::kCreateButton;
 
 // The controls of each rollup with the parameter (or keyboard value) they show.
 std::span<const ParamUIDesc> GatePassParameterControls();

@@ -6,10 +6,12 @@
 
 #include "host/sdk/interface.h"
 #include "plugin/common/about_box.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/objects/linked_object.h"
 #include "plugin/objects/rail_object.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/param_tables.h"
 
@@ -23,26 +25,36 @@ const std::vector<ParamUIDesc>& RailControls() {
   static const std::vector<ParamUIDesc> controls = [] {
     auto t = RailParamTable();
     return std::vector<ParamUIDesc>{
-        ParamUIDesc::CheckBox(kRailRefreshSelected, 1060),
-        ParamUIDesc::CheckBox(kRailFromForward, 1001),
-        ParamUIDesc::CheckBox(kRailFromCap, 1002),
-        TableSpinner(t[kRailFromTension], 1004, 1005),
-        ParamUIDesc::CheckBox(kRailToForward, 1008),
-        ParamUIDesc::CheckBox(kRailToCap, 1009),
-        TableSpinner(t[kRailToTension], 1011, 1012),
-        TableSpinner(t[kRailRadius], 1014, 1015),
-        TableSpinner(t[kRailSides], 1017, 1018),
-        ParamUIDesc::RadioButtons(kRailSegmentationType, {1020, 1021, 1022}, {0, 1, 2}),
-        TableSpinner(t[kRailSegmentationValue], 1023, 1024),
-        TableSpinner(t[kRailDefaultTension], 1034, 1035),
-        ParamUIDesc::CheckBox(kRailGravitationExcluded, 1031),
-        ParamUIDesc::CheckBox(kRailForwardCamera, 1036),
-        ParamUIDesc::CheckBox(kRailBackwardCamera, 1037),
-        ParamUIDesc::CheckBox(kRailForcedRollOn, 1039),
-        TableSpinner(t[kRailForcedRollStart], 1041, 1042),
-        TableSpinner(t[kRailForcedRollEnd], 1044, 1045),
-        TableSpinner(t[kRailForcedRollPeakAt], 1047, 1048),
-        TableSpinner(t[kRailForcedRollPeakAngle], 1050, 1051),
+        ParamUIDesc::CheckBox(kRailRefreshSelected, rail_rollup_controls::kRefreshSelectedCheck),
+        ParamUIDesc::CheckBox(kRailFromForward, rail_rollup_controls::kFromForwardCheck),
+        ParamUIDesc::CheckBox(kRailFromCap, rail_rollup_controls::kFromCapCheck),
+        TableSpinner(t[kRailFromTension], rail_rollup_controls::kFromTensionEdit,
+                     rail_rollup_controls::kFromTensionSpinner),
+        ParamUIDesc::CheckBox(kRailToForward, rail_rollup_controls::kToForwardCheck),
+        ParamUIDesc::CheckBox(kRailToCap, rail_rollup_controls::kToCapCheck),
+        TableSpinner(t[kRailToTension], rail_rollup_controls::kToTensionEdit, rail_rollup_controls::kToTensionSpinner),
+        TableSpinner(t[kRailRadius], rail_rollup_controls::kRadiusEdit, rail_rollup_controls::kRadiusSpinner),
+        TableSpinner(t[kRailSides], rail_rollup_controls::kSidesEdit, rail_rollup_controls::kSidesSpinner),
+        ParamUIDesc::RadioButtons(
+            kRailSegmentationType,
+            {rail_rollup_controls::kNumberRadio, rail_rollup_controls::kLengthRadio, rail_rollup_controls::kAngleRadio},
+            {0, 1, 2}),
+        TableSpinner(t[kRailSegmentationValue], rail_rollup_controls::kSegmentationValueEdit,
+                     rail_rollup_controls::kSegmentationValueSpinner),
+        TableSpinner(t[kRailDefaultTension], rail_rollup_controls::kDefaultTensionEdit,
+                     rail_rollup_controls::kDefaultTensionSpinner),
+        ParamUIDesc::CheckBox(kRailGravitationExcluded, rail_rollup_controls::kGravitationExcludedCheck),
+        ParamUIDesc::CheckBox(kRailForwardCamera, rail_rollup_controls::kForwardCameraCheck),
+        ParamUIDesc::CheckBox(kRailBackwardCamera, rail_rollup_controls::kBackwardCameraCheck),
+        ParamUIDesc::CheckBox(kRailForcedRollOn, rail_rollup_controls::kForcedRollCheck),
+        TableSpinner(t[kRailForcedRollStart], rail_rollup_controls::kForcedRollStartEdit,
+                     rail_rollup_controls::kForcedRollStartSpinner),
+        TableSpinner(t[kRailForcedRollEnd], rail_rollup_controls::kForcedRollEndEdit,
+                     rail_rollup_controls::kForcedRollEndSpinner),
+        TableSpinner(t[kRailForcedRollPeakAt], rail_rollup_controls::kForcedRollPeakAtEdit,
+                     rail_rollup_controls::kForcedRollPeakAtSpinner),
+        TableSpinner(t[kRailForcedRollPeakAngle], rail_rollup_controls::kForcedRollPeakAngleEdit,
+                     rail_rollup_controls::kForcedRollPeakAngleSpinner),
     };
   }();
   return controls;
@@ -77,7 +89,7 @@ class RailRollupProc : public ParamMapUserDlgProc {
       return 1;
     }
     if (message != WM_COMMAND || !theRailClass.editing) return 0;
-    const int id = static_cast<int>(wParam & 0xffff);
+    const int id = CommandControl(wParam);
     if (id == kRailRefreshButton) {
       ShowRailNames(&rail_);
       RefreshRail(&rail_);

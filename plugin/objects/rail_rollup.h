@@ -6,6 +6,7 @@
 
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
+#include "plugin/resources/control_ids.h"
 
 namespace skelvane {
 
@@ -13,12 +14,18 @@ class RailObject;
 
 constexpr int kRailDialog = 104;
 // Name fields of slots 0 to 7.
-constexpr int kRailNameFields[8] = {1000, 1007, 1026, 1027, 1028, 1029, 1030, 1032};
+constexpr int kRailNameFields[8] = {rail_rollup_controls::kStartGateName, rail_rollup_controls::kEndGateName,
+                                    rail_rollup_controls::kPass1Name,     rail_rollup_controls::kPass2Name,
+                                    rail_rollup_controls::kPass3Name,     rail_rollup_controls::kPass4Name,
+                                    rail_rollup_controls::kPass5Name,     rail_rollup_controls::kPass6Name};
 // Pick buttons of slots 0 to 7.
-constexpr int kRailPickButtons[8] = {1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069};
-constexpr int kRailRefreshButton = 1059;
-constexpr int kRailAttributesButton = 1089;
-constexpr int kRailAboutButton = 1092;
+constexpr int kRailPickButtons[8] = {rail_rollup_controls::kStartGatePick, rail_rollup_controls::kEndGatePick,
+                                     rail_rollup_controls::kPass1Pick,     rail_rollup_controls::kPass2Pick,
+                                     rail_rollup_controls::kPass3Pick,     rail_rollup_controls::kPass4Pick,
+                                     rail_rollup_controls::kPass5Pick,     rail_rollup_controls::kPass6Pick};
+constexpr int kRailRefreshButton = rail_rollup_controls::kRefreshButton;
+constexpr int kRailAttributesButton = rail_rollup_controls::kAttributesButton;
+constexpr int kRailAboutButton = rail_rollup_controls::kAboutButton;
 
 // The rollup's controls with the parameter each shows.
 std::span<const ParamUIDesc> RailRollupControls();

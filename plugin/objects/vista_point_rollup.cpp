@@ -5,10 +5,12 @@
 
 #include "host/sdk/interface.h"
 #include "plugin/common/about_box.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
 #include "plugin/objects/linked_object.h"
 #include "plugin/objects/vista_point_object.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/param_tables.h"
 
@@ -19,8 +21,9 @@ namespace {
 static_assert(std::size(kVistaNameFields) == kVistaLinkSlots, "one name field a slot");
 
 const ParamUIDesc kVistaControls[] = {
-    ParamUIDesc::CheckBox(kVistaRefreshSelected, 1096),
-    TableSpinner(VistaPointParamTable()[kVistaFrames], 1105, 1106),
+    ParamUIDesc::CheckBox(kVistaRefreshSelected, vista_point_rollup_controls::kRefreshSelectedCheck),
+    TableSpinner(VistaPointParamTable()[kVistaFrames], vista_point_rollup_controls::kFramesEdit,
+                 vista_point_rollup_controls::kFramesSpinner),
 };
 
 bool SlotResolves(const char* name, int) {
@@ -54,7 +57,7 @@ class VistaPointRollupProc : public ParamMapUserDlgProc {
       return 1;
     }
     if (message != WM_COMMAND) return 0;
-    const int id = static_cast<int>(wParam & 0xffff);
+    const int id = CommandControl(wParam);
     const bool editing = theVistaPointClass.editing != nullptr;
     if (id == kVistaRefreshButton && editing) {
       ShowVistaPointNames(&vista_);

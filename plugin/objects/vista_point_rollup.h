@@ -6,17 +6,20 @@
 
 #include "host/sdk/obj_param.h"
 #include "host/sdk/param_map.h"
+#include "plugin/resources/control_ids.h"
 
 namespace skelvane {
 
 class VistaPointObject;
 
 constexpr int kVistaPointDialog = 105;
-constexpr int kVistaNameFields[2] = {1098, 1100};
-constexpr int kVistaPickButtons[2] = {1103, 1107};
-constexpr int kVistaRefreshButton = 1095;
-constexpr int kVistaAttributesButton = 1101;
-constexpr int kVistaAboutButton = 1102;
+constexpr int kVistaNameFields[2] = {vista_point_rollup_controls::kStartGateName,
+                                     vista_point_rollup_controls::kEndGateName};
+constexpr int kVistaPickButtons[2] = {vista_point_rollup_controls::kStartGatePick,
+                                      vista_point_rollup_controls::kEndGatePick};
+constexpr int kVistaRefreshButton = vista_point_rollup_controls::kRefreshButton;
+constexpr int kVistaAttributesButton = vista_point_rollup_controls::kAttributesButton;
+constexpr int kVistaAboutButton = vista_point_rollup_controls::kAboutButton;
 
 // The rollup's controls with the parameter each shows.
 std::span<const ParamUIDesc> VistaPointRollupControls();

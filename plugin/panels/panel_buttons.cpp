@@ -12,6 +12,7 @@
 #include "plugin/production/movie_rendering.h"
 #include "plugin/production/path_list.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/settings/settings_dialog.h"
 #include "plugin/settings/settings_file.h"
@@ -42,36 +43,45 @@ constexpr bool A = true, U = true, S = true, no = false;
 
 // Buttons that are not here do nothing.
 constexpr PanelButton kButtons[] = {
-    {Panel::Modeling, 1000, Plain<NewGatePass>, A, no, S, "a new Gate or Pass from its values (dialog 111)"},
-    {Panel::Modeling, 1002, Plain<AssignTaggedFields>, A, no, S,
+    {Panel::Modeling, modeling_page_controls::kNewGatePassButton, Plain<NewGatePass>, A, no, S,
+     "a new Gate or Pass from its values (dialog 111)"},
+    {Panel::Modeling, modeling_page_controls::kAssignTaggedFieldsButton, Plain<AssignTaggedFields>, A, no, S,
      "the tagged fields into the selected Gates and Passes (dialog 111)"},
-    {Panel::Modeling, 1008, Plain<SelectLinkedGatesPasses>, A, U, no,
+    {Panel::Modeling, modeling_page_controls::kSelectLinkedGatesPassesButton, Plain<SelectLinkedGatesPasses>, A, U, no,
      "adds the Gates and Passes the selected Rails and Vista Points name to the selection"},
-    {Panel::Modeling, 1010, SetSpeedByGravitation, A, no, S,
+    {Panel::Modeling, modeling_page_controls::kSetSpeedButton, SetSpeedByGravitation, A, no, S,
      "speeds by gravitation: pick the base among the selected Gates and Passes (dialog 112)"},
-    {Panel::Modeling, 1003, Plain<CreateRail>, A, no, S,
+    {Panel::Modeling, modeling_page_controls::kCreateRailButton, Plain<CreateRail>, A, no, S,
      "a Rail from the selection: the first node its start gate, the last its end gate, between them its Passes"},
-    {Panel::Modeling, 1004, Plain<EditSelectedRails>, A, no, S,
+    {Panel::Modeling, modeling_page_controls::kEditRailsButton, Plain<EditSelectedRails>, A, no, S,
      "chosen parameters into every selected Rail (dialog 113)"},
-    {Panel::Modeling, 1011, Plain<CreateVistaPoint>, A, no, S, "a Vista Point from the first two selected vista gates"},
-    {Panel::Modeling, 1009, Plain<SelectLinkedRails>, A, U, no,
+    {Panel::Modeling, modeling_page_controls::kCreateVistaPointButton, Plain<CreateVistaPoint>, A, no, S,
+     "a Vista Point from the first two selected vista gates"},
+    {Panel::Modeling, modeling_page_controls::kSelectLinkedRailsButton, Plain<SelectLinkedRails>, A, U, no,
      "adds the Rails and Vista Points that name a selected node to the selection"},
-    {Panel::Modeling, 1007, RefreshSelected, A, no, no, "refreshes the selected Rails and Vista Points"},
-    {Panel::Modeling, 1005, CreateSelectedCameras, A, no, S,
+    {Panel::Modeling, modeling_page_controls::kRefreshSelectedButton, RefreshSelected, A, no, no,
+     "refreshes the selected Rails and Vista Points"},
+    {Panel::Modeling, modeling_page_controls::kCreateSelectedCamerasButton, CreateSelectedCameras, A, no, S,
      "creates the cameras of the selected Rails and Vista Points"},
-    {Panel::Modeling, 1041, Plain<RefreshAndCreateAllCameras>, A, no, S,
-     "refreshes every Rail and Vista Point and, when any was refreshed, creates every camera"},
-    {Panel::Modeling, 1042, CheckAllWithOk, A, no, no, "Check All: the scene's log in a box with an OK button"},
-    {Panel::Modeling, 1037, Plain<SaveSceneText>, A, no, no,
+    {Panel::Modeling, modeling_page_controls::kRefreshAndCreateAllCamerasButton, Plain<RefreshAndCreateAllCameras>, A,
+     no, S, "refreshes every Rail and Vista Point and, when any was refreshed, creates every camera"},
+    {Panel::Modeling, modeling_page_controls::kCheckAllButton, CheckAllWithOk, A, no, no,
+     "Check All: the scene's log in a box with an OK button"},
+    {Panel::Modeling, modeling_page_controls::kSaveTextButton, Plain<SaveSceneText>, A, no, no,
      "saves the scene text file (dialog 114, then a file dialog)"},
-    {Panel::Modeling, 1038, Plain<LoadSceneText>, A, no, no, "loads a scene text file (a file dialog)"},
-    {Panel::Modeling, 1090, About, no, no, no, "the About box (dialog 109)"},
+    {Panel::Modeling, modeling_page_controls::kLoadTextButton, Plain<LoadSceneText>, A, no, no,
+     "loads a scene text file (a file dialog)"},
+    {Panel::Modeling, modeling_page_controls::kAboutButton, About, no, no, no, "the About box (dialog 109)"},
     // The settings dialog saves the settings itself, on OK.
-    {Panel::Modeling, 1228, Plain<EditSettings>, no, no, no, "the settings dialog (122)"},
-    {Panel::Rendering, 1223, Plain<EditSettings>, no, no, no, "the settings dialog (122)"},
-    {Panel::Rendering, 1109, About, no, no, no, "the About box (dialog 109)"},
-    {Panel::Rendering, 1111, Plain<WritePathList>, A, no, S, "writes the path list (dialog 115)"},
-    {Panel::Rendering, 1113, Plain<RenderMovies>, A, no, S, "renders the movies (dialog 116)"},
+    {Panel::Modeling, modeling_page_controls::kSettingsButton, Plain<EditSettings>, no, no, no,
+     "the settings dialog (122)"},
+    {Panel::Rendering, rendering_page_controls::kSettingsButton, Plain<EditSettings>, no, no, no,
+     "the settings dialog (122)"},
+    {Panel::Rendering, rendering_page_controls::kAboutButton, About, no, no, no, "the About box (dialog 109)"},
+    {Panel::Rendering, rendering_page_controls::kPathListButton, Plain<WritePathList>, A, no, S,
+     "writes the path list (dialog 115)"},
+    {Panel::Rendering, rendering_page_controls::kRenderButton, Plain<RenderMovies>, A, no, S,
+     "renders the movies (dialog 116)"},
 };
 
 }  // namespace

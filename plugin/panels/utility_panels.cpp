@@ -2,6 +2,7 @@
 
 #include "host/sdk/obj_param.h"
 #include "host/sdk/utility_object.h"
+#include "plugin/common/dialog_items.h"
 #include "plugin/common/load_text.h"
 #include "plugin/panels/panel_buttons.h"
 #include "plugin/resources/resource_ids.h"
@@ -11,8 +12,8 @@ namespace skelvane {
 namespace {
 
 int ClickedButton(unsigned message, uintptr_t wParam) {
-  if (message != WM_COMMAND || (wParam >> 16 & 0xffff) != BN_CLICKED) return 0;
-  return static_cast<int>(wParam & 0xffff);
+  if (message != WM_COMMAND || CommandNotification(wParam) != BN_CLICKED) return 0;
+  return CommandControl(wParam);
 }
 
 class UtilityPanel final : public UtilityObj {

@@ -16,6 +16,7 @@
 #include "plugin/objects/rail_object.h"
 #include "plugin/objects/vista_point_object.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
@@ -32,26 +33,7 @@ namespace skelvane {
 
 namespace {
 
-enum CameraPropertiesControl {
-  kWidthField = 1077,
-  kHeightField = 1078,
-  kFieldOfViewField = 1081,
-  kAspectField = 1082,
-  kFrameRateField = 1084,
-  kAboveField = 1086,
-  kMinimalSpeedField = 1087,
-  kGravitationField = 1090,
-  kEnvRangesCheck = 1140,
-  kEnvNearField = 1143,
-  kEnvFarField = 1145,
-  kClipManuallyCheck = 1146,
-  kClipNearField = 1148,
-  kClipFarField = 1150,
-  kShowConeCheck = 1137,
-  kShowHorizonCheck = 1138,
-  kPropertiesOk = 1073,
-  kPropertiesCancel = 1074,
-};
+using namespace camera_properties_controls;
 
 void ReportError(int text, const char* name = "") {
   ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name);
@@ -79,23 +61,17 @@ void FillCameraProperties(WindowHandle dialog) {
 }
 
 intptr_t CameraPropertiesProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kPropertiesCancel)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
       FillCameraProperties(dialog);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND:
-      if ((wParam >> 16) != BN_CLICKED) return 0;
-      switch (static_cast<int>(wParam & 0xffff)) {
+      if (CommandNotification(wParam) != BN_CLICKED) return 0;
+      switch (CommandControl(wParam)) {
         case kPropertiesOk:
           EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);
-          return 1;
-        case kPropertiesCancel:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

@@ -23,6 +23,7 @@
 #include "plugin/production/path_list_reader.h"
 #include "plugin/production/render_button_presser.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/scene/network_model.h"
@@ -37,10 +38,7 @@ RenderOptions theRenderOptions;
 
 namespace {
 
-constexpr int kRenderButton = 1125;
-constexpr int kCancelButton = 1126;
-constexpr int kSkipExistingBox = 1127;
-constexpr int kHideRailsBox = 1128;
+using namespace image_rendering_controls;
 
 // The host's commands around a render: the camera view before it, and what the host does after it.
 constexpr int kCommandRenderScene = 49;
@@ -50,6 +48,7 @@ constexpr int kCommandAfterRender = 138;
 const char* const kMovieTypes[] = {"flc", "fli", "avi", "mp4", "webm", nullptr};
 
 intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kCancelButton)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
@@ -60,11 +59,8 @@ intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wPa
       CheckDlgButton(dialog, kSkipExistingBox, theRenderOptions.skipExistingMovies ? 1 : 0);
       CheckDlgButton(dialog, kHideRailsBox, theRenderOptions.hideRails ? 1 : 0);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND:
-      switch (static_cast<int>(wParam & 0xffff)) {
+      switch (CommandControl(wParam)) {
         case kRenderButton:
           // A failed validation has shown its message; the dialog stays for the author to mend or cancel.
           if (ValidateSettings(dialog)) {
@@ -72,10 +68,6 @@ intptr_t ImageRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wPa
             theRenderOptions.hideRails = IsDlgButtonChecked(dialog, kHideRailsBox) != 0;
             EndDialog(dialog, IDOK);
           }
-          return 1;
-        case kCancelButton:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

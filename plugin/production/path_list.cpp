@@ -14,6 +14,7 @@
 #include "plugin/common/pending_file.h"
 #include "plugin/common/text_format.h"
 #include "plugin/production/scene_check.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/settings/project_folder.h"
@@ -24,10 +25,10 @@ namespace skelvane {
 
 namespace {
 
-constexpr int kPrepareOk = 1130;
-constexpr int kPrepareCancel = 1131;
+using namespace prepare_rendering_controls;
 
 intptr_t PrepareRenderingProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kPrepareCancel)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
@@ -37,18 +38,11 @@ intptr_t PrepareRenderingProc(WindowHandle dialog, unsigned message, uintptr_t w
       SetItemFloat(dialog, kPrepareAspectRatio, theSettings.aspectRatio);
       SetItemFloat(dialog, kPrepareFieldOfView, theSettings.fieldOfView);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND:
-      switch (static_cast<int>(wParam & 0xffff)) {
+      switch (CommandControl(wParam)) {
         case kPrepareOk:
           // A failed validation has shown its message; the command stops.
           EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);
-          return 1;
-        case kPrepareCancel:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

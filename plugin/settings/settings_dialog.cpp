@@ -10,6 +10,7 @@
 #include "plugin/common/message.h"
 #include "plugin/common/paths.h"
 #include "plugin/common/text_format.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/resources/text_ids.h"
 #include "plugin/settings/project_folder.h"
@@ -23,36 +24,7 @@ namespace {
 // The system's zero for lengths, speeds and steps.
 constexpr double kZero = 1e-12;
 
-enum SettingsControl {
-  kProjectFolderEdit = 1163,
-  kBrowseButton = 1164,
-  kGatePassSizeEdit = 1171,
-  kGatePassSpeedEdit = 1172,
-  kRailRadiusEdit = 1177,
-  kRailSidesEdit = 1180,
-  kSegmentationValueEdit = 1182,
-  kVistaFramesEdit = 1184,
-  kNumberRadio = 1186,
-  kLengthRadio = 1187,
-  kAngleRadio = 1188,
-  kAboveRailAxisEdit = 1196,
-  kFramesPerSecondEdit = 1197,
-  kMinimalSpeedEdit = 1199,
-  kWidthEdit = 1201,
-  kHeightEdit = 1203,
-  kFieldOfViewEdit = 1205,
-  kAspectRatioEdit = 1207,
-  kShowConeCheck = 1208,
-  kShowHorizonCheck = 1209,
-  kClipManuallyCheck = 1211,
-  kEnvRangesCheck = 1212,
-  kClipNearEdit = 1214,
-  kClipFarEdit = 1216,
-  kEnvNearEdit = 1219,
-  kEnvFarEdit = 1221,
-  kOkButton = 1160,
-  kCancelButton = 1161,
-};
+using namespace settings_controls;
 
 struct FloatItem {
   int control;
@@ -164,17 +136,15 @@ void BrowseProjectFolder(WindowHandle dialog) {
 }
 
 intptr_t SettingsDialogProc(WindowHandle dialog, unsigned message, uintptr_t wParam, intptr_t) {
+  if (EndsAsCancelled(dialog, message, wParam, kCancelButton)) return 1;
   switch (message) {
     case WM_INITDIALOG:
       CenterWindowOnScreen(dialog);
       FillDialog(dialog);
       return 1;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return 1;
     case WM_COMMAND: {
-      if ((wParam >> 16) != BN_CLICKED) return 0;
-      switch (static_cast<int>(wParam & 0xffff)) {
+      if (CommandNotification(wParam) != BN_CLICKED) return 0;
+      switch (CommandControl(wParam)) {
         case kBrowseButton:
           BrowseProjectFolder(dialog);
           return 1;
@@ -184,10 +154,6 @@ intptr_t SettingsDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
           // Without a known plug-in folder there is no settings file to write.
           if (!pluginFolder.empty()) SaveSettings(pluginFolder.c_str());
           EndDialog(dialog, IDOK);
-          return 1;
-        case kCancelButton:
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
           return 1;
       }
       return 0;

@@ -4,6 +4,7 @@
 #include "plugin/common/dialog_items.h"
 #include "plugin/common/leading_number.h"
 #include "plugin/common/load_text.h"
+#include "plugin/resources/control_ids.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/textfile/scene_text_format.h"
 #include "plugin/textfile/text_command.h"
@@ -12,8 +13,7 @@ namespace skelvane {
 
 namespace {
 
-constexpr int kControlSave = 1032;
-constexpr int kControlCancel = 1033;
+using namespace text_transform_controls;
 
 struct AxisControls {
   float TextTransform::*scale;
@@ -22,9 +22,9 @@ struct AxisControls {
 };
 
 constexpr AxisControls kAxes[] = {
-    {&TextTransform::scaleX, &TextTransform::biasX, 1035, 1037},
-    {&TextTransform::scaleY, &TextTransform::biasY, 1039, 1041},
-    {&TextTransform::scaleZ, &TextTransform::biasZ, 1043, 1045},
+    {&TextTransform::scaleX, &TextTransform::biasX, kScaleXEdit, kBiasXEdit},
+    {&TextTransform::scaleY, &TextTransform::biasY, kScaleYEdit, kBiasYEdit},
+    {&TextTransform::scaleZ, &TextTransform::biasZ, kScaleZEdit, kBiasZEdit},
 };
 
 // An edit is read up to 31 characters.
@@ -52,7 +52,7 @@ intptr_t TransformDialogProc(WindowHandle dialog, unsigned message, uintptr_t wP
     return 1;
   }
   if (message != WM_COMMAND) return 0;
-  int control = static_cast<int>(wParam & 0xffff);
+  int control = CommandControl(wParam);
   if (control == kControlSave) {
     StoreTransform(dialog);
     EndDialog(dialog, IDOK);

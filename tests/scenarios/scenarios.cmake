@@ -17,7 +17,7 @@ if(TARGET skelvane)
   endforeach()
 endif()
 
-# The examples of the README run to their end (exit status 0); an example with an expected transcript
+# The examples run to their end (exit status 0); an example with an expected transcript
 # here (example_NAME.expected) is also a scenario of its own.
 if(TARGET skelvane)
   file(GLOB example_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.script)

@@ -1,5 +1,5 @@
-// Strict readers of the movie files the renderer writes, for tests: they decode every frame and refuse
-// anything a careful reader would (sizes that do not add up, packets that run past a line, stray bytes).
+// The movie files the renderer writes as its tests look at them: read by the program's own reader of
+// movies (the one check-paths uses), held to what the renderer writes, every frame decoded.
 #pragma once
 
 #include <cstdint>

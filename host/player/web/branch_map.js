@@ -100,7 +100,13 @@ export class TourMap {
     const before = this.state.current;
     const brokenBefore = this.state.broken.size;
     Object.assign(this.state, change);
-    if (this.state.current !== before) this.follow(this.state.current);
+    if (this.state.current !== before) {
+      if (this.view.plan && !this.view.plan.moved && this.tracks.size > 300 && !this.whole) {
+        this.view.plan = null;
+        this.dirty = true;
+      }
+      this.follow(this.state.current);
+    }
     if (this.state.broken.size !== brokenBefore) this.dirty = true;
     this.request();
   }
@@ -142,6 +148,12 @@ export class TourMap {
     const w = this.canvas.width;
     const h = this.canvas.height;
     if (this.mode === 'plan') {
+      // Thousands of tracks: the neighbourhood of the movie playing, legible, until the whole tour is asked for.
+      const near = this.tracks.size > 300 && !this.whole ? this.boundsOf([this.state.current, ...this.state.ahead]) : null;
+      if (near) {
+        const scale = 0.3 * Math.min(w / Math.max(1e-6, near.x1 - near.x0), h / Math.max(1e-6, near.y1 - near.y0));
+        return { scale, x: w / 2 - scale * (near.x0 + near.x1) / 2, y: h / 2 + scale * (near.y0 + near.y1) / 2 };
+      }
       const b = this.bounds ?? { x0: 0, y0: 0, x1: 1, y1: 1 };
       const scale = 0.9 * Math.min(w / Math.max(1e-6, b.x1 - b.x0), h / Math.max(1e-6, b.y1 - b.y0));
       return { scale, x: w / 2 - scale * (b.x0 + b.x1) / 2, y: h / 2 + scale * (b.y0 + b.y1) / 2 };
@@ -158,6 +170,22 @@ export class TourMap {
     if (whole >= legible) return { scale: whole, x: (w - whole * x1) / 2, y: (h - whole * y1) / 2 };
     const p = this.position.get(this.state.current) ?? { x: 0, y: 0 };
     return { scale: legible, x: w / 2 - legible * p.x, y: h / 2 - legible * p.y };
+  }
+
+  boundsOf(keys) {
+    let b = null;
+    for (const key of keys) {
+      const track = this.tracks.get(key);
+      if (!track) continue;
+      b ??= { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+      for (let i = 0; i < track.length; i += 2) {
+        b.x0 = Math.min(b.x0, track[i]);
+        b.x1 = Math.max(b.x1, track[i]);
+        b.y0 = Math.min(b.y0, track[i + 1]);
+        b.y1 = Math.max(b.y1, track[i + 1]);
+      }
+    }
+    return b;
   }
 
   // The movie's place in world units: its node, or its track's point now.
@@ -219,14 +247,19 @@ export class TourMap {
     }
     const w = NODE_W * t.s;
     const h = NODE_H * t.s;
+    const x0 = -t.x / t.s - COLUMN;
+    const x1 = (this.layer.width - t.x) / t.s + COLUMN;
     c.beginPath();
-    for (const [key, p] of this.position)
+    for (const [key, p] of this.position) {
+      // A branch leads at most one column on: movies further left than that reach nothing in view.
+      if (p.x < x0 - COLUMN) continue;
       for (const next of this.graph.next(key)) {
         const q = this.position.get(next);
-        if (!q || next === key) continue;
+        if (!q || next === key || (p.x < x0 && q.x < x0) || (p.x > x1 && q.x > x1)) continue;
         c.moveTo(p.x * t.s + t.x + w / 2, p.y * t.sy + t.y);
         c.lineTo(q.x * t.s + t.x - w / 2, q.y * t.sy + t.y);
       }
+    }
     c.strokeStyle = COLOURS.edge;
     c.lineWidth = ratio;
     c.stroke();
@@ -290,7 +323,7 @@ export class TourMap {
         c.strokeStyle = colour;
         c.lineWidth = width * ratio;
         c.stroke();
-        return { x: track[track.length - 2], y: track[track.length - 1] };
+        return pointAlong(track, 0.8);
       }
       const p = this.position.get(key);
       if (!p) return null;
@@ -399,6 +432,7 @@ export class TourMap {
   }
 
   fit() {
+    this.whole = true;
     this.view[this.mode] = null;
     this.invalidate();
   }

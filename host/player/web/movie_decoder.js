@@ -201,7 +201,7 @@ function flicCanvasToRgba(c, rgba) {
   }
 }
 
-function openFlic(bytes) {
+function openFlic(bytes, checked) {
   const size = bytes.length;
   if (size < 128) fail('shorter than a FLIC header');
   const fli = u16(bytes, 4) === 0xaf11;
@@ -238,9 +238,12 @@ function openFlic(bytes) {
   if (offsets.length < frames) fail(`the header counts ${frames} frames, the file holds ${offsets.length}`);
 
   const newCanvas = () => ({ width, height, pixels: new Uint8Array(width * height), palette: new Uint32Array(256) });
-  // Every frame is decoded once now, so that a movie that cannot be decoded is known before it plays.
-  const check = newCanvas();
-  offsets.forEach((o, i) => applyFlicFrame(bytes, o, fli, check, i));
+  // Every frame is decoded once now (unless that was done already, off the page's thread), so that a movie
+  // that cannot be decoded is known before it plays.
+  if (!checked) {
+    const check = newCanvas();
+    offsets.forEach((o, i) => applyFlicFrame(bytes, o, fli, check, i));
+  }
 
   let canvas = newCanvas();
   let next = 0; // the frame the canvas is ready for
@@ -368,11 +371,12 @@ function openAvi(bytes) {
 
 // { movie } with type, width, height, frames (those shown), ms (per frame), pixelAspect (a pixel's width
 // over its height), ringFrame, bytes (the file's size) and frame(i[, rgba]); or { error } saying why the bytes are no movie.
-export function openMovie(buffer) {
+// `checked`: these very bytes were opened before without an error, so the frames need no decoding now.
+export function openMovie(buffer, checked = false) {
   const bytes = new Uint8Array(buffer);
   try {
     if (bytes.length >= 4 && fourcc(bytes, 0) === 'RIFF') return { movie: openAvi(bytes) };
-    if (bytes.length >= 6 && (u16(bytes, 4) === 0xaf12 || u16(bytes, 4) === 0xaf11)) return { movie: openFlic(bytes) };
+    if (bytes.length >= 6 && (u16(bytes, 4) === 0xaf12 || u16(bytes, 4) === 0xaf11)) return { movie: openFlic(bytes, checked) };
     return { error: 'neither a FLIC nor an AVI movie' };
   } catch (e) {
     if (e instanceof MovieError) return { error: e.message };

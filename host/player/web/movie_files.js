@@ -3,11 +3,57 @@
 // bytes, the movies the tour needs next kept whatever it costs.
 import { isMovieIdentifier, movieKey } from './path_list.js';
 import { openMovie } from './movie_decoder.js';
+import { readTrack } from './camera_tracks.js';
 
-// The kinds of movie file the page can play. A source reads a file's bytes into a movie { type, width,
-// height, frames, ms, pixelAspect, bytes (what it holds), frame(i[, rgba]) } or says why it cannot. Another
+// What the worker does for the page: fetches a file and makes sure of it, a movie by decoding every frame
+// once ({ buffer } handed back), a camera path file by reading its track ({ track }); { status } when the
+// server has no such file, { failed } without an answer, { error } when the bytes are not what they should be.
+export async function answerFetch({ url, track }) {
+  const got = await fetchBytes(url);
+  if (!got.buffer) return got;
+  if (track) {
+    const read = readTrack(got.buffer, track);
+    return read.error ? { error: read.error } : { track: read.track };
+  }
+  const opened = openMovie(got.buffer);
+  return opened.error ? { error: opened.error } : { buffer: got.buffer };
+}
+
+// Asks the worker when the browser allows one, else does the same on the page's thread.
+let worker = null;
+const waiting = new Map();
+let asked = 0;
+export function fetchOffThread(request) {
+  if (worker === null) {
+    try {
+      worker = new Worker(new URL('./movie_worker.js', import.meta.url), { type: 'module' });
+      worker.onmessage = ({ data }) => {
+        waiting.get(data.id)?.(data);
+        waiting.delete(data.id);
+      };
+    } catch {
+      worker = false;
+    }
+  }
+  if (!worker) return answerFetch(request);
+  const id = ++asked;
+  return new Promise((resolve) => {
+    waiting.set(id, resolve);
+    worker.postMessage({ id, ...request });
+  });
+}
+
+// The kinds of movie file the page can play. A source's load(url) fetches a file and makes a movie of it
+// { type, width, height, frames, ms, pixelAspect, bytes (what it holds), frame(i[, rgba]) }: it answers
+// { movie }, { status } (no such file), { failed } (no answer) or { error } (why it is no movie). Another
 // kind of movie (one the browser decodes itself, say) is added with addMovieSource before the tour starts.
-const sources = [{ extensions: ['flc', 'fli', 'avi'], open: (buffer) => openMovie(buffer) }];
+const sources = [{
+  extensions: ['flc', 'fli', 'avi'],
+  load: async (url) => {
+    const got = await fetchOffThread({ url });
+    return got.buffer ? openMovie(got.buffer, true) : got;
+  },
+}];
 
 export function addMovieSource(source) {
   sources.unshift(source);
@@ -59,19 +105,23 @@ async function fetchBytes(url) {
 }
 
 // Fetches and opens a movie: by its listed name when there is a listing, else by trying the names a
-// renderer writes. { movie, file } or { error, missing } (missing: no file at all).
+// renderer writes. { movie, file, note } or { error, missing } (missing: no file at all); note says how
+// the movie's length differs from its line's.
 export async function fetchMovie(line, files) {
   if (line.frames <= 0) return { error: `its frame count is ${line.frames}: it is not rendered`, missing: true };
   const names = files ? [files.get(line.key)].filter(Boolean)
     : [...new Set([line.id, line.key].flatMap((id) => ['flc', 'fli', 'avi'].map((e) => `${id}.${e}`)))];
   if (names.length === 0) return { error: `Img holds no movie file ${line.id}.*`, missing: true };
   for (const name of names) {
-    const got = await fetchBytes(`/project/Img/${encodeURIComponent(name)}`);
+    const got = await sourceOf(extensionOf(name)).load(`/project/Img/${encodeURIComponent(name)}`);
     if (got.failed) return { error: `Img/${name} cannot be fetched: ${got.failed}` };
-    if (!got.buffer) continue;
-    const opened = sourceOf(extensionOf(name)).open(got.buffer);
-    if (opened.error) return { error: `Img/${name} cannot be decoded: ${opened.error}`, file: `Img/${name}` };
-    return { movie: opened.movie, file: `Img/${name}` };
+    if (got.status) continue;
+    if (got.error) return { error: `Img/${name} cannot be decoded: ${got.error}`, file: `Img/${name}` };
+    // It plays, but as check-paths does, the page names a length other than its line's.
+    const made = line.frames + 1;
+    const note = got.movie.frames === made ? undefined
+      : `Img/${name} holds ${got.movie.frames} frames; the frame count ${line.frames} makes ${made}`;
+    return { movie: got.movie, file: `Img/${name}`, note };
   }
   return { error: `no movie file for ${line.id} (Img/${line.id}.flc, .fli or .avi)`, missing: true };
 }

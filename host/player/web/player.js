@@ -1,9 +1,9 @@
 // The branching player: plays the production's movies one after the other as PathList.TXT links them,
 // and at each movie's end takes the branch the viewer chose, or one by the line's shares after a countdown.
 import { readPathList } from './path_list.js';
-import { MovieCache, fetchMovie, indexMovieFiles, listMovieFiles } from './movie_files.js';
+import { MovieCache, fetchMovie, fetchOffThread, indexMovieFiles, listMovieFiles } from './movie_files.js';
 import { TourMap } from './branch_map.js';
-import { TRACK_FORMATS, readTrack } from './camera_tracks.js';
+import { TRACK_FORMATS } from './camera_tracks.js';
 import { RefreshClock, frameAt } from './frame_clock.js';
 
 const SIDES = ['left', 'forward', 'right'];
@@ -90,10 +90,15 @@ const defined = (target) => target === 'Exit' || graph.movies.has(target);
 const trouble = new Map();
 const playable = (target) => target === 'Exit' || (graph.movies.has(target) && !trouble.has(target));
 let files = null; // key -> file name in Img, when the server lists the folder
+const noted = new Set(); // movies whose length was found to differ from their line's, said once
 const cache = new MovieCache((key) => fetchMovie(graph.movies.get(key), files).then((result) => {
   // The first frame is made now, so that a branch into this movie starts without a gap.
   if (result.movie) result.first = result.movie.frame(0);
   else markTrouble(key, result.error);
+  if (result.note && !noted.has(key)) {
+    noted.add(key);
+    say(`Movie ${graph.movies.get(key).id}: ${result.note}`);
+  }
   return result;
 }), budgetMb * 1024 * 1024, () => keep());
 
@@ -109,8 +114,11 @@ const map = new TourMap($('map'), {
   onSelect: (key) => announce(`${key} on the map: Enter goes there`),
 });
 
+const announced = []; // the last things said to a screen reader
 function announce(text) {
   $('announce').textContent = text;
+  announced.push(text);
+  if (announced.length > 50) announced.shift();
 }
 
 function setState(state) {
@@ -295,8 +303,9 @@ function playNext(key, result, at, how) {
   map.update({ current: key, fraction: 0, selected: null });
   fitScreen(result.movie);
   const now = performance.now();
-  // A start that is due more than a frame ago (the movie was not ready) begins now instead.
-  player.current.t0 = at !== undefined && at > now - result.movie.ms ? at : now;
+  // A start that is due more than a frame ago (the movie was not ready) begins at the next refresh, as
+  // one that follows no movie does: its first frame then stays as long as every other.
+  player.current.t0 = at !== undefined && at > now - result.movie.ms ? at : null;
   prefetchAfter(key);
   release();
   setState('playing');
@@ -429,7 +438,7 @@ function togglePause() {
     announce('Paused');
   } else if (player.state === 'paused') {
     const paused = now - player.pausedAt;
-    if (player.current) player.current.t0 += paused;
+    if (player.current?.t0 != null) player.current.t0 += paused;
     if (player.junction) player.junction.deadline += paused;
     setState(player.pausedFrom);
     announce('Playing');
@@ -466,6 +475,7 @@ function tick(now) {
     const current = player.current;
     if (player.state === 'playing' && current?.movie) {
       const { movie } = current;
+      current.t0 ??= now;
       const i = frameAt(now, current.t0, movie.ms, display.interval);
       if (i >= movie.frames) {
         if (current.shown < movie.frames - 1) show(current, movie.frames - 1, now);
@@ -483,21 +493,20 @@ function tick(now) {
   requestAnimationFrame(tick);
 }
 
-const startOptions = new Map();
+// The start list: one option per line, those that cannot be played marked; built as one piece of text,
+// since a path list may hold a hundred thousand lines.
+const startIndex = new Map(); // key -> its option's index
+const startOptions = { get: (key) => (startIndex.has(key) ? $('start-movie').options[startIndex.get(key)] : null) };
 function fillStartList() {
   const select = $('start-movie');
   const html = [];
-  for (const key of graph.order) {
+  graph.order.forEach((key, index) => {
     const line = graph.movies.get(key);
-    html.push(`<option value="${key}">${line.id} (line ${line.line})</option>`);
-  }
+    startIndex.set(key, index);
+    html.push(trouble.has(key) ? `<option value="${key}" class="broken">${line.id} (line ${line.line}) (cannot be played)</option>`
+      : `<option value="${key}">${line.id} (line ${line.line})</option>`);
+  });
   select.innerHTML = html.join('');
-  for (const option of select.options) startOptions.set(option.value, option);
-  for (const [key, reason] of trouble) {
-    startOptions.get(key).textContent += ' (cannot be played)';
-    startOptions.get(key).className = 'broken';
-    void reason;
-  }
   select.addEventListener('change', () => {
     select.blur();
     jump(select.value);
@@ -520,9 +529,9 @@ async function loadTracks() {
   const fetchTrack = async (format, key) => {
     const { folder } = TRACK_FORMATS[format];
     const name = `${folder}/${graph.movies.get(key).id}.${folder}`;
-    const response = await fetch(`/project/${name}`, { cache: 'no-store' });
-    if (!response.ok) return { name, missing: true };
-    return { name, ...readTrack(await response.arrayBuffer(), format) };
+    const got = await fetchOffThread({ url: `/project/${name}`, track: format });
+    if (got.failed) throw new Error(got.failed);
+    return got.status ? { name, missing: true } : { name, ...got };
   };
   let format = null;
   for (const f of ['c18', 'cam']) {
@@ -606,7 +615,11 @@ async function start() {
       if (line.frames <= 0) trouble.set(key, `its frame count is ${line.frames}: it is not rendered`);
       else if (!files.has(key)) trouble.set(key, `Img holds no movie file ${line.id}.*`);
     }
-    for (const [key, reason] of trouble) say(`Movie ${graph.movies.get(key).id}: ${reason}`);
+    // Named one by one as far as a reader follows, then counted.
+    let told = 0;
+    for (const [key, reason] of trouble)
+      if (told++ < 50) say(`Movie ${graph.movies.get(key).id}: ${reason}`);
+    if (told > 50) say(`… and ${told - 50} more movies that cannot be played (marked in the start list)`);
   }
   fillStartList();
   map.update({ broken: new Set(trouble.keys()) });
@@ -703,7 +716,7 @@ showHints();
 
 // What tests and the curious look at.
 window.skelvanePlayer = {
-  seed, waitMs, log, messages,
+  seed, waitMs, log, messages, announced,
   get state() { return player.state; },
   get current() { return player.current?.key ?? null; },
   get frame() { return player.current?.shown ?? -1; },

@@ -7,8 +7,11 @@
 #include <numbers>
 
 #include "host/core/transform_math.h"
+#include "tests/support/expect_near.h"
 
 namespace {
+
+using testing_support::ExpectNear;
 
 using host::TransformTrack;
 
@@ -24,11 +27,6 @@ bool SameBits(const Matrix3& a, const Matrix3& b) {
   for (int i = 0; i < 4; ++i)
     if (std::memcmp(&a.GetRow(i), &b.GetRow(i), sizeof(Point3)) != 0) return false;
   return true;
-}
-
-void ExpectNear(const Matrix3& a, const Matrix3& b, float tol = 1e-5f) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.GetRow(i)[j], b.GetRow(i)[j], tol) << "row " << i << " col " << j;
 }
 
 TEST(TransformTrack, AnimateModeDecidesKeysAndKeysGiveBackTheirMatrixBitwise) {

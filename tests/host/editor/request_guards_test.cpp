@@ -11,6 +11,7 @@ const std::string kToken = "0123456789abcdef0123456789abcdef";
 
 TEST(RequestGuards, OnlyTheEditorsOwnPageWithItsTokenGetsThrough) {
   const std::string cookie = "other=1; skelvane_edit_47001=" + kToken;
+  const std::string other_port_cookie = "skelvane_edit_47002=" + kToken;  // the request holds views only
   struct Case {
     const char* what;
     host::editor::GuardedRequest request;
@@ -23,7 +24,7 @@ TEST(RequestGuards, OnlyTheEditorsOwnPageWithItsTokenGetsThrough) {
       {"no token", {"GET", "127.0.0.1:47001", "", "", ""}, 403},
       {"a wrong token", {"GET", "127.0.0.1:47001", "", "", "0123456789abcdef0123456789abcdee"}, 403},
       {"a prefix of the token", {"GET", "127.0.0.1:47001", "", "", "0123456789abcdef"}, 403},
-      {"the cookie of another port", {"GET", "127.0.0.1:47001", "", "skelvane_edit_47002=" + kToken, ""}, 403},
+      {"the cookie of another port", {"GET", "127.0.0.1:47001", "", other_port_cookie, ""}, 403},
       {"a rebound name", {"GET", "evil.example:47001", "", "", kToken}, 403},
       {"another port in Host", {"GET", "127.0.0.1:80", "", "", kToken}, 403},
       {"no Host", {"GET", "", "", "", kToken}, 403},

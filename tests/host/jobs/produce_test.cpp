@@ -83,7 +83,7 @@ class Produce : public ::testing::Test {
 };
 
 TEST_F(Produce, TheExampleBecomesAPathListCameraPathFilesAndAMoviePerRoute) {
-  ASSERT_EQ(RunExample(), host::app::kProduceDone) << out.str() << err.str();
+  ASSERT_EQ(RunExample(), host::kExitDone) << out.str() << err.str();
   const std::vector<host::PathMovie> movies = PathMovies();
   ASSERT_EQ(movies.size(), 36u);  // a camera each way on 14 Rails, eight turns at the Vista Point
   const bool haveProbe = testing_support::HaveProgram("ffprobe");
@@ -126,7 +126,7 @@ TEST_F(Produce, TheExampleBecomesAPathListCameraPathFilesAndAMoviePerRoute) {
   std::map<std::string, fs::file_time_type> written;
   for (const host::PathMovie& movie : movies)
     written[movie.id] = fs::last_write_time(project / "Img" / (movie.id + ".flc"));
-  ASSERT_EQ(RunExample({"--skip-existing", "--quiet"}), host::app::kProduceDone) << out.str();
+  ASSERT_EQ(RunExample({"--skip-existing", "--quiet"}), host::kExitDone) << out.str();
   EXPECT_NE(out.str().find("36 of 36 ready (0 rendered, 36 skipped)"), std::string::npos);
   EXPECT_EQ(err.str(), "");
   for (const host::PathMovie& movie : movies)
@@ -208,8 +208,8 @@ TEST_F(Produce, APathListThatCannotBeReplacedIsFoundBeforeAnythingIsWritten) {
   const std::string network = Network("one.txt", std::string(kTwoGates) + kRail + "END\n");
   fs::create_directories(project / "PathList.TXT");
   EXPECT_EQ(Run({network, "--project", project.string(), "--until", "pathlist"}), 1) << out.str();
-  EXPECT_EQ(LastLines(3), "[error] Can't open file for output\n  File name: " + (project / "PathList.TXT").string() +
-                              "\n  -> ok\n");
+  EXPECT_EQ(LastLines(3),
+            "[error] Can't open file for output\n  File name: " + (project / "PathList.TXT").string() + "\n  -> ok\n");
   EXPECT_TRUE(fs::is_empty(project / "Cam"));
   EXPECT_TRUE(fs::is_empty(project / "PathList.TXT"));
   EXPECT_FALSE(fs::exists(project / "PathList.TXT.tmp"));
@@ -244,8 +244,8 @@ TEST_F(Produce, AnInterruptedPathListLeavesNoTemporaryFile) {
   fs::create_directories(project / "Cam");
   ASSERT_EQ(mkfifo((project / "Cam" / "001r002.Cam").c_str(), 0600), 0);
   const std::string program = (fs::path(SKELVANE_BINARY_DIR) / "skelvane").string();
-  const pid_t run = testing_support::StartProgram({program, "produce", network, "--project", project.string(), "--until",
-                                                   "pathlist", "--plugins", (dir / "plugins").string()},
+  const pid_t run = testing_support::StartProgram({program, "produce", network, "--project", project.string(),
+                                                   "--until", "pathlist", "--plugins", (dir / "plugins").string()},
                                                   (dir / "run.out").string());
   ASSERT_GT(run, 0);
   for (int i = 0; i < 3000 && !fs::exists(project / "PathList.TXT.tmp"); ++i)

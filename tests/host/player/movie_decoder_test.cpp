@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host/render/little_endian.h"
 #include "host/render/movie_file.h"
 #include "tests/host/render/movie_frames.h"
 #include "tests/support/run_command.h"
@@ -152,6 +157,122 @@ TEST(MovieDecoder, DecodesEveryFrameAsFfmpegDoes) {
       }
     }
   }
+}
+
+// The same reader serves the renderer's tests held to what the renderer writes: what another program may
+// well write plays, but is refused as the renderer's.
+TEST(MovieDecoder, HeldToWhatTheRendererWritesItRefusesWhatOthersMayWrite) {
+  TempDir temp;
+  const std::vector<FrameImage> images = ChangingFrames(9, 4);
+  auto both = [](const std::string& path, std::string* asWrittenError) {
+    DecodedMovie movie;
+    std::string error;
+    const bool plays = DecodeMovieFile(path, false, &movie, &error);
+    DecodeOptions options;
+    options.asWritten = true;
+    const bool written = DecodeMovieFile(path, options, &movie, asWrittenError);
+    return std::pair{plays, written};
+  };
+  std::string why;
+  // A FLIC with a chunk of another program after its frames.
+  const std::string flic = Written(temp, kKinds[0], images);
+  EXPECT_EQ(both(flic, &why), std::pair(true, true)) << why;
+  Bytes bytes;
+  for (const uint8_t b : ReadWholeFile(flic)) bytes.push_back(b);
+  AppendU32(&bytes, 16);
+  AppendU16(&bytes, 0xF100);
+  for (int i = 0; i < 10; ++i) AppendU8(&bytes, 0);
+  PutU32(&bytes, 0, static_cast<uint32_t>(bytes.size()));
+  WriteWholeFile(flic, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(both(flic, &why), std::pair(true, false));
+  EXPECT_EQ(why, "the chunk at byte " + std::to_string(bytes.size() - 16) + " is no frame");
+  // An AVI without its index.
+  const std::string avi = Written(temp, kKinds[3], images);
+  EXPECT_EQ(both(avi, &why), std::pair(true, true)) << why;
+  std::string riff = ReadWholeFile(avi);
+  const size_t index = riff.rfind("idx1");
+  ASSERT_NE(index, std::string::npos);
+  riff.resize(index);
+  Bytes size;
+  AppendU32(&size, static_cast<uint32_t>(riff.size() - 8));
+  riff.replace(4, 4, std::string(size.begin(), size.end()));
+  WriteWholeFile(avi, riff);
+  EXPECT_EQ(both(avi, &why), std::pair(true, false));
+  EXPECT_EQ(why, "the AVI has no index");
+}
+
+// An uncompressed AVI of that many frames, its frames' bytes left as holes: gigabytes on no disk.
+void WriteSparseAvi(const std::string& path, uint32_t width, uint32_t height, uint32_t frames) {
+  const uint32_t frameBytes = ((width * 3 + 3) & ~3u) * height;
+  Bytes strl, hdrl, head;
+  AppendFourCC(&strl, "strl");
+  AppendFourCC(&strl, "strh");
+  AppendU32(&strl, 56);
+  AppendFourCC(&strl, "vids");
+  for (int i = 4; i < 56; i += 4) AppendU32(&strl, i == 20 ? 1 : i == 24 ? 25 : 0);  // scale 1, rate 25
+  AppendFourCC(&strl, "strf");
+  AppendU32(&strl, 40);
+  for (uint32_t v : {40u, width, height}) AppendU32(&strl, v);
+  AppendU16(&strl, 1);
+  AppendU16(&strl, 24);
+  for (int i = 16; i < 40; i += 4) AppendU32(&strl, 0);
+  AppendFourCC(&hdrl, "hdrl");
+  AppendFourCC(&hdrl, "avih");
+  AppendU32(&hdrl, 56);
+  for (int i = 0; i < 56; i += 4) AppendU32(&hdrl, i == 0 ? 40000 : i == 16 ? frames : 0);
+  AppendFourCC(&hdrl, "LIST");
+  AppendU32(&hdrl, static_cast<uint32_t>(strl.size()));
+  hdrl.insert(hdrl.end(), strl.begin(), strl.end());
+  const uint64_t movi = 4 + uint64_t{frames} * (8 + frameBytes);
+  AppendFourCC(&head, "RIFF");
+  AppendU32(&head, static_cast<uint32_t>(4 + 8 + hdrl.size() + 8 + movi));
+  AppendFourCC(&head, "AVI ");
+  AppendFourCC(&head, "LIST");
+  AppendU32(&head, static_cast<uint32_t>(hdrl.size()));
+  head.insert(head.end(), hdrl.begin(), hdrl.end());
+  AppendFourCC(&head, "LIST");
+  AppendU32(&head, static_cast<uint32_t>(movi));
+  AppendFourCC(&head, "movi");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(head.data(), 1, head.size(), file);
+  for (uint32_t f = 0; f < frames; ++f) {
+    const uint8_t chunk[8] = {'0', '0', 'd', 'b', static_cast<uint8_t>(frameBytes), static_cast<uint8_t>(frameBytes >> 8),
+                              static_cast<uint8_t>(frameBytes >> 16), static_cast<uint8_t>(frameBytes >> 24)};
+    std::fseek(file, static_cast<long>(head.size() + uint64_t{f} * (8 + frameBytes)), SEEK_SET);
+    std::fwrite(chunk, 1, 8, file);
+  }
+  std::fclose(file);
+  std::filesystem::resize_file(path, head.size() + movi - 4);
+}
+
+size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// check-paths reads a movie of gigabytes as a stream: its frames are counted from their chunks, and what
+// it holds meanwhile is about nothing.
+TEST(MovieDecoder, AMovieOfGigabytesIsReadAsAStream) {
+  TempDir temp;
+  const std::string path = temp.File("huge.avi");
+  WriteSparseAvi(path, 4096, 4096, 80);  // 4 GB
+  ASSERT_GT(std::filesystem::file_size(path), uint64_t{15} << 28);
+  const size_t before = ResidentBytes();
+  DecodedMovie movie;
+  std::string error;
+  ASSERT_TRUE(DecodeMovieFile(path, false, &movie, &error)) << error;
+  EXPECT_EQ(movie.frames, 80);
+  EXPECT_EQ(movie.width, 4096);
+  EXPECT_LT(ResidentBytes() - std::min(before, ResidentBytes()), size_t{16} << 20);
+  // A path that names no regular file is refused as such.
+  EXPECT_FALSE(DecodeMovieFile(temp.File("nowhere.avi"), false, &movie, &error));
+  EXPECT_EQ(error, "cannot be opened");
+  EXPECT_FALSE(DecodeMovieFile(temp.path().string(), false, &movie, &error));
+  EXPECT_EQ(error, "cannot be opened: it is a folder");
 }
 
 }  // namespace

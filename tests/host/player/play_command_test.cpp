@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "host/player/play_options.h"
 #include "host/player/player_commands.h"
 #include "tests/support/temp_dir.h"
 

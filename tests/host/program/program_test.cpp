@@ -63,14 +63,15 @@ TEST_F(Program, AWrongCommandLineIsRefusedWithItsReason) {
     std::string firstLine;
   };
   const std::vector<Case> cases = {
-      {{}, "skelvane: a command is needed: produce, run, render-movie, farm, play, edit or check-paths"},
+      {{}, "skelvane: a command is needed: produce, run, render-movie, farm, play, edit, check-paths or publish"},
       {{"fly"},
-       "skelvane: unknown command \"fly\": the commands are produce, run, render-movie, farm, play, edit and "
-       "check-paths"},
+       "skelvane: unknown command \"fly\": the commands are produce, run, render-movie, farm, play, edit, "
+       "check-paths and publish"},
       {{"--fly", "run"}, "skelvane: unknown option \"--fly\" before a command"},
       {{"--plugins", "D"},
-       "skelvane: a command is needed: produce, run, render-movie, farm, play, edit or check-paths"},
-      {{"--quiet"}, "skelvane: a command is needed: produce, run, render-movie, farm, play, edit or check-paths"},
+       "skelvane: a command is needed: produce, run, render-movie, farm, play, edit, check-paths or publish"},
+      {{"--quiet"},
+       "skelvane: a command is needed: produce, run, render-movie, farm, play, edit, check-paths or publish"},
       {{"run"}, "skelvane: run needs a script"},
       {{"run", "a", "b"}, "skelvane: unexpected argument \"b\": run takes one SCRIPT and --plugins DIR"},
       {{"run", "a", "--plugins"}, "skelvane: --plugins needs a folder"},

@@ -58,7 +58,8 @@ std::vector<FrameImage> ShadedFrames(int width, int height) {
           image.colour[static_cast<size_t>(y % height) * width + x] = next() & 0xffffff;
     if (f == 5) image.colour[static_cast<size_t>(height / 2) * width + width - 1] ^= 0x00ff00;
     if (f >= 6)
-      for (int x = 0; x < width; ++x) image.colour[static_cast<size_t>(height - 1) * width + x] = (x / 2) % 2 ? 0xffffff : 0x0000ff;
+      for (int x = 0; x < width; ++x)
+        image.colour[static_cast<size_t>(height - 1) * width + x] = (x / 2) % 2 ? 0xffffff : 0x0000ff;
     frames.push_back(image);
   }
   return frames;
@@ -109,15 +110,17 @@ TEST(MovieBytes, EncodedMoviesKeepTheirBytes) {
     const std::vector<uint8_t> file = testing_support::ReadWholeFile(path);
     EXPECT_EQ(runs, pin.runs) << std::hex << "0x" << runs;
     EXPECT_EQ(Fnv1a(file.data(), file.size()), pin.file) << std::hex << "0x" << Fnv1a(file.data(), file.size());
-    // Encoded on several threads at once, in batches that split the movie anywhere.
-    for (int threads : {2, 3, 16}) {
+    // Encoded on several threads at once, in batches that split the movie anywhere, the frames waiting
+    // for the palette in memory, in the scratch file, or some in each.
+    for (const auto& [threads, held] : {std::pair{1, 0}, {2, 20000}, {3, 1000000}, {16, 0}}) {
       MovieWriter writer;
       writer.SetThreads(threads);
+      writer.SetHeldBytes(static_cast<uint64_t>(held));
       ASSERT_TRUE(writer.Open(path, format, frames.size(), &error)) << error;
       for (const RunLengthFrame& frame : frames) ASSERT_TRUE(writer.AddFrame(frame, &error)) << error;
       ASSERT_TRUE(writer.Finish(&error)) << error;
       const std::vector<uint8_t> again = testing_support::ReadWholeFile(path);
-      EXPECT_EQ(Fnv1a(again.data(), again.size()), pin.file) << threads << " threads";
+      EXPECT_EQ(Fnv1a(again.data(), again.size()), pin.file) << threads << " threads, " << held << " bytes held";
     }
   }
 }

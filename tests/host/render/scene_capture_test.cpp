@@ -143,5 +143,29 @@ TEST_F(SceneCaptureTest, FramesShareTheWorldAndTakeAgainOnlyWhatChangesWithTime)
   EXPECT_EQ(FrameItems(next).size(), 6u);
 }
 
+TEST_F(SceneCaptureTest, FacesAreShadedOnceForTheirColourAndTransform) {
+  SceneNode* node = AddMesh(large);
+  std::vector<PixelColor> expected;
+  std::shared_ptr<const std::vector<PixelColor>> before;
+  for (WireColor colour : {RGBColor(200, 40, 40), RGBColor(200, 40, 40), RGBColor(40, 40, 200)}) {
+    node->SetWireColor(colour);
+    capture.BeginRender();
+    const RenderItem item = Captured();
+    ASSERT_TRUE(item.shades);
+    ASSERT_TRUE(ShadeMeshFaces(*item.clusters, item.objectTM, colour, &expected));
+    EXPECT_EQ(*item.shades, expected);
+    if (before) {
+      EXPECT_EQ(item.shades == before, *before == expected) << "kept while the colour stays";
+    }
+    before = item.shades;
+  }
+  // A transform that changes angles leaves the faces to be shaded as they are drawn.
+  Matrix3 stretched;
+  stretched.SetRow(0, Point3(3, 0, 0));
+  node->SetNodeTM(0, stretched);
+  capture.BeginRender();
+  EXPECT_FALSE(Captured().shades);
+}
+
 }  // namespace
 }  // namespace host

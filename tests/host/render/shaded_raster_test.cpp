@@ -251,6 +251,47 @@ TEST(ShadedRasterizer, TheSkyRunsFromTheHorizonToTheZenithAndFogFadesIntoIt) {
   EXPECT_EQ(fogged.At(8, 25), ShadeFlat(RGBColor(250, 20, 20), kWorldLightDirection.y)) << "the near wall, clear";
 }
 
+TEST(ShadedRasterizer, BandsOfRowsComeOutAsTheWholeFrameDrawsThem) {
+  // Frames of a render may be drawn in bands by several cores: each band must draw its rows as the
+  // whole frame does, samples and all.
+  FrameScene frame;
+  frame.cameraTM = LookAt(Point3(5, -6, 4), Point3(0, 0, 0.5f));
+  frame.fov = 0.9f;
+  for (int i = 0; i < 3; ++i) {
+    RenderItem box;
+    box.mesh = std::make_shared<const Mesh>(MakeBoxMesh(Point3(i - 1.0f, 0.3f * i, 0), Point3(0.8f, 1.5f, 2)));
+    box.colour = RGBColor(60 * i + 40, 180, 90);
+    AddItem(&frame, box);
+  }
+  // A textured floor with normals that vary, under the boxes: its triangles cross the bands.
+  ImportedMesh floor;
+  floor.mesh.verts = {Point3(-9, -9, 0), Point3(9, -9, 0), Point3(9, 9, 0), Point3(-9, 9, 0)};
+  floor.mesh.faces.resize(2);
+  floor.mesh.faces[0].setVerts(0, 1, 2);
+  floor.mesh.faces[1].setVerts(0, 2, 3);
+  floor.normals = {Point3(0, 0, 1), Point3(0.6f, 0, 0.8f), Point3(0, 0.6f, 0.8f), Point3(0, 0, 1)};
+  floor.uv = {0, 0, 7.3f, 0, 7.3f, 7.3f, 0, 7.3f};
+  floor.colour = kWhite;
+  floor.texture = std::make_shared<TextureImage>(Checkerboard(64, 64, 3, kRed, kBlue));
+  AddItem(&frame, ItemOf(floor));
+  ResolvedLook look = Shaded(4);
+  look.sky = true;
+  look.horizon = RGBColor(200, 210, 220);
+  look.zenith = RGBColor(20, 60, 200);
+  const FrameImage whole = Draw(frame, 64, 48, look);
+  RenderOptions options;
+  options.width = 64;
+  options.height = 48;
+  options.look = look;
+  FrameImage banded;
+  banded.Resize(64, 48);
+  Rasterizer rasterizer;
+  std::string error;
+  for (int top = 0; top < 48; top += 16)
+    ASSERT_TRUE(RenderRows(frame, options, top, top + 16, &rasterizer, &banded, &error));
+  EXPECT_EQ(banded.colour, whole.colour);
+}
+
 TEST(ShadedRasterizer, ASurfaceThatNoLongerFitsItsMeshIsLeftOut) {
   // A mesh edited after its surface was made (more vertices than normals and coordinates) draws in its
   // base colour, face by face, as the flat look does.

@@ -6,17 +6,14 @@
 #include <numbers>
 
 #include "plugin/trajectory/frame.h"
+#include "tests/support/expect_near.h"
 
 namespace {
 
+using testing_support::ExpectNear;
+
 using host::app::CameraLookingAt;
 using host::app::TransformFromAngles;
-
-void ExpectNear(const Point3& a, const Point3& b, const char* what) {
-  EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
-}
 
 TEST(SceneTransforms, TheLocalXAxisFollowsYawAndPitchAndRollTurnsAboutIt) {
   struct Case {
@@ -27,9 +24,9 @@ TEST(SceneTransforms, TheLocalXAxisFollowsYawAndPitchAndRollTurnsAboutIt) {
     double y = c.yaw * std::numbers::pi / 180, p = c.pitch * std::numbers::pi / 180;
     Point3 x(static_cast<float>(std::cos(y) * std::cos(p)), static_cast<float>(std::sin(y) * std::cos(p)),
              static_cast<float>(std::sin(p)));
-    ExpectNear(m.GetRow(0), x, "x axis");
-    ExpectNear(m.GetTrans(), {1, 2, 3}, "position");
-    ExpectNear(CrossProd(m.GetRow(0), m.GetRow(1)), m.GetRow(2), "right-handed");
+    ExpectNear(m.GetRow(0), x, 1e-5f, "x axis");
+    ExpectNear(m.GetTrans(), {1, 2, 3}, 1e-5f, "position");
+    ExpectNear(CrossProd(m.GetRow(0), m.GetRow(1)), m.GetRow(2), 1e-5f, "right-handed");
     // The local y axis starts level and roll tilts it up out of the ground by the roll.
     if (c.roll == 0) {
       EXPECT_NEAR(m.GetRow(1).z, 0, 1e-6);
@@ -39,7 +36,7 @@ TEST(SceneTransforms, TheLocalXAxisFollowsYawAndPitchAndRollTurnsAboutIt) {
     }
   }
   Matrix3 rolled = TransformFromAngles({0, 0, 0}, 0, 0, 90);
-  ExpectNear(rolled.GetRow(1), {0, 0, 1}, "y after a quarter roll");
+  ExpectNear(rolled.GetRow(1), {0, 0, 1}, 1e-5f, "y after a quarter roll");
 }
 
 TEST(SceneTransforms, TheHostsRuleIsThePluginsToTheLastBit) {
@@ -56,17 +53,17 @@ TEST(SceneTransforms, TheHostsRuleIsThePluginsToTheLastBit) {
 TEST(SceneTransforms, ACameraLooksAlongItsMinusZAtTheTarget) {
   Matrix3 m;
   ASSERT_TRUE(CameraLookingAt({0, -100, 50}, {0, 0, 50}, &m));
-  ExpectNear(-m.GetRow(2), {0, 1, 0}, "view");
-  ExpectNear(m.GetRow(1), {0, 0, 1}, "up");
-  ExpectNear(m.GetRow(0), {1, 0, 0}, "right");
-  ExpectNear(m.GetTrans(), {0, -100, 50}, "eye");
+  ExpectNear(-m.GetRow(2), {0, 1, 0}, 1e-5f, "view");
+  ExpectNear(m.GetRow(1), {0, 0, 1}, 1e-5f, "up");
+  ExpectNear(m.GetRow(0), {1, 0, 0}, 1e-5f, "right");
+  ExpectNear(m.GetTrans(), {0, -100, 50}, 1e-5f, "eye");
 
   // Straight down there is no level left; the camera still gets whole axes.
   ASSERT_TRUE(CameraLookingAt({0, 0, 100}, {0, 0, 0}, &m));
-  ExpectNear(-m.GetRow(2), {0, 0, -1}, "down");
+  ExpectNear(-m.GetRow(2), {0, 0, -1}, 1e-5f, "down");
   EXPECT_NEAR(Length(m.GetRow(0)), 1, 1e-6);
   EXPECT_NEAR(Length(m.GetRow(1)), 1, 1e-6);
-  ExpectNear(CrossProd(m.GetRow(0), m.GetRow(1)), m.GetRow(2), "right-handed");
+  ExpectNear(CrossProd(m.GetRow(0), m.GetRow(1)), m.GetRow(2), 1e-5f, "right-handed");
 
   EXPECT_FALSE(CameraLookingAt({1, 2, 3}, {1, 2, 3}, &m));
 }

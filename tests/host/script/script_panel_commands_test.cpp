@@ -15,6 +15,9 @@
 namespace {
 
 using namespace host::app;
+using host::kExitCannotRun;
+using host::kExitDone;
+using host::kExitFailed;
 
 constexpr int kPanelPage = 300;
 constexpr int kAskButton = 1000, kDisabledButton = 1001;
@@ -128,23 +131,26 @@ TEST_F(PanelLines, APressMeetsTheQueuedAnswersOfEveryKind) {
   std::filesystem::create_directory(project);
   EXPECT_EQ(Run("answer message no\n"
                 "answer file \"/data/my scene.txt\"\n"
-                "answer folder " + project + "\n"
+                "answer folder " +
+                project +
+                "\n"
                 "answer dialog 301 set 2000 \"Gate 07\"\n"
                 "answer dialog 301 press 1\n"
                 "press modeling 1000\n"),
-            kScriptRan);
+            kExitDone);
   EXPECT_EQ(Transcript(), (std::vector<std::string>{
                               "message warning Replace|Line one\\n\\rLine two\\tend -> no",
                               "dialog 301 Name\\tit",
                               "dialog 301 -> ok",
-                              "message info Done|answer 7 file /data/my scene.txt folder " + project + " name Gate 07 "
-                              "ended 1 -> ok",
+                              "message info Done|answer 7 file /data/my scene.txt folder " + project +
+                                  " name Gate 07 "
+                                  "ended 1 -> ok",
                           }));
   EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(PanelLines, WithNothingQueuedThePersonTakesTheDefaults) {
-  EXPECT_EQ(Run("press modeling 1000\npress modeling 1000\n"), kScriptRan);
+  EXPECT_EQ(Run("press modeling 1000\npress modeling 1000\n"), kExitDone);
   const std::vector<std::string> once = {
       "message warning Replace|Line one\\n\\rLine two\\tend -> yes",
       "dialog 301 Name\\tit",
@@ -170,7 +176,7 @@ TEST_F(PanelLines, WhatCannotBePressedStopsTheScript) {
   };
   for (const Case& c : cases) {
     errors.str("");
-    EXPECT_EQ(Run(c.script), kScriptLineFailed) << c.script;
+    EXPECT_EQ(Run(c.script), kExitCannotRun) << c.script;
     EXPECT_EQ(errors.str(), c.message) << c.script;
   }
   EXPECT_TRUE(Transcript().empty());

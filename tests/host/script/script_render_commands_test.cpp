@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/script/script_runner.h"
-#include "host/script/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
+#include "host/script/script_runner.h"
+#include "host/script/standard_language.h"
 #include "host/ui/system_sleep.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_system_fixture.h"
@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace host::app;
+using host::kExitCannotRun;
+using host::kExitDone;
+using host::kExitFailed;
 
 class RenderLines : public testing_support::WindowSystemTest {
  protected:
@@ -44,7 +47,7 @@ TEST_F(RenderLines, RenderPressesAtOnceWithoutWaitingForOtherThreads) {
   ASSERT_EQ(Run("create box B 0 0 0 0 0 0\ncreate camera C 0 -30 0 0 0 0\nrange 0 2\nrender size 16 12\n"
                 "render output " +
                 movie + "\nrender\nrender\n"),
-            kScriptRan)
+            kExitDone)
       << errors.str();
   EXPECT_LT(std::chrono::steady_clock::now() - start, wait / 2);
   EXPECT_EQ(renderer.RenderCount(), 2);
@@ -69,7 +72,7 @@ TEST_F(RenderLines, ARefusedSettingSaysWhatIsWrongAndWhatIsAllowed) {
   };
   for (const auto& [script, message] : cases) {
     errors.str("");
-    EXPECT_EQ(Run(script), kScriptLineFailed);
+    EXPECT_EQ(Run(script), kExitCannotRun);
     EXPECT_EQ(errors.str(), message);
   }
   EXPECT_EQ(renderer.Options().aviBitsPerPixel, 24);
@@ -77,10 +80,10 @@ TEST_F(RenderLines, ARefusedSettingSaysWhatIsWrongAndWhatIsAllowed) {
 }
 
 TEST_F(RenderLines, TheLookLinesSetTheLookAndATexturedModelRendersInIt) {
-  ASSERT_EQ(Run("render look shaded\nrender samples 8\nrender sky 10 20 30 40 50 60\nrender fog 5 100\n"), kScriptRan)
+  ASSERT_EQ(Run("render look shaded\nrender samples 8\nrender sky 10 20 30 40 50 60\nrender fog 5 100\n"), kExitDone)
       << errors.str();
   EXPECT_EQ(host::FormatLookWords(renderer.Options().look), "shaded 8 10,20,30,40,50,60 5,100");
-  ASSERT_EQ(Run("render samples auto\nrender sky off\nrender fog off\n"), kScriptRan) << errors.str();
+  ASSERT_EQ(Run("render samples auto\nrender sky off\nrender fog off\n"), kExitDone) << errors.str();
   EXPECT_EQ(host::FormatLookWords(renderer.Options().look), "shaded auto off off");
 
   // A model whose texture is missing is imported all the same, with a note, and renders in its colour.
@@ -91,7 +94,7 @@ TEST_F(RenderLines, TheLookLinesSetTheLookAndATexturedModelRendersInIt) {
   const int ran = Run("import " + (dir / "quad.obj").string() +
                       " as-stored\ncreate camera C 0 0 3 0 0 0\nrange 0 1\nrender size 32 24\nrender output " + movie +
                       "\nrender\n");
-  ASSERT_EQ(ran, kScriptRan) << errors.str();
+  ASSERT_EQ(ran, kExitDone) << errors.str();
   EXPECT_NE(std::find(Transcript().begin(), Transcript().end(),
                       "import note: the texture gone.png of material board is not drawn (no such file)"),
             Transcript().end());
@@ -106,14 +109,14 @@ TEST_F(RenderLines, TheLookLinesSetTheLookAndATexturedModelRendersInIt) {
 namespace {
 
 TEST_F(RenderLines, RetryPauseLimitsEveryLaterPause) {
-  EXPECT_EQ(Run("render retry-pause 0\n"), kScriptRan) << errors.str();
+  EXPECT_EQ(Run("render retry-pause 0\n"), kExitDone) << errors.str();
   EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(0));
   const auto start = std::chrono::steady_clock::now();
   Sleep(60000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(Run("render retry-pause -1\n"), kScriptRan) << errors.str();
+  EXPECT_EQ(Run("render retry-pause -1\n"), kExitDone) << errors.str();
   EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(-1));
-  EXPECT_NE(Run("render retry-pause -2\n"), kScriptRan);
+  EXPECT_NE(Run("render retry-pause -2\n"), kExitDone);
   EXPECT_EQ(host::LongestSleep(), std::chrono::milliseconds(-1));
 }
 

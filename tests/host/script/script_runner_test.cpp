@@ -10,6 +10,9 @@
 namespace {
 
 using namespace host::app;
+using host::kExitCannotRun;
+using host::kExitDone;
+using host::kExitFailed;
 using namespace std::string_literals;
 
 class ScriptRunner : public testing_support::WindowSystemTest {
@@ -44,7 +47,7 @@ TEST_F(ScriptRunner, QueuedAnswersMeetTheBoxesInOrder) {
                 "box Question \"Replace it?\" 36\n"
                 "box Done \"All done\" 64\n"
                 "echo   the end   # said\n"),
-            kScriptRan);
+            kExitDone);
   EXPECT_EQ(Transcript(), (std::vector<std::string>{"message question Question|Replace it? -> no",
                                                     "message info Done|All done -> ok", "the end"}));
   EXPECT_EQ(errors.str(), "");
@@ -102,7 +105,7 @@ TEST_F(ScriptRunner, TheFirstBadLineStopsTheScriptAndIsNamed) {
   for (const Case& c : cases) {
     errors.str("");
     host.Reset();
-    EXPECT_EQ(Run(c.script), kScriptLineFailed) << c.script;
+    EXPECT_EQ(Run(c.script), kExitCannotRun) << c.script;
     EXPECT_EQ(errors.str(), c.message) << c.script;
   }
   EXPECT_EQ(Transcript(), std::vector<std::string>{"a"});
@@ -112,7 +115,7 @@ TEST_F(ScriptRunner, AByteOrderMarkIsSkippedAndLongLinesAreQuotedCut) {
   EXPECT_EQ(Run("\xEF\xBB\xBF"
                 "echo first\n\xEF\xBB\xBF"
                 "echo second\n"),
-            kScriptLineFailed);
+            kExitCannotRun);
   EXPECT_EQ(errors.str(),
             "line 2: not understood: \xEF\xBB\xBF"
             "echo second\n");
@@ -133,12 +136,12 @@ TEST_F(ScriptRunner, AByteOrderMarkIsSkippedAndLongLinesAreQuotedCut) {
   };
   for (const Case& c : cases) {
     errors.str("");
-    EXPECT_EQ(Run(c.script), kScriptLineFailed);
+    EXPECT_EQ(Run(c.script), kExitCannotRun);
     EXPECT_EQ(errors.str(), c.message);
   }
   // A message that quotes a long word is cut as a whole.
   errors.str("");
-  EXPECT_EQ(Run("dump node " + tail + "\n"), kScriptLineFailed);
+  EXPECT_EQ(Run("dump node " + tail + "\n"), kExitCannotRun);
   EXPECT_LT(errors.str().size(), 500u);
   EXPECT_TRUE(errors.str().starts_with("line 1: no node named \"bbb"));
   EXPECT_TRUE(errors.str().ends_with("more bytes)\n"));
@@ -162,7 +165,7 @@ TEST_F(ScriptRunner, AReadErrorIsNotTheEndOfTheScript) {
   FailingAfter buffer("echo first\necho second\n");
   std::istream in(&buffer);
   ScriptContext context(host, op);
-  EXPECT_EQ(RunScript(language, in, context, errors), kScriptLineFailed);
+  EXPECT_EQ(RunScript(language, in, context, errors), kExitCannotRun);
   EXPECT_EQ(errors.str(), "line 3: the script could not be read from here on\n");
   EXPECT_EQ(Transcript(), (std::vector<std::string>{"first", "second"}));
 }
@@ -172,7 +175,7 @@ TEST_F(ScriptRunner, AnswersNobodyAskedForAreNamedByTheirLines) {
                 "answer dialog 122 set 1171 \"12 m\"\n"
                 "answer pick -\n"
                 "answer drag 0 0 5 5 shift\n"),
-            kScriptAnswerUnused);
+            kExitFailed);
   EXPECT_EQ(errors.str(),
             "line 1: answer never used: answer file out.txt\n"
             "line 2: answer never used: answer dialog 122 set 1171 \"12 m\"\n"

@@ -1,6 +1,7 @@
 #include "host/web/web_server.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -54,6 +55,7 @@ class WebServerTest : public ::testing::Test {
 
   TempDir temp_;
   fs::path folder_ = temp_.path() / "project";
+  WebServer server_;
   std::thread serving_;
   std::function<void()> stop_;
 };
@@ -80,16 +82,20 @@ TEST_F(WebServerTest, ResolvesOnlyFilesBelowTheFolder) {
       {"Img\\001r002.flc", false},
   };
   for (const auto& c : cases) {
-    fs::path file;
-    EXPECT_EQ(ResolveFolderFile(root(), c.path, &file), c.served) << c.path;
+    uint64_t size = 0;
+    const int fd = OpenFolderFile(root(), c.path, &size);
+    EXPECT_EQ(fd >= 0, c.served) << c.path;
+    if (fd >= 0) close(fd);
   }
-  fs::path file;
-  ASSERT_TRUE(ResolveFolderFile(root(), "inside.flc", &file));
-  EXPECT_EQ(file, root() / "Img" / "001r002.flc");
+  uint64_t size = 0;
+  const int fd = OpenFolderFile(root(), "inside.flc", &size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, 5u);
+  close(fd);
 }
 
 TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
-  WebServer server;
+  WebServer& server = server_;  // outlives the test body, which TearDown stops
   std::string error;
   ASSERT_TRUE(server.MountFolder("/project/", folder_.string(), &error)) << error;
   server.ServeAtRoot(kFilesA, "index.html");
@@ -134,8 +140,22 @@ TEST_F(WebServerTest, ServesPagesAndAFolderUnderTheirPrefixesOnLoopbackOnly) {
   EXPECT_EQ(AskRaw("127.0.0.1", port, "GET", "/"), "");
 }
 
+TEST_F(WebServerTest, SendsALargeTextFileUncompressed) {
+  const std::string large(1 << 20, 'x');
+  WriteWholeFile((folder_ / "Large.TXT").string(), large);
+  WebServer& server = server_;  // outlives the test body, which TearDown stops
+  std::string error;
+  ASSERT_TRUE(server.MountFolder("/project/", folder_.string(), &error)) << error;
+  const int port = Start(server);
+  AskOnceListening(port, "/project/PathList.TXT");
+  const std::string answer = AskRaw("127.0.0.1", port, "GET", "/project/Large.TXT", "Accept-Encoding: gzip, br\r\n");
+  EXPECT_EQ(answer.find("Content-Encoding"), std::string::npos);
+  EXPECT_NE(answer.find("Content-Type: text/plain"), std::string::npos);
+  EXPECT_EQ(BodyOf(answer), large);
+}
+
 TEST_F(WebServerTest, GuardsRefuseInTheirOrderBeforeAnyRoute) {
-  WebServer server;
+  WebServer& server = server_;  // outlives the test body, which TearDown stops
   std::vector<std::string> seen;
   server.AddGuard([&](const WebRequest& request) -> std::optional<Refusal> {
     seen.push_back(request.method() + " " + request.path());

@@ -10,11 +10,14 @@
 #include "host/render/mesh_object.h"
 #include "host/sdk/tri_object.h"
 #include "plugin/objects/marker_mesh.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/object_classes.h"
 
 namespace skelvane {
 
 namespace {
+
+using testing_support::ExpectNear;
 
 using testing_support::ObjectClassesTest;
 
@@ -24,12 +27,6 @@ float Param(SceneNode* node, int index) {
   float value = -1;
   node->GetObjectRef()->GetParamBlock()->GetValue(index, 0, value);
   return value;
-}
-
-void ExpectNear(const Point3& a, const Point3& b, float tolerance = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 TEST(MarkerMesh, IsScaledBySizeAndShorterForAPass) {
@@ -177,9 +174,9 @@ TEST_F(GatePassCreationTest, ADragPlacesTheGateAndPointsItAlongTheDrag) {
   ASSERT_NE(node, nullptr);
   EXPECT_STREQ(node->GetName(), "Gate01");
   Matrix3 tm = node->GetNodeTM(0);
-  ExpectNear(tm.GetTrans(), {10, -20, 0});
-  ExpectNear(tm.GetRow(0), {0, 1, 0});
-  ExpectNear(tm.GetRow(2), {0, 0, 1});
+  ExpectNear(tm.GetTrans(), {10, -20, 0}, 1e-5f);
+  ExpectNear(tm.GetRow(0), {0, 1, 0}, 1e-5f);
+  ExpectNear(tm.GetRow(2), {0, 0, 1}, 1e-5f);
   EXPECT_EQ(Param(node, kGatePassDisplaySize), 12.0f);
   EXPECT_FALSE(GatePassOf(node)->IsBeingCreated());
   EXPECT_FALSE(GatePassOf(node)->suspendSnap);
@@ -205,15 +202,15 @@ TEST_F(GatePassCreationTest, ShiftTiltsTheGateAboutItsOwnAxisAlongWorldY) {
   ASSERT_NE(node, nullptr);
   Matrix3 tm = node->GetNodeTM(0);
   const float tilt = 0.3f * kPi / 4;
-  ExpectNear(tm.GetRow(0), {0, 1, 0});
-  ExpectNear(tm.GetRow(1), {-std::cos(tilt), 0, std::sin(tilt)});
-  ExpectNear(tm.GetRow(2), {std::sin(tilt), 0, std::cos(tilt)});
+  ExpectNear(tm.GetRow(0), {0, 1, 0}, 1e-5f);
+  ExpectNear(tm.GetRow(1), {-std::cos(tilt), 0, std::sin(tilt)}, 1e-5f);
+  ExpectNear(tm.GetRow(2), {std::sin(tilt), 0, std::cos(tilt)}, 1e-5f);
 }
 
 TEST_F(GatePassCreationTest, TheHeadingFollowsTheAngleSnap) {
   host::Panels().SetAngleSnap(kPi / 2);
   SceneNode* node = Drag(0, 0, 50, -20);  // about 22 degrees: snapped to 0
-  ExpectNear(node->GetNodeTM(0).GetRow(0), {1, 0, 0});
+  ExpectNear(node->GetNodeTM(0).GetRow(0), {1, 0, 0}, 1e-5f);
 }
 
 TEST_F(GatePassCreationTest, KeyboardCreateUsesThePositionAndLength) {

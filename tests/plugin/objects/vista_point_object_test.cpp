@@ -8,21 +8,18 @@
 #include "plugin/objects/vista_point_rollup.h"
 #include "plugin/trajectory/trajectory.h"
 #include "tests/support/chunk_records.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/object_classes.h"
 
 namespace skelvane {
 
 namespace {
 
+using testing_support::ExpectNear;
+
 using testing_support::ChunkBytes;
 using testing_support::ChunkBytesReader;
 using testing_support::SavedChunks;
-
-void ExpectNear(const Point3& a, const Point3& b, float tolerance = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 class VistaPointObjectTest : public testing_support::ObjectClassesTest {
  protected:

@@ -11,6 +11,7 @@
 #include "plugin/settings/settings.h"
 #include "plugin/trajectory/frame.h"
 #include "tests/plugin/production/production_fixture.h"
+#include "tests/support/gate_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -51,11 +52,6 @@ class MovieNetworkTest : public ProductionTest {
     std::snprintf(theSettings.projectFolder, sizeof theSettings.projectFolder, "%s", project.path().c_str());
   }
 
-  static std::string GateName(int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, number < 100 ? "Gate%02d" : "Gate%03d", number);
-    return name;
-  }
   // Gates on a grid by number, so that every Rail has two distinct ends.
   void Gates(std::initializer_list<int> numbers) {
     for (int n : numbers)

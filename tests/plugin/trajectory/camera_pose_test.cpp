@@ -6,16 +6,13 @@
 
 #include "plugin/trajectory/frame.h"
 #include "plugin/trajectory/vector_ops.h"
+#include "tests/support/expect_near.h"
 
 namespace skelvane {
 
 namespace {
 
-void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::ExpectNear;
 
 float ElevationDegrees(const Point3& v) {
   return static_cast<float>(std::atan2(v.z, std::hypot(v.x, v.y)) * kRadiansToDegrees);

@@ -5,18 +5,15 @@
 #include <cmath>
 
 #include "plugin/trajectory/vector_ops.h"
+#include "tests/support/expect_near.h"
 
 namespace skelvane {
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+using testing_support::ExpectNear;
 
-void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = kTolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float kTolerance = 1e-5f;
 
 float Degrees(float radians) { return static_cast<float>(radians * kRadiansToDegrees); }
 
@@ -34,7 +31,7 @@ TEST(Normalize, DividesByTheLengthOrGivesZeroBelowTheThreshold) {
   for (const Case& c : cases) {
     Point3 v = c.v;
     EXPECT_NEAR(Normalize(v), c.length, 1e-12f);
-    ExpectNear(v, c.unit);
+    ExpectNear(v, c.unit, kTolerance);
   }
 }
 
@@ -50,26 +47,26 @@ TEST(DirectionFromAngles, ClampsPitchAndSnapsNearTheVertical) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch);
-    ExpectNear(DirectionFromAngles(c.yaw, c.pitch), c.expected);
+    ExpectNear(DirectionFromAngles(c.yaw, c.pitch), c.expected, kTolerance);
   }
 }
 
 TEST(BuildFrame, SideIsLeftOfALevelDirectionAndRollTurnsItAboutForward) {
   Frame level = BuildFrame({1, 2, 3}, {2, 0, 0}, 0);
-  ExpectNear(GetFrameColumn(level, kFrameForward), {1, 0, 0});
-  ExpectNear(GetFrameColumn(level, kFrameSide), {0, 1, 0});
-  ExpectNear(GetFrameColumn(level, kFrameUp), {0, 0, 1});
-  ExpectNear(GetFrameColumn(level, kFrameOrigin), {1, 2, 3});
+  ExpectNear(GetFrameColumn(level, kFrameForward), {1, 0, 0}, kTolerance);
+  ExpectNear(GetFrameColumn(level, kFrameSide), {0, 1, 0}, kTolerance);
+  ExpectNear(GetFrameColumn(level, kFrameUp), {0, 0, 1}, kTolerance);
+  ExpectNear(GetFrameColumn(level, kFrameOrigin), {1, 2, 3}, kTolerance);
 
   const float r = static_cast<float>(30 * kDegreesToRadians);
   Frame rolled = BuildFrame({0, 0, 0}, {1, 0, 0}, r);
-  ExpectNear(GetFrameColumn(rolled, kFrameSide), {0, std::cos(r), std::sin(r)});
-  ExpectNear(GetFrameColumn(rolled, kFrameUp), {0, -std::sin(r), std::cos(r)});
+  ExpectNear(GetFrameColumn(rolled, kFrameSide), {0, std::cos(r), std::sin(r)}, kTolerance);
+  ExpectNear(GetFrameColumn(rolled, kFrameUp), {0, -std::sin(r), std::cos(r)}, kTolerance);
 
   // Straight up there is no side: the frame degenerates rather than inventing one.
   Frame vertical = BuildFrame({0, 0, 0}, {0, 0, 1}, 0.3f);
-  ExpectNear(GetFrameColumn(vertical, kFrameSide), {0, 0, 0});
-  ExpectNear(GetFrameColumn(vertical, kFrameUp), {0, 0, 0});
+  ExpectNear(GetFrameColumn(vertical, kFrameSide), {0, 0, 0}, kTolerance);
+  ExpectNear(GetFrameColumn(vertical, kFrameUp), {0, 0, 0}, kTolerance);
 }
 
 TEST(FrameAngles, ReadBackTheAnglesAFrameWasBuiltFrom) {
@@ -104,7 +101,7 @@ TEST(FrameAngles, AgreeWithBuildFrameOnDirectionAndRoll) {
   EXPECT_NEAR(Degrees(FrameRoll(frame)), 40, 1e-3);
   // FrameFromAngles builds the same frame as BuildFrame of the same direction and roll.
   Frame fromAngles = MatrixToFrame(FrameFromAngles({0, 0, 0}, 40, 25, -60));
-  for (int c = 0; c < 3; ++c) ExpectNear(GetFrameColumn(fromAngles, c), GetFrameColumn(frame, c));
+  for (int c = 0; c < 3; ++c) ExpectNear(GetFrameColumn(fromAngles, c), GetFrameColumn(frame, c), kTolerance);
 }
 
 TEST(FrameConversions, HostRowsAreFrameColumnsAndCameraAxesInvert) {
@@ -114,16 +111,16 @@ TEST(FrameConversions, HostRowsAreFrameColumnsAndCameraAxesInvert) {
   EXPECT_EQ(m.GetRow(3), Point3(4, 5, 6));
 
   Matrix3 scaled(Point3(2, 0, 0), Point3(0, 3, 0), Point3(0, 0, 4), Point3(7, 8, 9));
-  ExpectNear(GetFrameColumn(MatrixToFrame(scaled, true), 1), {0, 1, 0});
-  ExpectNear(GetFrameColumn(MatrixToFrame(scaled, false), 1), {0, 3, 0});
-  ExpectNear(GetFrameColumn(MatrixToFrame(scaled, true), 3), {7, 8, 9});
+  ExpectNear(GetFrameColumn(MatrixToFrame(scaled, true), 1), {0, 1, 0}, kTolerance);
+  ExpectNear(GetFrameColumn(MatrixToFrame(scaled, false), 1), {0, 3, 0}, kTolerance);
+  ExpectNear(GetFrameColumn(MatrixToFrame(scaled, true), 3), {7, 8, 9}, kTolerance);
 
   Frame camera = FrameToCamera(frame);
-  ExpectNear(GetFrameColumn(camera, 0), {0, -1, 0});  // X = -side
-  ExpectNear(GetFrameColumn(camera, 1), {0, 0, 1});   // Y = up
-  ExpectNear(GetFrameColumn(camera, 2), {-1, 0, 0});  // Z = -forward
+  ExpectNear(GetFrameColumn(camera, 0), {0, -1, 0}, kTolerance);  // X = -side
+  ExpectNear(GetFrameColumn(camera, 1), {0, 0, 1}, kTolerance);   // Y = up
+  ExpectNear(GetFrameColumn(camera, 2), {-1, 0, 0}, kTolerance);  // Z = -forward
   Frame back = CameraToFrame(camera);
-  for (int c = 0; c < 4; ++c) ExpectNear(GetFrameColumn(back, c), GetFrameColumn(frame, c));
+  for (int c = 0; c < 4; ++c) ExpectNear(GetFrameColumn(back, c), GetFrameColumn(frame, c), kTolerance);
 }
 
 }  // namespace

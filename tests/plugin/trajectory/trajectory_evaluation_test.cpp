@@ -5,17 +5,14 @@
 #include <cmath>
 
 #include "plugin/trajectory/vector_ops.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/trajectory_fixtures.h"
 
 namespace skelvane {
 
 namespace {
 
-void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::ExpectNear;
 
 float Degrees(float radians) { return static_cast<float>(radians * kRadiansToDegrees); }
 

@@ -8,17 +8,14 @@
 #include "plugin/trajectory/vector_ops.h"
 #include "plugin/trajectory/vista_exits.h"
 #include "plugin/trajectory/vista_trajectory.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/trajectory_fixtures.h"
 
 namespace skelvane {
 
 namespace {
 
-void ExpectNear(const Point3& actual, const Point3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::ExpectNear;
 
 std::unique_ptr<Trajectory> MakeVista(const GatePassValues& a, const GatePassValues& b) {
   return BuildVistaTrajectoryFromSnapshots(MakeSnapshot(a, "Gate901"), MakeSnapshot(b, "Gate902"), 100);

@@ -12,3 +12,9 @@ else()
 endif()
 # The screenshots of the player mid-movie and at a choice are kept in build/player_browser/screenshots.
 set_tests_properties(player_browser PROPERTIES SKIP_RETURN_CODE 77 LABELS browser TIMEOUT 180 RUN_SERIAL ON)
+# A production published as a static site, served by python3's plain file server.
+if(SKELVANE_NODE)
+  add_test(NAME site_browser
+    COMMAND ${SKELVANE_NODE} ${CMAKE_CURRENT_LIST_DIR}/site_test.mjs $<TARGET_FILE:skelvane> ${CMAKE_BINARY_DIR}/site_browser)
+  set_tests_properties(site_browser PROPERTIES SKIP_RETURN_CODE 77 LABELS browser TIMEOUT 180 RUN_SERIAL ON)
+endif()

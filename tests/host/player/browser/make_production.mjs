@@ -6,9 +6,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-// A FLIC of `frames` frames (each copied whole, a palette first) that moves a gradient by `shift`.
-export function makeFlic(width, height, frames, msPerFrame, shift = 0) {
-  const chunk = (type, body) => {
+// A FLIC made of the given frames, each a list of [sub-chunk type, body].
+export function flicOf(width, height, msPerFrame, frames) {
+  const chunk = ([type, body]) => {
     const b = Buffer.alloc(6 + body.length + (body.length % 2));
     b.writeUInt32LE(b.length, 0);
     b.writeUInt16LE(type, 4);
@@ -17,37 +17,46 @@ export function makeFlic(width, height, frames, msPerFrame, shift = 0) {
   };
   const frame = (subs) => {
     const head = Buffer.alloc(16);
-    const body = Buffer.concat(subs);
+    const body = Buffer.concat(subs.map(chunk));
     head.writeUInt32LE(16 + body.length, 0);
     head.writeUInt16LE(0xf1fa, 4);
     head.writeUInt16LE(subs.length, 6);
     return Buffer.concat([head, body]);
   };
+  const list = frames.map(frame);
+  const header = Buffer.alloc(128);
+  header.writeUInt32LE(128 + list.reduce((n, f) => n + f.length, 0), 0);
+  header.writeUInt16LE(0xaf12, 4);
+  header.writeUInt16LE(list.length, 6);
+  header.writeUInt16LE(width, 8);
+  header.writeUInt16LE(height, 10);
+  header.writeUInt16LE(8, 12);
+  header.writeUInt16LE(3, 14); // written whole
+  header.writeUInt32LE(msPerFrame, 16);
+  header.writeUInt16LE(1, 38); // pixel aspect
+  header.writeUInt16LE(1, 40);
+  header.writeUInt32LE(128, 80); // the first and the second frame
+  header.writeUInt32LE(128 + list[0].length, 84);
+  return Buffer.concat([header, ...list]);
+}
+
+// A palette chunk's body: one packet of all 256 colours.
+export function flicPalette(shift = 0) {
   const palette = Buffer.alloc(4 + 768);
   palette.writeUInt16LE(1, 0);
   for (let i = 0; i < 256; i++) palette.set([(i * 7 + shift) & 255, (i * 13) & 255, 255 - i], 4 + 3 * i);
+  return palette;
+}
+
+// A FLIC of `frames` frames (each copied whole, a palette first) that moves a gradient by `shift`.
+export function makeFlic(width, height, frames, msPerFrame, shift = 0) {
   const pixels = (k) => {
     const p = Buffer.alloc(width * height);
     for (let i = 0; i < p.length; i++) p[i] = ((i % width) + k * 3 + shift) & 255;
     return p;
   };
-  const list = [];
-  for (let k = 0; k < frames; k++) list.push(frame(k === 0 ? [chunk(4, palette), chunk(16, pixels(k))] : [chunk(16, pixels(k))]));
-  const header = Buffer.alloc(128);
-  const size = 128 + list.reduce((n, f) => n + f.length, 0);
-  header.writeUInt32LE(size, 0);
-  header.writeUInt16LE(0xaf12, 4);
-  header.writeUInt16LE(frames, 6);
-  header.writeUInt16LE(width, 8);
-  header.writeUInt16LE(height, 10);
-  header.writeUInt16LE(8, 12);
-  header.writeUInt16LE(3, 14);
-  header.writeUInt32LE(msPerFrame, 16);
-  header.writeUInt16LE(1, 38);
-  header.writeUInt16LE(1, 40);
-  header.writeUInt32LE(128, 80);
-  header.writeUInt32LE(128 + list[0].length, 84);
-  return Buffer.concat([header, ...list]);
+  return flicOf(width, height, msPerFrame, Array.from({ length: frames },
+    (_, k) => (k === 0 ? [[4, flicPalette(shift)], [16, pixels(k)]] : [[16, pixels(k)]])));
 }
 
 // An uncompressed 24-bit AVI of `frames` frames.

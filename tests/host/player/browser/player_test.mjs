@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { makeAvi, makeFlic, makeProduction } from './make_production.mjs';
+import { flicOf, flicPalette, makeAvi, makeFlic, makeProduction } from './make_production.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [skelvane, workDir] = process.argv.slice(2);
@@ -54,45 +54,8 @@ function byShares(r, branches) {
 
 // A FLIC with the frame chunks the renderer never writes: a copied frame, a black one, a copy again.
 function copyAndBlackFlic(width, height) {
-  const chunk = (type, body) => {
-    const b = Buffer.alloc(6 + body.length + (body.length % 2));
-    b.writeUInt32LE(b.length, 0);
-    b.writeUInt16LE(type, 4);
-    body.copy(b, 6);
-    return b;
-  };
-  const frame = (subs) => {
-    const head = Buffer.alloc(16);
-    const body = Buffer.concat(subs);
-    head.writeUInt32LE(16 + body.length, 0);
-    head.writeUInt16LE(0xf1fa, 4);
-    head.writeUInt16LE(subs.length, 6);
-    return Buffer.concat([head, body]);
-  };
-  const palette = Buffer.alloc(2 + 2 + 768);
-  palette.writeUInt16LE(1, 0); // one packet: skip 0, 256 colours
-  for (let i = 0; i < 256; i++) palette.set([(i * 7) & 255, (i * 13) & 255, 255 - i], 4 + 3 * i);
   const pixels = (k) => Buffer.from(Array.from({ length: width * height }, (_, i) => (i * 5 + k * 31) & 255));
-  const frames = [
-    frame([chunk(4, palette), chunk(16, pixels(0))]),
-    frame([chunk(13, Buffer.alloc(0))]),
-    frame([chunk(16, pixels(1))]),
-  ];
-  const header = Buffer.alloc(128);
-  const size = 128 + frames.reduce((n, f) => n + f.length, 0);
-  header.writeUInt32LE(size, 0);
-  header.writeUInt16LE(0xaf12, 4);
-  header.writeUInt16LE(frames.length, 6);
-  header.writeUInt16LE(width, 8);
-  header.writeUInt16LE(height, 10);
-  header.writeUInt16LE(8, 12);
-  header.writeUInt16LE(3, 14); // written whole
-  header.writeUInt32LE(100, 16); // ms a frame
-  header.writeUInt16LE(1, 38); // pixel aspect
-  header.writeUInt16LE(1, 40);
-  header.writeUInt32LE(128, 80); // the first and the second frame
-  header.writeUInt32LE(128 + frames[0].length, 84);
-  return Buffer.concat([header, ...frames]);
+  return flicOf(width, height, 100, [[[4, flicPalette()], [16, pixels(0)]], [[13, Buffer.alloc(0)]], [[16, pixels(1)]]]);
 }
 
 // The kinds of sub-chunk the frames of a FLIC hold.
@@ -441,6 +404,19 @@ test('a missing or broken movie is marked before it is chosen, and choosing it s
   await broken.close();
 });
 
+test('a movie of another length than its line plays, named as check-paths names it', async () => {
+  const page = await browser.newPage();
+  await page.route('**/project/Img/001r002.flc', (route) => route.fulfill({ status: 200, body: makeFlic(32, 24, 3, 50) }));
+  await page.goto(`${url}?start=001r002&wait=100000`);
+  await page.waitForFunction(() => window.skelvanePlayer?.history !== undefined);
+  await choosingAt(page, '001r002');
+  const now = await player(page);
+  assert.ok(now.messages.includes('Movie 001r002: Img/001r002.flc holds 3 frames; the frame count 11 makes 12'),
+    now.messages.join('\n'));
+  assert.equal(now.messages.filter((m) => m.includes('holds 3 frames')).length, 1);
+  await page.close();
+});
+
 test('the page reads a faulty path list as check-paths does', async () => {
   const text = [
     '11 ; the count, never read',
@@ -702,14 +678,16 @@ test('the desktop: controls, full screen, whole or smooth pixels, the address an
 
 test('the plan and the graph: drawn on a canvas, clicked and reached by keyboard, announced', async () => {
   const page = await openPlayer('seed=1&wait=100000&start=001r002');
-  await page.waitForFunction(() => window.skelvanePlayer.map.tracksDone);
+  await page.waitForFunction(() => window.skelvanePlayer.map.tracksDone && window.skelvanePlayer.current === '001r002');
   const map = await page.evaluate(() => window.skelvanePlayer.map);
   assert.equal(map.tracks, 9);
   assert.equal(map.mode, 'plan');
   assert.deepEqual(map.ahead.sort(), ['002r003', '002r004', '002r005']);
-  assert.equal(await page.textContent('#announce'), 'Movie 001r002');
   await choosingAt(page, '001r002');
-  assert.match(await page.textContent('#announce'), /^Choose a branch/);
+  const said = await page.evaluate(() => window.skelvanePlayer.announced);
+  assert.equal(said[0], 'Movie 001r002');
+  assert.match(said.at(-1), /^Choose a branch/);
+  assert.equal(await page.textContent('#announce'), said.at(-1));
   await page.screenshot({ path: path.join(screenshots, 'plan.png') });
   // A click on a movie's track goes there.
   const at = await page.evaluate(() => window.skelvanePlayer.mapPointOf('902v901'));
