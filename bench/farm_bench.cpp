@@ -62,8 +62,8 @@ const Production& Prepared(int width, int height) {
   for (const auto& [size, production] : made)
     if (size == width * 10000 + height) return production;
   Production p;
-  p.folder = fs::temp_directory_path() / ("skelvane-farm-bench-" + std::to_string(getpid()) + "-" +
-                                          std::to_string(width));
+  p.folder =
+      fs::temp_directory_path() / ("skelvane-farm-bench-" + std::to_string(getpid()) + "-" + std::to_string(width));
   p.plugins = p.folder / "plugins";
   p.project = p.folder / "production";
   fs::create_directories(p.plugins);
@@ -75,7 +75,8 @@ const Production& Prepared(int width, int height) {
     std::fprintf(stderr, "farm_bench: the example cannot be prepared\n");
     std::exit(1);
   }
-  for (const fs::directory_entry& entry : fs::directory_iterator(p.project / "Cam")) p.movies += entry.is_regular_file();
+  for (const fs::directory_entry& entry : fs::directory_iterator(p.project / "Cam"))
+    p.movies += entry.is_regular_file();
   made.emplace_back(width * 10000 + height, p);
   return made.back().second;
 }
@@ -95,12 +96,13 @@ void BM_FarmLocal(benchmark::State& state) {
     RemoveMovies(p);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    if (Skelvane({"farm", p.project.string(), "--engine", "local", "--jobs", slots, "--plugins", p.plugins.string()}) != 0)
+    if (Skelvane({"farm", p.project.string(), "--engine", "local", "--jobs", slots, "--plugins", p.plugins.string()}) !=
+        0)
       state.SkipWithError("the farm failed");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["movies_per_minute"] = benchmark::Counter(
-      60.0 * p.movies * static_cast<double>(state.iterations()) / seconds);
+  state.counters["movies_per_minute"] =
+      benchmark::Counter(60.0 * p.movies * static_cast<double>(state.iterations()) / seconds);
 }
 BENCHMARK(BM_FarmLocal)
     ->Arg(1)

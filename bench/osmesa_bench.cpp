@@ -26,7 +26,8 @@
 // fragment with its face's normal from the derivatives of its position, the light and the formula ours
 // uses per face, and both sides of a face alike. The near plane of both is 90% of the nearest that any
 // face comes inside any frame's view (never nearer than the exported one), since Mesa's 24-bit depth
-// buffer cannot hold the range our reciprocal depth does. Mesa's shaders are compiled and its buffers filled before timing.
+// buffer cannot hold the range our reciprocal depth does. Mesa's shaders are compiled and its buffers filled before
+// timing.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -228,8 +229,7 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
     if (!MakeFrameView(frame, OptionsOf(*views, 1), &view, error)) return false;
     for (const RenderItem& item : items)
       for (const Face& f : item.mesh->faces) {
-        if (f.v[0] >= item.mesh->verts.size() || f.v[1] >= item.mesh->verts.size() ||
-            f.v[2] >= item.mesh->verts.size())
+        if (f.v[0] >= item.mesh->verts.size() || f.v[1] >= item.mesh->verts.size() || f.v[2] >= item.mesh->verts.size())
           continue;
         Point3 polygon[kMaxClippedVertices], scratch[kMaxClippedVertices];
         for (int k = 0; k < 3; ++k) polygon[k] = view.worldToCamera.PointTransform(item.mesh->verts[f.v[k]]);
@@ -238,8 +238,8 @@ bool LoadViews(const std::string& base, Views* views, std::string* error) {
       }
   }
   views->fov = views->frames[0].fov;
-  views->nearClip = std::isfinite(nearest) ? std::max<float>(exportedNear, static_cast<float>(0.9 * nearest))
-                                           : exportedNear;
+  views->nearClip =
+      std::isfinite(nearest) ? std::max<float>(exportedNear, static_cast<float>(0.9 * nearest)) : exportedNear;
   views->farClip = far;
   const std::shared_ptr<const RenderWorld> world = MakeRenderWorld(std::move(items));
   for (FrameScene& frame : views->frames) {
@@ -371,7 +371,9 @@ class MesaRenderer {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool lit = lighting != Lighting::none;
-    const GLuint program = lighting == Lighting::derivatives ? lit_ : lighting == Lighting::faceNormals ? exact_ : unlit_;
+    const GLuint program = lighting == Lighting::derivatives   ? lit_
+                           : lighting == Lighting::faceNormals ? exact_
+                                                               : unlit_;
     glUseProgram(program);
     const GLint colour = glGetUniformLocation(program, "colour");
     if (lit) {
@@ -638,8 +640,8 @@ std::unique_ptr<MesaRenderer> theMesa;
 std::unique_ptr<MovieScene> theMovie, theShadedMovie;
 
 void FramesPerSecond(benchmark::State& state, size_t framesPerIteration) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(framesPerIteration) * state.iterations(),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(framesPerIteration) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_Rasterizer(benchmark::State& state) {
@@ -722,7 +724,8 @@ double MesaProcesses(const char* self, const std::string& base, int processes, i
       dup2(fds[1], STDOUT_FILENO);
       close(fds[0]);
       close(fds[1]);
-      execl("/proc/self/exe", self, "--scene", base.c_str(), "--mesa-worker", passText.c_str(), static_cast<char*>(nullptr));
+      execl("/proc/self/exe", self, "--scene", base.c_str(), "--mesa-worker", passText.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -782,9 +785,10 @@ void AllCores(const char* self, int runs) {
   }
   for (std::vector<double>* figures : {&ours, &movies, &mesa}) std::sort(figures->begin(), figures->end());
   const double o = ours[ours.size() / 2], v = movies[movies.size() / 2], m = mesa[mesa.size() / 2];
-  std::printf("all cores (%d): ours %.1f fps, Mesa in %d single-threaded processes %.1f fps (lit per face, by "
-              "derivatives), ours / Mesa %.2f; ours movie path %.1f fps, ours / Mesa %.2f\n",
-              cores, o, cores, m, m > 0 ? o / m : 0.0, v, m > 0 ? v / m : 0.0);
+  std::printf(
+      "all cores (%d): ours %.1f fps, Mesa in %d single-threaded processes %.1f fps (lit per face, by "
+      "derivatives), ours / Mesa %.2f; ours movie path %.1f fps, ours / Mesa %.2f\n",
+      cores, o, cores, m, m > 0 ? o / m : 0.0, v, m > 0 ? v / m : 0.0);
 }
 
 bool WritePpm(const std::string& path, int width, int height, const std::vector<PixelColor>& pixels) {
@@ -879,9 +883,10 @@ int Compare(const std::string& outDir) {
   };
   const Lighting lightings[2] = {Lighting::faceNormals, Lighting::derivatives};
   Counts total[2];
-  std::printf("renderer: %s\nframe differing away_from_edges more_than_one_step (of %d pixels), Mesa lit by "
-              "each face's normal; then the same with Mesa's normals from derivatives, as timed\n",
-              theMesa->Name().c_str(), w * h);
+  std::printf(
+      "renderer: %s\nframe differing away_from_edges more_than_one_step (of %d pixels), Mesa lit by "
+      "each face's normal; then the same with Mesa's normals from derivatives, as timed\n",
+      theMesa->Name().c_str(), w * h);
   for (size_t f = 0; f < theViews->frames.size(); ++f) {
     std::vector<PixelColor> mine;
     ExpandFrame(ours[f], &mine);
@@ -961,10 +966,11 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
   }
   if (scene.empty()) {
-    std::fprintf(stderr,
-                 "usage: osmesa_bench --scene BASE [--mesa-threads N] [--no-all-cores] [--wall-time] [--compare OUTDIR] "
-                 "[benchmark flags]\n"
-                 "  BASE: an export, e.g. DIR/world after render_bench --export DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: osmesa_bench --scene BASE [--mesa-threads N] [--no-all-cores] [--wall-time] [--compare OUTDIR] "
+        "[benchmark flags]\n"
+        "  BASE: an export, e.g. DIR/world after render_bench --export DIR\n");
     return 2;
   }
   // Mesa's software rasterizer takes its thread count from the environment when its first context is made.

@@ -66,8 +66,9 @@ void BM_FiveHundredClients(benchmark::State& state, const char* file) {
     std::ofstream list(folder / "PathList.TXT");
     list << "1000\n\n";
     for (int i = 1; i <= 1000; ++i)
-      list << "   " << i << " 001r002    40 +*       +002r003 N 002r003 002r004 002r005 3  33 002r003 34 002r004 33 "
-                        "002r005\n";
+      list << "   " << i
+           << " 001r002    40 +*       +002r003 N 002r003 002r004 002r005 3  33 002r003 34 002r004 33 "
+              "002r005\n";
     std::ofstream(folder / "movie.flc", std::ios::binary) << std::string(600 << 10, 'm');
   }
   host::WebLimits limits;
@@ -80,8 +81,8 @@ void BM_FiveHundredClients(benchmark::State& state, const char* file) {
   }
   std::thread serving([&] { server.Serve(); });
   const int port = server.port();
-  const std::string request = std::string("GET /project/") + file + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                              std::to_string(port) + "\r\n\r\n";
+  const std::string request =
+      std::string("GET /project/") + file + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
   const auto duration = std::chrono::seconds(3);
   for (auto _ : state) {
     std::atomic<bool> go = false;
@@ -122,7 +123,17 @@ void BM_FiveHundredClients(benchmark::State& state, const char* file) {
   fs::remove_all(folder);
 }
 
-BENCHMARK_CAPTURE(BM_FiveHundredClients, path_list, "PathList.TXT")->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_FiveHundredClients, movie_600k, "movie.flc")->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_FiveHundredClients, path_list, "PathList.TXT")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_FiveHundredClients, movie_600k, "movie.flc")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

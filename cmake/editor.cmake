@@ -5,7 +5,7 @@ target_link_libraries(skelvane_host_editor PUBLIC nlohmann_json::nlohmann_json)
 
 set(three ${CMAKE_SOURCE_DIR}/host/editor/three/node_modules/three)
 set(three_files ${three}/build/three.module.js ${three}/build/three.core.js
-  ${three}/examples/jsm/controls/OrbitControls.js)
+  ${three}/examples/jsm/controls/OrbitControls.js ${three}/examples/jsm/controls/TransformControls.js)
 foreach(f ${three_files})
   if(NOT EXISTS ${f})
     message(FATAL_ERROR "The editor's 3D library is missing (${f}): scripts/setup installs it with npm")

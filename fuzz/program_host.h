@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "host/core/host_interface.h"
 #include "host/hosting/plugin_module.h"
 #include "host/hosting/program_host.h"
-#include "host/core/host_interface.h"
 #include "host/render/host_renderer.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/window_registry.h"

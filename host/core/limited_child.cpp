@@ -39,8 +39,7 @@ void LowerLimit(int resource, rlim_t value) {
   setrlimit(resource, &limit);
 }
 
-[[noreturn]] void BeTheChild(const ChildLimits& limits, const std::function<int(int fd)>& work, int fd,
-                             pid_t parent) {
+[[noreturn]] void BeTheChild(const ChildLimits& limits, const std::function<int(int fd)>& work, int fd, pid_t parent) {
   // The caller's handlers are not the child's: its interruption, and its crash, end it plainly, so that the
   // caller sees the signal (a sanitizer's or fuzzer's handler would report the crash as the caller's own).
   for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(s, SIG_DFL);

@@ -19,13 +19,13 @@ struct ChildLimits {
 };
 
 enum class ChildEnd {
-  Replied,     // ran to its end with status 0; the reply is what it sent
-  Failed,      // ended by itself with another status (detail)
-  Crashed,     // ended by a signal (detail) other than the limits'
-  OutOfTime,   // killed at the time limit
-  OutOfMemory, // killed at the memory limit
-  TooLong,     // killed for sending more than replyBytes
-  NotStarted,  // no child could be made (detail: errno)
+  Replied,      // ran to its end with status 0; the reply is what it sent
+  Failed,       // ended by itself with another status (detail)
+  Crashed,      // ended by a signal (detail) other than the limits'
+  OutOfTime,    // killed at the time limit
+  OutOfMemory,  // killed at the memory limit
+  TooLong,      // killed for sending more than replyBytes
+  NotStarted,   // no child could be made (detail: errno)
 };
 
 struct ChildResult {
@@ -35,8 +35,8 @@ struct ChildResult {
 };
 
 // Runs work(fd) in a child made by fork; what it writes to fd is the reply, what it returns its exit
-// status (125 is kept for an allocation that failed at the memory limit). The child does nothing of the caller's on its way out (no exit handlers, no stdio flush), keeps
-// no handler of SIGINT or SIGTERM and dies with the caller.
+// status (125 is kept for an allocation that failed at the memory limit). The child does nothing of the caller's on its
+// way out (no exit handlers, no stdio flush), keeps no handler of SIGINT or SIGTERM and dies with the caller.
 ChildResult RunInLimitedChild(const ChildLimits& limits, const std::function<int(int fd)>& work);
 
 // Why a child gave no reply, in words that follow its name in a message ("crashed (Segmentation fault)").

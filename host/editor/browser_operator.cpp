@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/editor/editor_actions.h"
 #include "host/editor/window_views.h"
 #include "host/ui/automatic_operator.h"
 #include "host/ui/message_box.h"
@@ -64,6 +65,8 @@ std::optional<std::string> BrowserOperator::ChooseFolder(const FolderChoice& cho
 
 PickAnswer BrowserOperator::PickNode(const PickRequest& request) {
   std::optional<Json> answer = Ask(PickQuestion(request));
+  // The page's camera comes with a click, for the viewport to see through.
+  if (answer && !ApplyPageCamera(*answer)) return PickAnswer(false, "");
   return answer ? PickAnswerOf(*answer) : PickAnswer{};
 }
 

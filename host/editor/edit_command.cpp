@@ -132,6 +132,7 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
   session.Publish();
 
   EditorServer server(bridge, session.Feed(), session.Templates());
+  server.ServePreview([&session] { return session.Actions().PreviewImage(); });
   std::string why;
   if (!server.Bind(port, &why)) {
     err << "skelvane: " << why << "\n";

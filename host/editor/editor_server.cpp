@@ -43,6 +43,7 @@ struct EditorServer::Impl {
   std::string templates;
   std::string token = MakeToken();
   WebServer server;
+  std::function<std::string()> previewImage;
 
   std::mutex sessionMutex;
   std::string session;  // the tab editing now, "" none
@@ -72,6 +73,8 @@ EditorServer::EditorServer(PageBridge& bridge, const SceneFeed& feed, const Json
     : impl_(std::make_unique<Impl>(bridge, feed, templates)) {}
 
 EditorServer::~EditorServer() { Stop(); }
+
+void EditorServer::ServePreview(std::function<std::string()> image) { impl_->previewImage = std::move(image); }
 
 std::string EditorServer::Address() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + impl_->token;
@@ -122,6 +125,12 @@ bool EditorServer::Bind(int port, std::string* error) {
       return Refuse(res, 400, "since is a number");
     res->contentType = "application/octet-stream";
     res->body = impl.feed.MeshesSince(static_cast<uint32_t>(since));
+  });
+  server.Handle("GET", "/api/preview", [&impl](const WebRequest&, WebResponse* res) {
+    std::string image = impl.previewImage ? impl.previewImage() : "";
+    if (image.empty()) return Refuse(res, 404, "no preview frame was rendered");
+    res->contentType = "image/bmp";
+    res->body = std::move(image);
   });
   server.Handle("GET", "/api/folder", [&impl](const WebRequest& req, WebResponse* res) {
     if (!impl.IsSession(req.Parameter("session"))) return Refuse(res, 409, kInUse);

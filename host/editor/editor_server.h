@@ -3,6 +3,7 @@
 // answers of the person, each behind the request guards. One editing session (one tab) at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class EditorServer {
 
   // Takes the port on 127.0.0.1 (0: a free one); false with the reason.
   bool Bind(int port, std::string* error);
+  // Before Bind: where /api/preview takes the preview frame (a BMP file) from, on the server's threads.
+  void ServePreview(std::function<std::string()> image);
   int port() const { return port_; }
   // The address to print: the page with the token.
   std::string Address() const;

@@ -50,7 +50,14 @@ EditorSession::EditorSession(app::ProgramHost& program, PageBridge& bridge, Edit
       options_(std::move(options)),
       feed_(PluginFacts(program.Plugin())),
       operator_(
-          bridge, [this] { PublishState(); }, [this](const std::string& line) { Log(line); }) {
+          bridge,
+          [this] {
+            Host& host = program_.GetHost();
+            feed_.Refresh(host.GetRootNode(), host.GetTime());
+            PublishState();
+          },
+          [this](const std::string& line) { Log(line); }),
+      actions_(program, operator_) {
   if (const ResourceTable* resources = ModuleResources(program.Plugin().Handle()))
     templates_ = TemplatesView(*resources);
 }
@@ -96,14 +103,15 @@ bool EditorSession::Open(std::ostream& err) {
     }
   }
   MarkSaved();
+  actions_.Opened(options_.network, options_.worlds);
   return ok;
 }
 
 void EditorSession::Run() {
-  ScopedOperator scoped(operator_);
+  ScopedOperator scoped(actions_.InCharge());
   Publish();
   while (std::optional<Json> command = bridge_.NextCommand()) {
-    const std::string refused = Execute(*command);
+    const std::string refused = actions_.Execute(*command, [this](const Json& c) { return Execute(c); });
     if (!refused.empty()) Log("refused: " + refused);
     Publish();
     bridge_.CommandDone();
@@ -343,7 +351,8 @@ Json EditorSession::HostState() {
           {"rollups", RollupsView()},
           {"pickMode", Panels().GetCurPickMode() != nullptr},
           {"log", log_},
-          {"produce", produce_}};
+          {"produce", produce_},
+          {"edit", actions_.State()}};
 }
 
 void EditorSession::Publish() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/editor/browser_operator.h"
+#include "host/editor/editor_actions.h"
 #include "host/editor/page_bridge.h"
 #include "host/editor/production_run.h"
 #include "host/editor/scene_feed.h"
@@ -40,11 +41,12 @@ class EditorSession {
   // Host thread, after a command: the views redrawn as a host redraws them when a command is done (where
   // Rails and Vista Points update themselves), the feed taken from them, and the state published.
   void Publish();
-  // Host thread, within a command (before a question, during a production): the state as it stands with
-  // the feed as last taken, so that nothing is drawn that the command itself did not ask to be.
+  // Host thread, within a command (during a production): the state as it stands with the feed as last
+  // taken. Before a question the feed is taken first, without a redraw of the views.
   void PublishState();
 
   const SceneFeed& Feed() const { return feed_; }
+  EditorActions& Actions() { return actions_; }
   // What the person changed since the last save or load, for the words on stopping; empty when nothing.
   std::string UnsavedWork();
   // The module's dialog templates as the page draws them.
@@ -69,6 +71,7 @@ class EditorSession {
   EditorOptions options_;
   SceneFeed feed_;
   BrowserOperator operator_;
+  EditorActions actions_;
   Json templates_;
   std::string panel_ = "modify";  // the command panel's tab: create, modify, modeling, rendering
   std::string createClass_;

@@ -209,6 +209,9 @@ std::optional<std::string> PathAnswerOf(const Json& answer) {
 PickAnswer PickAnswerOf(const Json& answer) {
   PickAnswer pick;
   if (ReadString(answer, "node", &pick.node)) pick.rightClick = false;
+  // A click at a point of the view: the host's viewport finds the node there.
+  int x = 0, y = 0;
+  if (pick.rightClick && ReadInt(answer, "x", &x) && ReadInt(answer, "y", &y)) pick = PickAnswer::At({x, y});
   return pick;
 }
 

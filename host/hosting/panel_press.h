@@ -13,7 +13,6 @@ constexpr const char* kRenderingPanelName = "Skelvane Rendering";
 
 // False, with the reason, when the host lists no such utility, it does not open, or the button refuses
 // the press (then *refused is set). The command the button starts has ended when this returns.
-bool PressPanelButton(Host& host, const std::string& panelName, int button, std::string* why,
-                      bool* refused = nullptr);
+bool PressPanelButton(Host& host, const std::string& panelName, int button, std::string* why, bool* refused = nullptr);
 
 }  // namespace host::app

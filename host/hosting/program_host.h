@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/hosting/plugin_module.h"
 #include "host/core/host_interface.h"
+#include "host/hosting/plugin_module.h"
 #include "host/render/host_renderer.h"
 
 namespace host::app {

@@ -15,8 +15,7 @@ constexpr int kSettingsFolderButton = 1164;
 
 // What a person does in the dialog to give the field that value: type it, tick or clear a box, choose a
 // radio button. Nothing, with the reason, for a field the dialog does not show or a value it cannot take.
-std::optional<DialogAction> SettingsDialogAction(const std::string& field, const std::string& value,
-                                                 std::string* why);
+std::optional<DialogAction> SettingsDialogAction(const std::string& field, const std::string& value, std::string* why);
 
 // The names of the fields the dialog shows, in its order.
 std::vector<std::string> SettingsDialogFieldNames();

@@ -41,10 +41,14 @@ std::optional<FarmOptions> ParseFarmOptions(const std::vector<std::string>& args
     std::string text;
     if (arg == "--engine") {
       if (!value(&text)) return fail("--engine needs local, parallel or slurm");
-      if (text == "local") options.engine = FarmEngine::Local;
-      else if (text == "parallel") options.engine = FarmEngine::Parallel;
-      else if (text == "slurm") options.engine = FarmEngine::Slurm;
-      else return fail("--engine takes local, parallel or slurm, not \"" + text + "\"");
+      if (text == "local")
+        options.engine = FarmEngine::Local;
+      else if (text == "parallel")
+        options.engine = FarmEngine::Parallel;
+      else if (text == "slurm")
+        options.engine = FarmEngine::Slurm;
+      else
+        return fail("--engine takes local, parallel or slurm, not \"" + text + "\"");
       engine = true;
     } else if (arg == "--jobs") {
       if (!value(&text)) return fail("--jobs needs a number");

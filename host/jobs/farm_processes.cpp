@@ -162,8 +162,9 @@ void StopGroups(const std::vector<pid_t>& groups, int graceSeconds) {
 }
 
 std::string ShellQuoted(const std::string& word) {
-  if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=./:,@%") ==
-                           std::string::npos)
+  if (!word.empty() &&
+      word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=./:,@%") ==
+          std::string::npos)
     return word;
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -194,8 +195,10 @@ std::string CommandOutput(const std::vector<std::string>& argv, int* status) {
   char buffer[4096];
   for (;;) {
     const ssize_t got = read(out[0], buffer, sizeof buffer);
-    if (got > 0) text.append(buffer, static_cast<size_t>(got));
-    else if (got == 0 || errno != EINTR) break;
+    if (got > 0)
+      text.append(buffer, static_cast<size_t>(got));
+    else if (got == 0 || errno != EINTR)
+      break;
   }
   close(out[0]);
   if (pid < 0) return "";

@@ -22,7 +22,7 @@ struct RenderRecord {
   std::string movieType = "flc";
   bool hideRails = false;
   int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 (no line) the codec's default
-  RenderLook look;  // a record without its line: the flat look
+  RenderLook look;        // a record without its line: the flat look
 };
 
 std::string FormatRenderRecord(const RenderRecord& record);

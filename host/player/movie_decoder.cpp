@@ -607,7 +607,8 @@ bool DecodeAvi(const Source& source, const DecodeOptions& options, DecodedMovie*
   const uint32_t total = GetU32(avih->data + 16);
   if (count == 0) return Fail(error, "the AVI holds no frame");
   if (total != count)
-    return Fail(error, "the header counts " + std::to_string(total) + " frames, the file holds " + std::to_string(count));
+    return Fail(error,
+                "the header counts " + std::to_string(total) + " frames, the file holds " + std::to_string(count));
   if (firstShort) return Fail(error, "frame " + std::to_string(firstShort) + " is cut short");
   if (options.asWritten &&
       !CheckAsWritten(hdrl, strl, bits, window, moviBody, moviSize, frameBytes, indexAt, indexSize, structure, error))
@@ -679,8 +680,9 @@ bool DecodeMovieFile(const std::string& path, const DecodeOptions& options, Deco
   RegularFile file;
   if (!file.Open(path)) {
     *movie = DecodedMovie{};
-    return Fail(error, file.why() == "no such file" || file.why() == "permission denied" ? "cannot be opened"
-                                                                                         : "cannot be opened: " + file.why());
+    return Fail(error, file.why() == "no such file" || file.why() == "permission denied"
+                           ? "cannot be opened"
+                           : "cannot be opened: " + file.why());
   }
   return Decode(FileSource(file), options, movie, error);
 }

@@ -1,7 +1,7 @@
 // `skelvane publish DIR OUT`: a production as a static site that any web server serves as files, with no
-// program of ours running: the player's page (its files below player/, its index.html at the root too), the listing of the movie files the page
-// would get from `skelvane play` (movies.json), and below project/ the path list with the movies and
-// camera path files it names.
+// program of ours running: the player's page (its files below player/, its index.html at the root too), the listing of
+// the movie files the page would get from `skelvane play` (movies.json), and below project/ the path list with the
+// movies and camera path files it names.
 #pragma once
 
 #include <cstdint>

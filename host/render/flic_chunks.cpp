@@ -93,8 +93,8 @@ class LinePackets {
     int x = 0;  // the byte the next skip starts from
     int u = 0;
     for (;;) {
-      if (u < units) u = std::max(u, UnitAtOrAfter(static_cast<int>(
-                                            FirstDifference(before_, after_, at(u), lineBytes_))));
+      if (u < units)
+        u = std::max(u, UnitAtOrAfter(static_cast<int>(FirstDifference(before_, after_, at(u), lineBytes_))));
       while (u < units && !changed(u)) ++u;
       if (u >= units) break;
       // A skip the packet cannot hold is bridged by copying bytes that are the same before and after.

@@ -24,7 +24,7 @@ struct RendererOptions {
   int threads = 0;           // 0: every core
   int aviBitsPerPixel = 24;  // 8 or 24
   RenderLook look;
-  int movieQuality = -1;     // MP4 and WebM: the constant rate factor; below 0 the codec's default
+  int movieQuality = -1;  // MP4 and WebM: the constant rate factor; below 0 the codec's default
   // How long the dialog opened by command 49 waits for another thread to press Render before the Operator
   // acts (the plug-in's own worker presses it at once).
   std::chrono::milliseconds waitForOtherThreads{2000};

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/render/coded_movie_reader.h"
 #include "host/core/regular_file.h"
+#include "host/render/coded_movie_reader.h"
 #include "host/render/little_endian.h"
 
 namespace host {

@@ -321,7 +321,8 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
     if (!(v.z < 0)) return;
     w[k] = -1.0f / v.z;
     // Half away from zero, as llround, without its call: the clipping keeps these near the image.
-    const float fx = (halfW + view_.focalX * v.x * w[k]) * kSubpixel, fy = (halfH - view_.focalY * v.y * w[k]) * kSubpixel;
+    const float fx = (halfW + view_.focalX * v.x * w[k]) * kSubpixel,
+                fy = (halfH - view_.focalY * v.y * w[k]) * kSubpixel;
     x[k] = static_cast<int64_t>(fx + (fx >= 0 ? 0.5f : -0.5f));
     y[k] = static_cast<int64_t>(fy + (fy >= 0 ? 0.5f : -0.5f));
     sx[k] = static_cast<float>(x[k]) / kSubpixel;
@@ -385,7 +386,8 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
     for (int s = 0; s < samples; ++s) offset[k][s] = A[k] * pattern.x[s] + B[k] * pattern.y[s] - least[k];
   float depthOffset[8];  // the reciprocal depth at each sample less that at the pixel's corner
   for (int s = 0; s < samples; ++s)
-    depthOffset[s] = wdx * static_cast<float>(pattern.x[s]) / kSubpixel + wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
+    depthOffset[s] =
+        wdx * static_cast<float>(pattern.x[s]) / kSubpixel + wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
   int64_t widest[3];  // the largest offset of each edge over the samples
   for (int k = 0; k < 3; ++k) widest[k] = *std::max_element(offset[k], offset[k] + samples);
   for (int64_t py = minY; py <= maxY; ++py) {
@@ -401,9 +403,11 @@ void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, co
         if (reach < 0)
           last = first - 1;
         else
-          last = std::min(last, minX + static_cast<int64_t>(static_cast<double>(reach) / static_cast<double>(-step)) + 1);
+          last =
+              std::min(last, minX + static_cast<int64_t>(static_cast<double>(reach) / static_cast<double>(-step)) + 1);
       } else {
-        first = std::max(first, minX + static_cast<int64_t>(static_cast<double>(-reach) / static_cast<double>(step)) - 1);
+        first =
+            std::max(first, minX + static_cast<int64_t>(static_cast<double>(-reach) / static_cast<double>(step)) - 1);
       }
     }
     if (first > last) continue;

@@ -1,10 +1,10 @@
 // The dump lines: what the scene holds, printed where the line stands in the transcript.
 #include <sstream>
 
-#include "host/script/dump_format.h"
-#include "host/hosting/plugin_module.h"
-#include "host/script/standard_language.h"
 #include "host/core/regular_file.h"
+#include "host/hosting/plugin_module.h"
+#include "host/script/dump_format.h"
+#include "host/script/standard_language.h"
 
 namespace host::app {
 namespace {

@@ -1,7 +1,7 @@
 // The panel lines: a button of one of the plug-in's two utility panels, pressed as the author would,
 // the panel opened first when another one (or none) is showing.
-#include "host/script/standard_language.h"
 #include "host/hosting/panel_press.h"
+#include "host/script/standard_language.h"
 
 namespace host::app {
 namespace {

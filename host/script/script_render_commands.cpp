@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/script/standard_language.h"
 #include "host/render/host_renderer.h"
 #include "host/render/movie_header.h"
 #include "host/render/scene_import.h"
+#include "host/script/standard_language.h"
 #include "host/ui/system_sleep.h"
 
 namespace host::app {

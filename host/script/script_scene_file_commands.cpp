@@ -1,6 +1,6 @@
 // The host's own scene file: save, load, and an empty scene.
-#include "host/script/standard_language.h"
 #include "host/core/scene_file.h"
+#include "host/script/standard_language.h"
 
 namespace host::app {
 namespace {

@@ -33,8 +33,9 @@ class CommandPanel final : public IObjParam, public SceneClearListener {
   void SetPickMode(PickModeCallback* mode) override;
   void ClearPickMode() override;
   PickModeCallback* GetCurPickMode() override { return pickMode_; }
-  // The node the person aimed at when the filter accepts it; without one, the first node in scene
-  // node list order whose object lies under the point. The viewport remembers it as its closest hit.
+  // The node the person aimed at when the filter accepts it; without one, of the nodes whose object lies
+  // under the point, the one whose position shows nearest to it (the first in scene node list order of
+  // equals). The viewport remembers it as its closest hit.
   SceneNode* PickNode(ViewExp* vpt, IPoint2 screen, PickNodeCallback* filter) override;
   // Offers the accepted nodes in scene node list order; the Operator chooses one or cancels.
   bool DoSelectByName(SelectByNameRequest& request) override;

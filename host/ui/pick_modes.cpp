@@ -37,14 +37,20 @@ SceneNode* CommandPanel::PickNode(ViewExp* vpt, IPoint2 screen, PickNodeCallback
   if (aimedAt_) {
     if (!filter || filter->Filter(aimedAt_)) found = aimedAt_;
   } else if (Host* core = CurrentHost()) {
+    // Of the nodes under the point, the one whose own point shows nearest to it: meshes that overlap on
+    // the screen leave the click to the node it was aimed at.
     const TimeValue t = core->GetTime();
+    long long nearest = 0;
     for (Node* node : core->GetScene().NodeList()) {
       auto* object = dynamic_cast<GeomObject*>(node->GetObjectRef());
       if (!object || (filter && !filter->Filter(node))) continue;
       IPoint2 point = screen;
-      if (object->HitTest(t, node, HITTYPE_POINT, 0, HIT_ABORTONHIT, &point, vpt)) {
+      if (!object->HitTest(t, node, HITTYPE_POINT, 0, HIT_ABORTONHIT, &point, vpt)) continue;
+      const IPoint2 at = ScreenPointOf(node, vpt, t);
+      const long long dx = at.x - screen.x, dy = at.y - screen.y, distance = dx * dx + dy * dy;
+      if (!found || distance < nearest) {
         found = node;
-        break;
+        nearest = distance;
       }
     }
   }

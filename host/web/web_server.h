@@ -96,7 +96,9 @@ class WebServer {
   // Takes the port on 127.0.0.1 (0: a free one); false with the reason. Connections queue from now on.
   bool Bind(int port, std::string* error);
   int port() const { return port_; }
-  // Answers requests until Stop is called (from any thread, before or while it serves).
+  // Answers requests until Stop is called (from any thread, before or while it serves). The destructor
+  // stops the server and waits for a Serve under way to return; one that has not begun yet must be
+  // waited for by the caller.
   void Serve();
   void Stop();
 

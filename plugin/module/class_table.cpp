@@ -8,8 +8,8 @@ namespace skelvane {
 namespace {
 
 ClassDesc* (*const kClassTable[kClassCount])() = {
-    ModelingUtilityClassDesc, GateClassDesc,       RailClassDesc,
-    PassClassDesc,            VistaPointClassDesc, RenderingUtilityClassDesc,
+    ModelingUtilityClassDesc,  GateClassDesc, RailClassDesc, PassClassDesc, VistaPointClassDesc,
+    RenderingUtilityClassDesc,
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ template <size_t N>
 void AddLinks(std::vector<std::string>& lines, const char (&slots)[N][kLinkSlotSize]) {
   for (size_t slot = 0; slot < N; ++slot)
     if (slots[slot][0])
-      lines.push_back("link " + std::to_string(slot) + " " + std::string(slots[slot], strnlen(slots[slot], kLinkSlotSize)));
+      lines.push_back("link " + std::to_string(slot) + " " +
+                      std::string(slots[slot], strnlen(slots[slot], kLinkSlotSize)));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "host/sdk/geom_object.h"
-#include "host/sdk/param_block_owner.h"
 #include "host/sdk/node.h"
 #include "host/sdk/obj_param.h"
+#include "host/sdk/param_block_owner.h"
 #include "host/sdk/param_map.h"
 #include "plugin/objects/link_pick.h"
 

@@ -145,8 +145,9 @@ bool RecomputeRail(RailObject* rail, int32_t* start, int32_t* end) {
   rail->mesh.FreeAll();
   if (std::unique_ptr<Trajectory> path = BuildRailPath(rail, start, end)) {
     const RailShape& shape = theSettings.railShape;
-    bool built = RailShapeSet(shape) ? BuildRailProfileMesh(rail->mesh, *path, shape, theSettings.railShapeOffset, rail->rings)
-                                     : BuildRailTube(rail->mesh, *path, rail->rings);
+    bool built = RailShapeSet(shape)
+                     ? BuildRailProfileMesh(rail->mesh, *path, shape, theSettings.railShapeOffset, rail->rings)
+                     : BuildRailTube(rail->mesh, *path, rail->rings);
     if (built) rail->state.valid = true;
   }
   if (!rail->state.valid) {

@@ -32,7 +32,9 @@ bool ThreeDigits(const char* text, int32_t* value) {
   return true;
 }
 
-void ReportError(int text, const char* name = "") { ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name); }
+void ReportError(int text, const char* name = "") {
+  ShowMessage(HostMainWindow(), kMessageError, LoadText(text), name);
+}
 
 RailObject* RailOf(SceneNode* node) { return dynamic_cast<RailObject*>(FindObjectOfClass(node, RAIL_CLASS_ID)); }
 

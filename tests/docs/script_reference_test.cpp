@@ -296,7 +296,8 @@ std::string ScriptReference() {
   std::ostringstream out;
   out << "# Script reference\n\n"
          "The numbers a host script needs: parameter indices for `set`, control ids for `rollup` and\n"
-         "`answer dialog`, button numbers for `press`. [host-scripts.md](host-scripts.md) gives the lines. This file is made\n"
+         "`answer dialog`, button numbers for `press`. [host-scripts.md](host-scripts.md) gives the lines. This file "
+         "is made\n"
          "from the code's tables; a test fails when it differs from them (its message says how to make it\n"
          "anew).\n\n";
   ParameterTables(out);

@@ -4,6 +4,7 @@ import * as THREE from 'three';
 import { View, decodeMeshes } from './view.js';
 import { drawControls } from './controls.js';
 import { showQuestion, showWindow, hideOverlay, nameChooser } from './questions.js';
+import { setupAuthoring } from './authoring.js';
 
 const $ = (id) => document.getElementById(id);
 const overlay = $('overlay');
@@ -49,6 +50,7 @@ async function answer(serial, body) {
 }
 
 const view = new View($('view'), $('hover'));
+const authoring = setupAuthoring({ view, command, answer, getState: () => state });
 
 // What the page exposes to its tests and benchmark.
 window.skelvaneEditor = {
@@ -92,6 +94,8 @@ window.skelvaneEditor = {
     return { x: rect.left + ((centre.x + 1) / 2) * rect.width, y: rect.top + ((1 - centre.y) / 2) * rect.height };
   },
   command: (body) => command(body),
+  answer: (serial, body) => answer(serial, body),
+  authoring,
   firstFrameAt: 0,
   meshesAt: 0,
 };
@@ -244,7 +248,7 @@ function drawRollups(host) {
     title.addEventListener('keydown', (e) => e.key === 'Enter' && toggle());
     const controls = document.createElement('div');
     controls.className = 'controls';
-    drawControls(controls, page, (action) => command({ op: 'rollup', action }));
+    drawControls(controls, page, (action) => command({ op: 'rollup', action, keys: authoring.keys() }));
     section.append(title, controls);
     box.append(section);
   }
@@ -337,6 +341,7 @@ async function apply(next) {
   if (!previous || previous.host.log.length !== host.log.length || previous.host.log.at(-1) !== host.log.at(-1))
     $('log').textContent = host.log.join('\n');
   drawProduce(host.produce);
+  authoring.apply(next);
 
   const q = next.question;
   const prompt = $('prompt');

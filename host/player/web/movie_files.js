@@ -55,8 +55,9 @@ const sources = [{
   },
 }];
 
+// After those before it: of two files of one movie, the first kind listed plays, as check-paths takes it.
 export function addMovieSource(source) {
-  sources.unshift(source);
+  sources.push(source);
 }
 
 const sourceOf = (extension) => sources.find((s) => s.extensions.includes(extension.toLowerCase()));
@@ -110,7 +111,7 @@ async function fetchBytes(url) {
 export async function fetchMovie(line, files) {
   if (line.frames <= 0) return { error: `its frame count is ${line.frames}: it is not rendered`, missing: true };
   const names = files ? [files.get(line.key)].filter(Boolean)
-    : [...new Set([line.id, line.key].flatMap((id) => ['flc', 'fli', 'avi'].map((e) => `${id}.${e}`)))];
+    : [...new Set([line.id, line.key].flatMap((id) => sources.flatMap((s) => s.extensions).map((e) => `${id}.${e}`)))];
   if (names.length === 0) return { error: `Img holds no movie file ${line.id}.*`, missing: true };
   for (const name of names) {
     const got = await sourceOf(extensionOf(name)).load(`/project/Img/${encodeURIComponent(name)}`);
@@ -123,7 +124,7 @@ export async function fetchMovie(line, files) {
       : `Img/${name} holds ${got.movie.frames} frames; the frame count ${line.frames} makes ${made}`;
     return { movie: got.movie, file: `Img/${name}`, note };
   }
-  return { error: `no movie file for ${line.id} (Img/${line.id}.flc, .fli or .avi)`, missing: true };
+  return { error: `no movie file for ${line.id} (Img/${line.id}.flc, .fli, .avi, .mp4 or .webm)`, missing: true };
 }
 
 // What a movie holds while kept: its file, its first frame made ready, the decoder's own picture.

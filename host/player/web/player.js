@@ -1,7 +1,8 @@
 // The branching player: plays the production's movies one after the other as PathList.TXT links them,
 // and at each movie's end takes the branch the viewer chose, or one by the line's shares after a countdown.
 import { readPathList } from './path_list.js';
-import { MovieCache, fetchMovie, fetchOffThread, indexMovieFiles, listMovieFiles } from './movie_files.js';
+import { MovieCache, addMovieSource, fetchMovie, fetchOffThread, indexMovieFiles, listMovieFiles } from './movie_files.js';
+import { CodedScreen, codedMovieSource } from './coded_movies.js';
 import { TourMap } from './branch_map.js';
 import { TRACK_FORMATS } from './camera_tracks.js';
 import { RefreshClock, frameAt } from './frame_clock.js';
@@ -194,14 +195,20 @@ function fitScreen(movie) {
   screen.classList.toggle('smooth', screen.dataset.scale === 'smooth');
 }
 
+// MP4 and WebM movies play in a <video> element in place of the canvas, one after another without a gap.
+addMovieSource(codedMovieSource);
+const coded = new CodedScreen(screen);
+
 let image = null;
 function show(current, i, now) {
   const { movie, entry } = current;
-  if (!image || image.width !== movie.width || image.height !== movie.height)
-    image = new ImageData(movie.width, movie.height);
-  if (i === 0 && current.first) image.data.set(current.first);
-  else movie.frame(i, image.data);
-  context.putImageData(image, 0, 0);
+  if (!movie.coded) {
+    if (!image || image.width !== movie.width || image.height !== movie.height)
+      image = new ImageData(movie.width, movie.height);
+    if (i === 0 && current.first) image.data.set(current.first);
+    else movie.frame(i, image.data);
+    context.putImageData(image, 0, 0);
+  }
   if (current.shown >= 0) entry.holds.push(now - current.shownAt);
   current.shown = i;
   current.shownAt = now;
@@ -302,6 +309,8 @@ function playNext(key, result, at, how) {
   announce(`Movie ${line.id}`);
   map.update({ current: key, fraction: 0, selected: null });
   fitScreen(result.movie);
+  if (result.movie.coded) coded.enter(key, result.movie, how);
+  else coded.leave();
   const now = performance.now();
   // A start that is due more than a frame ago (the movie was not ready) begins at the next refresh, as
   // one that follows no movie does: its first frame then stays as long as every other.
@@ -399,7 +408,7 @@ function movieEnded(end) {
     say(`Movie ${line.id}: none of its branches can be played: the route ends there`);
     return endRoute();
   }
-  const auto = line.mustChoose ? null : drawAuto(line);
+  const auto = line.mustChoose ? null : player.current.auto ?? drawAuto(line);
   if (!line.mustChoose && !auto) say(`Movie ${line.id}: none of its branches has a share above 0; choose one`);
   player.junction = { waits: line.mustChoose, auto, deadline: auto ? end + waitMs : Infinity };
   setState('choosing');
@@ -467,8 +476,37 @@ function toggleFullscreen() {
   done?.catch?.(() => say('The browser does not allow the full screen here'));
 }
 
+// The movie that follows the one playing unless the viewer chooses at its end, once that is settled: the
+// branch chosen while it plays, its only way on, or with no wait the one its shares draw (drawn once, here).
+function comingNext() {
+  const line = player.current.line;
+  if (!line.hasBranches) return null;
+  const queued = player.queued && line[player.queued];
+  if (queued) return playable(queued) && queued !== 'Exit' ? queued : null;
+  const targets = new Set([...SIDES.map((s) => line[s]), ...line.branches.map((b) => b.target)].filter(
+    (t) => t && defined(t)));
+  const movies = [...targets].filter((t) => t !== 'Exit');
+  if (targets.size === 1) return playable(movies[0]) ? movies[0] : null;
+  if (waitMs > 0 || line.mustChoose || !movies.some(playable)) return null;
+  player.current.auto ??= drawAuto(line);
+  return player.current.auto;
+}
+
+// A coded movie's frames are those its video presents; the one that follows goes into the video's buffer
+// behind it shortly before its end, so that its first frame comes one frame interval after the last.
+function codedFrame(current, now) {
+  const { movie } = current;
+  if (coded.remaining() < Math.max(0.5, (3 * movie.ms) / 1000)) {
+    const next = comingNext();
+    const ready = next && cache.ready(next);
+    if (ready?.movie?.coded) coded.upcoming(next, ready.movie);
+  }
+  return coded.frameOf(movie, now);
+}
+
 function tick(now) {
   display.tick(now);
+  coded.sync(player.state);
   // A movie that ends hands over to the next within the same refresh.
   const early = display.interval / 2;
   for (let step = 0; step < 4; step++) {
@@ -476,13 +514,13 @@ function tick(now) {
     if (player.state === 'playing' && current?.movie) {
       const { movie } = current;
       current.t0 ??= now;
-      const i = frameAt(now, current.t0, movie.ms, display.interval);
+      const { i, at } = movie.coded ? codedFrame(current, now) : { i: frameAt(now, current.t0, movie.ms, display.interval), at: now };
       if (i >= movie.frames) {
-        if (current.shown < movie.frames - 1) show(current, movie.frames - 1, now);
-        movieEnded(current.t0 + movie.frames * movie.ms);
+        if (current.shown < movie.frames - 1) show(current, movie.frames - 1, at);
+        movieEnded(movie.coded ? coded.endTime(movie) : current.t0 + movie.frames * movie.ms);
         continue;
       }
-      if (i >= 0 && i !== current.shown) show(current, i, now);
+      if (i >= 0 && i !== current.shown) show(current, i, at);
     } else if (player.state === 'choosing' && player.junction?.auto && now + early >= player.junction.deadline) {
       go(player.junction.auto, player.junction.deadline);
       continue;

@@ -21,7 +21,8 @@ ChildLimits Small() {
 
 TEST(LimitedChild, TheReplyComesBackWhole) {
   const std::string text(300000, 'x');  // more than a pipe holds at once
-  ChildResult result = RunInLimitedChild(Small(), [&](int fd) { return WriteAllTo(fd, text.data(), text.size()) ? 0 : 1; });
+  ChildResult result =
+      RunInLimitedChild(Small(), [&](int fd) { return WriteAllTo(fd, text.data(), text.size()) ? 0 : 1; });
   ASSERT_EQ(result.end, ChildEnd::Replied) << DescribeChildEnd(result, Small());
   EXPECT_EQ(std::string(result.reply.begin(), result.reply.end()), text);
 }
@@ -55,7 +56,12 @@ TEST(LimitedChild, EveryWayOfFailingIsTheChildsAloneAndSaysWhich) {
   const Case cases[] = {
       {"a crash", [](int) { return raise(SIGSEGV); }, ChildEnd::Crashed, "crashed"},
       {"an abort", [](int) -> int { std::abort(); }, ChildEnd::Crashed, "crashed"},
-      {"an endless loop", [](int) { for (;;) pause(); return 0; }, ChildEnd::OutOfTime, "longer than 2 seconds"},
+      {"an endless loop",
+       [](int) {
+         for (;;) pause();
+         return 0;
+       },
+       ChildEnd::OutOfTime, "longer than 2 seconds"},
       {"a memory bomb", Swallow, ChildEnd::OutOfMemory, "more than 256 MB"},
       {"a bad_alloc", [](int) -> int { throw std::bad_alloc(); }, ChildEnd::OutOfMemory, "more than 256 MB"},
       {"endless recursion", [](int) { return Overflow(0); }, ChildEnd::Crashed, "crashed"},

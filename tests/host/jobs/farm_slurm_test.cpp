@@ -136,8 +136,9 @@ class SlurmFarm : public ::testing::Test {
     std::ofstream conf(cluster / "slurm.conf");
     conf << "ClusterName=skelvanetest\nSlurmctldHost=" << node << "(127.0.0.1)\nSlurmUser=" << user
          << "\nSlurmdUser=" << user << "\nSlurmctldPort=" << FreePort() << "\nSlurmdPort=" << FreePort()
-         << "\nAuthType=auth/munge\nAuthInfo=socket=" << socket << "\nCredType=cred/munge\nStateSaveLocation="
-         << (cluster / "state").string() << "\nSlurmdSpoolDir=" << (cluster / "spool").string()
+         << "\nAuthType=auth/munge\nAuthInfo=socket=" << socket
+         << "\nCredType=cred/munge\nStateSaveLocation=" << (cluster / "state").string()
+         << "\nSlurmdSpoolDir=" << (cluster / "spool").string()
          << "\nSlurmctldPidFile=" << (cluster / "slurmctld.pid").string()
          << "\nSlurmdPidFile=" << (cluster / "slurmd.pid").string()
          << "\nSlurmctldLogFile=" << (cluster / "slurmctld.log").string()
@@ -151,7 +152,8 @@ class SlurmFarm : public ::testing::Test {
     conf.close();
     setenv("SLURM_CONF", (cluster / "slurm.conf").c_str(), 1);
     const std::string config = (cluster / "slurm.conf").string();
-    if (Command({sbin + "slurmctld", "-f", config}, &said) != 0 || Command({sbin + "slurmd", "-f", config}, &said) != 0) {
+    if (Command({sbin + "slurmctld", "-f", config}, &said) != 0 ||
+        Command({sbin + "slurmd", "-f", config}, &said) != 0) {
       *why = said + Tail(cluster / "slurmctld.log") + Tail(cluster / "slurmd.log");
       return false;
     }
@@ -159,7 +161,8 @@ class SlurmFarm : public ::testing::Test {
       if (Command({"sinfo", "-h", "-o", "%T"}, &said) == 0 && said.starts_with("idle")) return true;
       std::this_thread::sleep_for(1s);
     }
-    *why = "the node did not become idle in 30 s: " + said + Tail(cluster / "slurmctld.log") + Tail(cluster / "slurmd.log");
+    *why = "the node did not become idle in 30 s: " + said + Tail(cluster / "slurmctld.log") +
+           Tail(cluster / "slurmd.log");
     return false;
   }
 
@@ -169,8 +172,8 @@ class SlurmFarm : public ::testing::Test {
     return Command(args, out);
   }
   int Produce(const fs::path& project, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"produce", network.string(), "--project", project.string(), "--set",
-                                  "bitmapWidth=320", "--set", "bitmapHeight=240", "--quiet"};
+    std::vector<std::string> args{"produce",         network.string(), "--project",        project.string(), "--set",
+                                  "bitmapWidth=320", "--set",          "bitmapHeight=240", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Skelvane(args);
   }
@@ -210,8 +213,7 @@ TEST_F(SlurmFarm, AnArrayOfOneTaskPerMovieRendersTheBatchRenderingsMoviesAndAReq
   const fs::path batch = dir / "batch", project = dir / "project";
   ASSERT_EQ(Produce(batch), 0);
   ASSERT_EQ(Produce(project, {"--until", "pathlist"}), 0);
-  std::vector<host::PathMovie> movies =
-      host::ReadPathList(ReadWholeFile((project / "PathList.TXT").string())).movies;
+  std::vector<host::PathMovie> movies = host::ReadPathList(ReadWholeFile((project / "PathList.TXT").string())).movies;
   ASSERT_EQ(movies.size(), 4u);
 
   std::string out;
@@ -276,9 +278,9 @@ TEST_F(SlurmFarm, AnArrayOfOneTaskPerMovieRendersTheBatchRenderingsMoviesAndAReq
   // left, and a rerun renders the rest.
   for (const host::PathMovie& movie : movies) fs::remove(project / "Img" / (movie.key + ".flc"));
   const std::string output = (dir / "farm.out").string();
-  const pid_t farm = StartProgram({kProgram, "farm", project.string(), "--engine", "slurm", "--wait", "--jobs", "1",
-                            "--plugins", plugins.string()},
-                           output);
+  const pid_t farm = StartProgram(
+      {kProgram, "farm", project.string(), "--engine", "slurm", "--wait", "--jobs", "1", "--plugins", plugins.string()},
+      output);
   ASSERT_GT(farm, 0);
   for (int wait = 0; wait < 3000 && !MovieBeingWritten(project); ++wait) std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(MovieBeingWritten(project)) << ReadWholeFile(output);

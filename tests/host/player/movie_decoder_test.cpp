@@ -237,8 +237,14 @@ void WriteSparseAvi(const std::string& path, uint32_t width, uint32_t height, ui
   ASSERT_NE(file, nullptr);
   std::fwrite(head.data(), 1, head.size(), file);
   for (uint32_t f = 0; f < frames; ++f) {
-    const uint8_t chunk[8] = {'0', '0', 'd', 'b', static_cast<uint8_t>(frameBytes), static_cast<uint8_t>(frameBytes >> 8),
-                              static_cast<uint8_t>(frameBytes >> 16), static_cast<uint8_t>(frameBytes >> 24)};
+    const uint8_t chunk[8] = {'0',
+                              '0',
+                              'd',
+                              'b',
+                              static_cast<uint8_t>(frameBytes),
+                              static_cast<uint8_t>(frameBytes >> 8),
+                              static_cast<uint8_t>(frameBytes >> 16),
+                              static_cast<uint8_t>(frameBytes >> 24)};
     std::fseek(file, static_cast<long>(head.size() + uint64_t{f} * (8 + frameBytes)), SEEK_SET);
     std::fwrite(chunk, 1, 8, file);
   }

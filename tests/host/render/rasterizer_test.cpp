@@ -276,7 +276,8 @@ TEST(Rasterizer, FacesShadedTogetherGetTheShadeOfEachAlone) {
   for (int j = 0; j <= kRings; ++j)
     for (int i = 0; i < kSpokes; ++i) {
       const float up = 1.5f * j / kRings, around = 6.2831853f * i / kSpokes;
-      dome.verts.push_back(Point3(4 * std::cos(up) * std::cos(around), 4 * std::cos(up) * std::sin(around), 4 * std::sin(up)));
+      dome.verts.push_back(
+          Point3(4 * std::cos(up) * std::cos(around), 4 * std::cos(up) * std::sin(around), 4 * std::sin(up)));
     }
   for (int j = 0; j < kRings; ++j)
     for (int i = 0; i < kSpokes; ++i) {

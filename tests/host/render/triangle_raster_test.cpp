@@ -95,7 +95,7 @@ TEST(TriangleRaster, SharedEdgeBetweenNarrowAndWideTrianglesIsCoveredOnce) {
   constexpr int kSize = 256;
   // The shared edge runs through pixel centres, where only one of the two may cover them.
   const RasterVertex p{20 * 256 + 128, 10 * 256 + 128, 1}, q{110 * 256 + 128, 100 * 256 + 128, 1};
-  const RasterVertex narrow{p.x + 3, q.y - 17, 1};          // on the left of p-q, within the limit
+  const RasterVertex narrow{p.x + 3, q.y - 17, 1};           // on the left of p-q, within the limit
   const RasterVertex wide{p.x + 2 * kNarrowExtent, p.y, 1};  // on the right, beyond it
   Target t(kSize, kSize);
   t.raster.DrawTriangle(p, q, narrow, 0x01);
@@ -110,8 +110,8 @@ TEST(TriangleRaster, SharedEdgeBetweenNarrowAndWideTrianglesIsCoveredOnce) {
 }
 
 // Triangles set up side by side in a batch give the colours and depths they give one at a time: small,
-// empty, degenerate and wide ones, ones with edges through pixel centres, overlapping at equal and differing depths, in batches full and not,
-// on a band of rows of an image whose width is no multiple of the block size.
+// empty, degenerate and wide ones, ones with edges through pixel centres, overlapping at equal and differing depths, in
+// batches full and not, on a band of rows of an image whose width is no multiple of the block size.
 TEST(TriangleRaster, ABatchDrawsAsItsTrianglesOneAfterAnother) {
   constexpr int kWidth = 203, kHeight = 120, kTop = 16, kBottom = 101;
   std::mt19937 random(7);

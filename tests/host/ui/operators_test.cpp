@@ -100,7 +100,8 @@ TEST_F(Operators, TheAutomaticOperatorPressesDefaultsAndPrintsWhatItShows) {
 
   EXPECT_EQ(out.str(),
             "[info] Create cameras\n  Rails: 3\n  Cameras: 6\n  -> yes\n"
-            "open file: " + scene + "\nsave file: cancelled\nfolder: " + project + "\nfolder: cancelled\n");
+            "open file: " +
+                scene + "\nsave file: cancelled\nfolder: " + project + "\nfolder: cancelled\n");
 }
 
 TEST(ReadableMessages, EveryKindOfLineBreakIsOneBreak) {

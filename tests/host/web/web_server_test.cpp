@@ -45,11 +45,11 @@ class WebServerTest : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(server.Bind(0, &error)) << error;
     serving_ = std::thread([&server] { server.Serve(); });
-    stop_ = [&server] { server.Stop(); };
+    AskOnceListening(server.port(), "/");
     return server.port();
   }
   void TearDown() override {
-    if (stop_) stop_();
+    server_.Stop();
     if (serving_.joinable()) serving_.join();
   }
 
@@ -57,7 +57,6 @@ class WebServerTest : public ::testing::Test {
   fs::path folder_ = temp_.path() / "project";
   WebServer server_;
   std::thread serving_;
-  std::function<void()> stop_;
 };
 
 TEST_F(WebServerTest, ResolvesOnlyFilesBelowTheFolder) {

@@ -1,8 +1,9 @@
+#include "plugin/common/message.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "plugin/common/message.h"
 #include "plugin/common/text_format.h"
 
 namespace skelvane {

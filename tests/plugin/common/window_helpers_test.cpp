@@ -13,11 +13,9 @@
 #include "host/ui/scripted_operator.h"
 #include "host/ui/window_system.h"
 #include "plugin/common/dialog_items.h"
-#include "plugin/common/dialog_items.h"
 #include "plugin/common/file_dialogs.h"
 #include "plugin/common/load_text.h"
 #include "plugin/common/message.h"
-#include "plugin/common/load_text.h"
 #include "plugin/resources/plugin_resources.h"
 #include "tests/support/temp_dir.h"
 

@@ -147,9 +147,9 @@ TEST_F(CameraGenerationTest, ARailAndAVistaPointGiveTheirCamerasAndTheSummary) {
   EXPECT_EQ(person.Transcript().front(), "dialog 110 Set Camera Properties");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"For 2 Rails/VPs:|Cameras created: 10\\n\\rTotal frames:   "
                                                   "506\\n\\rLongest:         120"}));
-  EXPECT_EQ(CameraNames(), (std::vector<std::string>{"CamR001to002", "CamR002to001", "CamV005to006", "CamV005to008",
-                                                     "CamV006to005", "CamV006to007", "CamV007to006", "CamV007to008",
-                                                     "CamV008to005", "CamV008to007"}));
+  EXPECT_EQ(CameraNames(),
+            (std::vector<std::string>{"CamR001to002", "CamR002to001", "CamV005to006", "CamV005to008", "CamV006to005",
+                                      "CamV006to007", "CamV007to006", "CamV007to008", "CamV008to005", "CamV008to007"}));
   EXPECT_EQ(RailOf(rail)->state.frames, 120);
   EXPECT_EQ(VistaOf(vista)->state.frames, 32);
   EXPECT_EQ((std::vector<int32_t>(VistaOf(vista)->state.exits, VistaOf(vista)->state.exits + 4)),
@@ -185,8 +185,14 @@ TEST_F(CameraGenerationTest, TheCameraFlagsDecideWhichCamerasAreMade) {
     std::vector<std::string> cameras;
     const char* summary;
   } cases[] = {
-      {1, 0, {"CamR003to007"}, "For 1 Rails/VPs:|Cameras created: 1\\n\\rTotal frames:   121\\n\\rLongest:         120"},
-      {0, 1, {"CamR007to003"}, "For 1 Rails/VPs:|Cameras created: 1\\n\\rTotal frames:   121\\n\\rLongest:         120"},
+      {1,
+       0,
+       {"CamR003to007"},
+       "For 1 Rails/VPs:|Cameras created: 1\\n\\rTotal frames:   121\\n\\rLongest:         120"},
+      {0,
+       1,
+       {"CamR007to003"},
+       "For 1 Rails/VPs:|Cameras created: 1\\n\\rTotal frames:   121\\n\\rLongest:         120"},
       // Skipped: the old cameras stay, no frames, the Rail still counts.
       {0,
        0,
@@ -236,9 +242,7 @@ TEST_F(CameraGenerationTest, VistaCamerasTurnFromExitToExitAndBack) {
   ExpectPose(turn1, 0, eye(b, {0, 1, 0}), {0, 1, 0});
   ExpectPose(turn1, 32, eye(a, {-1, 0, 0}), {-1, 0, 0});
   // The frames parameter is made even and at least 6.
-  const struct {
-    int parameter, frames;
-  } counts[] = {{31, 32}, {4, 6}, {7, 8}};
+  const struct { int parameter, frames; } counts[] = {{31, 32}, {4, 6}, {7, 8}};
   for (const auto& count : counts) {
     SetInt(vista, kVistaFrames, count.parameter);
     Redraw();
@@ -352,10 +356,7 @@ TEST_F(CameraGenerationTest, TheAnimationRangeMustHoldEveryCamera) {
     bool created;
     std::vector<std::string> messages;
   } cases[] = {
-      {0, 121, false, {tooShort, errors}},
-      {0, 122, true, {}},
-      {-10, 122, true, {}},
-      {5, 200, false, {invalidRange}},
+      {0, 121, false, {tooShort, errors}}, {0, 122, true, {}}, {-10, 122, true, {}}, {5, 200, false, {invalidRange}},
       {0, 0, false, {invalidRange}},
   };
   AddStraightRail(1, 2);
@@ -387,8 +388,9 @@ TEST_F(CameraGenerationTest, AVistaPointsFrameCountIsCheckedWithoutOverflow) {
     EXPECT_EQ(VistaOf(vista)->state.frames, fits ? 198 : 0);
     EXPECT_EQ(VistaOf(vista)->state.exits[2], fits ? 7 : -1);
     if (!fits) {
-      EXPECT_EQ(Messages(mark).front(), std::string("Insufficuent animation range|<VP901to902> requires at least\\n\\r") +
-                                            c.needed + " frames in animation range");
+      EXPECT_EQ(Messages(mark).front(),
+                std::string("Insufficuent animation range|<VP901to902> requires at least\\n\\r") + c.needed +
+                    " frames in animation range");
     }
   }
 }
@@ -432,7 +434,8 @@ TEST_F(CameraGenerationTest, AFailedCameraEndsTheCreatingPassAtOnce) {
     failure.FailAfter(c.successes);
     EXPECT_FALSE(Create(false));
     failure.Clear();
-    EXPECT_EQ(Messages(mark), (std::vector<std::string>{std::string("Can't create Camera object|Name=<") + c.camera + ">"}));
+    EXPECT_EQ(Messages(mark),
+              (std::vector<std::string>{std::string("Can't create Camera object|Name=<") + c.camera + ">"}));
   }
 }
 

@@ -79,8 +79,9 @@ TEST_F(ProductionRunTest, AVistaPointWithItsFourRailsBecomesMoviesOfEveryPathLis
   ASSERT_EQ(list.substr(0, 3), "16 ");
 
   ASSERT_TRUE(RenderMovies()) << LastMessage();
-  EXPECT_EQ(LastMessage(), "Render Info|Movies rendered\\t\\t16\\n\\rMovies skipped\\t\\t0\\n\\rMovies ready   "
-                           "\\t\\t16\\n\\rError(s) count\\t\\t0");
+  EXPECT_EQ(LastMessage(),
+            "Render Info|Movies rendered\\t\\t16\\n\\rMovies skipped\\t\\t0\\n\\rMovies ready   "
+            "\\t\\t16\\n\\rError(s) count\\t\\t0");
   std::istringstream lines(list);
   std::string line;
   int movies = 0;

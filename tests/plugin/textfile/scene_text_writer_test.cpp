@@ -214,7 +214,8 @@ TEST_F(SceneTextWriterTest, TheTransformDialogStoresItsValuesAndTheFileUsesThem)
 TEST_F(SceneTextWriterTest, ASaveWithoutTheDialogAfterALoadWithAScaleOfZeroWritesScaleOne) {
   ASSERT_TRUE(Load("GATE_X 0 5\nGATE_Y -2 1\nGATE Gate01 8 3 0 0 0 0 100 1 1 0 10 0 0 0\nEND"));
   std::string text = Save();
-  EXPECT_NE(text.find("GATE_X            1            5\nGATE_Y            1            1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("GATE_X            1            5\nGATE_Y            1            1\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("GATE         Gate01          0         -6          0 "), std::string::npos) << text;
   EXPECT_FLOAT_EQ(theTextTransform.scaleX, 1);
 }
