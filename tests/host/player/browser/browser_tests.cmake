@@ -11,7 +11,8 @@ else()
   set_tests_properties(player_browser PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED")
 endif()
 # The screenshots of the player mid-movie and at a choice are kept in build/player_browser/screenshots.
-set_tests_properties(player_browser PROPERTIES SKIP_RETURN_CODE 77 LABELS browser TIMEOUT 180 RUN_SERIAL ON)
+# About 45 s on a loaded 15-core machine; a 2-core one takes longer for the production of 5 000 movies.
+set_tests_properties(player_browser PROPERTIES SKIP_RETURN_CODE 77 LABELS browser TIMEOUT 360 RUN_SERIAL ON)
 # A production published as a static site, served by python3's plain file server.
 if(SKELVANE_NODE)
   add_test(NAME site_browser
