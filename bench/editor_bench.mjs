@@ -1,6 +1,6 @@
 // The editor in the browser on a large scene: the 900-Gate network of produce_bench.cpp with a world of
 // 100 000 triangles. Measures the time from starting `skelvane edit` to the page's first drawn frame, from
-// a changed field of one Rail's rollup to its new tube drawn, and the view's frame time while orbiting.
+// a changed field of one Rail's rollup (its sides) to its new tube drawn, and the view's frame time while orbiting.
 // Usage: node bench/editor_bench.mjs [BUILD_DIR] (default build). Needs chromium and playwright-core as the
 // browser tests do.
 import { spawn } from 'node:child_process';
@@ -71,45 +71,56 @@ function boxWorld(boxes, extent) {
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'editor-bench-'));
 const network = path.join(work, 'grid900.txt');
 const world = path.join(work, 'world.obj');
-fs.writeFileSync(network, gridNetwork(900));
+fs.writeFileSync(network, gridNetwork(Number(process.env.GATES || 900)));
 fs.writeFileSync(world, boxWorld(8334, 3000));
 
-const browser = await chromium.launch({ executablePath: process.env.SKELVANE_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+const browser = await chromium.launch({ executablePath: process.env.SKELVANE_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox', '--disable-dev-shm-usage'] });
 const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+page.on('crash', () => console.log('the page crashed'));
+page.on('pageerror', (e) => console.log('page error:', e.message));
 const started = performance.now();
-const editor = spawn(path.join(build, 'skelvane'), ['edit', network, '--world', world], { stdio: ['ignore', 'pipe', 'ignore'] });
+const editor = spawn(path.join(build, 'skelvane'), ['edit', network, '--world', world], { stdio: ['ignore', 'pipe', 'inherit'] });
+editor.on('exit', (code, signal) => console.log('skelvane edit ended', code, signal));
 const url = await new Promise((r) => editor.stdout.once('data', (d) => r(String(d).trim())));
 const served = performance.now();
 await page.goto(url);
 await page.waitForFunction(() => window.skelvaneEditor && window.skelvaneEditor.firstFrameAt > 0, null, { timeout: 120000 });
 const firstFrame = performance.now();
+console.log(`first frame after ${(performance.now() - started).toFixed(0)} ms`);
 const scene = await page.evaluate(() => {
   const nodes = window.skelvaneEditor.state().host.nodes;
   return { nodes: nodes.length, triangles: nodes.reduce((t, n) => t + (n.triangles || 0), 0) };
 });
 
-// One Rail selected, then its segmentation changed in its rollup: from the command to the new tube drawn.
+// One Rail selected, then its number of sides changed in its rollup: from the command to the new tube drawn.
 const rail = 'Rail000to001';
 await page.evaluate((name) => {
   const n = window.skelvaneEditor.nodeNamed(name);
   window.skelvaneEditor.command({ op: 'select', ids: [n.id], mode: 'replace' });
 }, rail);
-await page.waitForFunction((name) => window.skelvaneEditor.state().host.rollups.some((r) => r.controls.some((c) => c.id === 1023)) &&
+await page.waitForFunction((name) => window.skelvaneEditor.state().host.rollups.some((r) => r.controls.some((c) => c.id === 1017)) &&
   window.skelvaneEditor.state().host.selection[0] === name && !window.skelvaneEditor.state().busy, rail);
+console.log('the Rail is selected');
 const edits = [];
 for (let i = 0; i < 5; i++) {
   edits.push(await page.evaluate(async (name) => {
     const e = window.skelvaneEditor;
     const before = e.drawnTriangles(name);
-    const page = e.state().host.rollups.find((r) => r.controls.some((c) => c.id === 1023));
-    const value = Number(page.controls.find((c) => c.id === 1023).text);
+    const page = e.state().host.rollups.find((r) => r.controls.some((c) => c.id === 1017));
+    const sides = Number(page.controls.find((c) => c.id === 1017).text);
+    while (e.state().busy) await new Promise((r) => setTimeout(r, 1));
     const t0 = performance.now();
-    await e.command({ op: 'rollup', action: { kind: 'set', control: 1023, text: String(value + 3) } });
-    while (e.drawnTriangles(name) === before) await new Promise((r) => setTimeout(r, 1));
+    await e.command({ op: 'rollup', action: { kind: 'set', control: 1017, text: String(sides >= 16 ? 3 : sides + 1) } });
+    while (e.drawnTriangles(name) === before) {
+      if (performance.now() - t0 > 10000) return NaN;
+      await new Promise((r) => setTimeout(r, 1));
+    }
+    // The new tube is on screen once the frame the view asked for when it took the mesh is drawn.
     const drawn = e.view.framesDrawn;
-    while (e.view.framesDrawn === drawn) await new Promise((r) => requestAnimationFrame(r));
+    while (e.view.pending && e.view.framesDrawn === drawn) await new Promise((r) => setTimeout(r, 1));
     return performance.now() - t0;
   }, rail));
+  console.log(`edit ${i}: ${edits.at(-1)} ms`);
 }
 
 // The view turned about its target a degree a frame, for 240 frames.

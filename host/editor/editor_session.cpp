@@ -50,7 +50,13 @@ EditorSession::EditorSession(app::ProgramHost& program, PageBridge& bridge, Edit
       options_(std::move(options)),
       feed_(PluginFacts(program.Plugin())),
       operator_(
-          bridge, [this] { Publish(); }, [this](const std::string& line) { Log(line); }),
+          bridge,
+          [this] {
+            Host& host = program_.GetHost();
+            feed_.Refresh(host.GetRootNode(), host.GetTime());
+            PublishState();
+          },
+          [this](const std::string& line) { Log(line); }),
       actions_(program, operator_) {
   if (const ResourceTable* resources = ModuleResources(program.Plugin().Handle()))
     templates_ = TemplatesView(*resources);
@@ -284,7 +290,7 @@ std::string EditorSession::Produce() {
     produce_ = nullptr;
     return "the production could not start: " + why;
   }
-  bridge_.Publish(JsonText(HostState()));
+  PublishState();
   bool ended = false;
   while (!ended) {
     if (bridge_.Stopped()) produce.Terminate();
@@ -293,7 +299,7 @@ std::string EditorSession::Produce() {
     Json& lines = produce_["lines"];
     lines.push_back(*line);
     if (lines.size() > 40) lines.erase(lines.begin());
-    bridge_.Publish(JsonText(HostState()));
+    PublishState();
   }
   const int status = produce.Wait();
   produce_["running"] = false;
@@ -351,8 +357,11 @@ Json EditorSession::HostState() {
 
 void EditorSession::Publish() {
   Host& host = program_.GetHost();
+  host.RedrawViews(host.GetTime());
   feed_.Refresh(host.GetRootNode(), host.GetTime());
-  bridge_.Publish(JsonText(HostState()));
+  PublishState();
 }
+
+void EditorSession::PublishState() { bridge_.Publish(JsonText(HostState())); }
 
 }  // namespace host::editor

@@ -38,8 +38,12 @@ class EditorSession {
   bool Open(std::ostream& err);
   // Runs the page's commands until the bridge stops.
   void Run();
-  // Host thread: the feed and the published state taken anew.
+  // Host thread, after a command: the views redrawn as a host redraws them when a command is done (where
+  // Rails and Vista Points update themselves), the feed taken from them, and the state published.
   void Publish();
+  // Host thread, within a command (during a production): the state as it stands with the feed as last
+  // taken. Before a question the feed is taken first, without a redraw of the views.
+  void PublishState();
 
   const SceneFeed& Feed() const { return feed_; }
   EditorActions& Actions() { return actions_; }

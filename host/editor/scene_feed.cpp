@@ -43,6 +43,16 @@ const Mesh* DisplayMeshOf(SceneNode* node, TimeValue t, Object** owner) {
   return nullptr;
 }
 
+// The vertices and the faces' corners: what the view draws of a mesh.
+uint64_t MeshHash(const Mesh* mesh) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  if (!mesh) return hash;
+  static_assert(sizeof(Point3) == 12);
+  if (!mesh->verts.empty()) hash = Fnv(hash, mesh->verts.data(), mesh->verts.size() * sizeof(Point3));
+  for (const Face& f : mesh->faces) hash = Fnv(hash, f.v, sizeof f.v);
+  return hash;
+}
+
 std::shared_ptr<const FedMesh> Copy(const Mesh& mesh) {
   auto fed = std::make_shared<FedMesh>();
   fed->vertices.reserve(mesh.verts.size() * 3);
@@ -129,8 +139,10 @@ void SceneFeed::Refresh(SceneNode* root, TimeValue t) {
     const auto* meshObject = dynamic_cast<const MeshObject*>(owner);
     const bool sameWorldMesh =
         meshObject && fed.meshObject == meshObject && fed.meshObjectVersion == meshObject->Version() && fed.mesh;
-    std::shared_ptr<const FedMesh> meshCopy = sameWorldMesh ? fed.mesh : nullptr;
-    if (!meshCopy && mesh) meshCopy = Copy(*mesh);
+    // The mesh is compared by its hash and copied only when it changed.
+    uint64_t meshHash = sameWorldMesh ? fed.meshHash : MeshHash(mesh);
+    std::shared_ptr<const FedMesh> meshCopy;
+    if (mesh) meshCopy = fed.mesh && meshHash == fed.meshHash ? fed.mesh : Copy(*mesh);
     fed.meshObject = meshObject;
     fed.meshObjectVersion = meshObject ? meshObject->Version() : 0;
 
@@ -147,19 +159,15 @@ void SceneFeed::Refresh(SceneNode* root, TimeValue t) {
     if (facts_ && base) facts_(base, &record);
 
     // Only what the view draws bumps the version: the mesh, where it stands, its colour.
-    uint64_t meshHash = sameWorldMesh ? fed.meshHash : 0xcbf29ce484222325ull;
-    if (meshCopy && !sameWorldMesh) {
-      meshHash = Fnv(meshHash, meshCopy->vertices.data(), meshCopy->vertices.size() * 4);
-      meshHash = Fnv(meshHash, meshCopy->triangles.data(), meshCopy->triangles.size() * 4);
-    }
     fed.meshHash = meshHash;
     const std::string drawn = JsonText(record["tm"]) + JsonText(record["colour"]);
     const uint64_t hash = Fnv(meshHash, drawn.data(), drawn.size());
     if (fed.version == 0 || hash != fed.hash) {
       fed.version = nextVersion_++;
       fed.hash = hash;
-      if (meshCopy) {
-        auto stamped = std::make_shared<FedMesh>(*meshCopy);
+      if (meshCopy && (meshCopy->id != fed.id || meshCopy->version != fed.version)) {
+        auto stamped =
+            meshCopy == fed.mesh ? std::make_shared<FedMesh>(*meshCopy) : std::const_pointer_cast<FedMesh>(meshCopy);
         stamped->id = fed.id;
         stamped->version = fed.version;
         meshCopy = std::move(stamped);

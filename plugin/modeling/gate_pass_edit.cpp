@@ -278,10 +278,7 @@ intptr_t GatePassDialogProc(WindowHandle dialog, unsigned message, uintptr_t wPa
     EndDialog(dialog, IDOK);
     return 1;
   }
-  if (control == kControlCancel || control == IDCANCEL) {
-    EndDialog(dialog, IDCANCEL);
-    return 1;
-  }
+  if (EndsAsCancelled(dialog, message, wParam, kControlCancel)) return 1;
   return 0;
 }
 

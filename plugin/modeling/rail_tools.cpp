@@ -135,10 +135,7 @@ intptr_t RailParametersProc(WindowHandle dialog, unsigned message, uintptr_t wPa
     EndDialog(dialog, IDOK);
     return 1;
   }
-  if (id == kCancelButton || id == IDCANCEL) {
-    EndDialog(dialog, IDCANCEL);
-    return 1;
-  }
+  if (EndsAsCancelled(dialog, message, wParam, kCancelButton)) return 1;
   return 0;
 }
 

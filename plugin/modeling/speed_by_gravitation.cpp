@@ -79,10 +79,7 @@ intptr_t SetSpeedProc(WindowHandle dialog, unsigned message, uintptr_t wParam, i
     EndDialog(dialog, ValidateSettings(dialog) ? IDOK : IDCANCEL);
     return 1;
   }
-  if (id == kCancelButton || id == IDCANCEL) {
-    EndDialog(dialog, IDCANCEL);
-    return 1;
-  }
+  if (EndsAsCancelled(dialog, message, wParam, kCancelButton)) return 1;
   return 0;
 }
 

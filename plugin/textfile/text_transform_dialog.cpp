@@ -58,10 +58,7 @@ intptr_t TransformDialogProc(WindowHandle dialog, unsigned message, uintptr_t wP
     EndDialog(dialog, IDOK);
     return 1;
   }
-  if (control == kControlCancel || control == IDCANCEL) {
-    EndDialog(dialog, IDCANCEL);
-    return 1;
-  }
+  if (EndsAsCancelled(dialog, message, wParam, kControlCancel)) return 1;
   return 0;
 }
 

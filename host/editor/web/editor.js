@@ -254,7 +254,12 @@ function drawRollups(host) {
   }
 }
 
+let nodeListKey = '';
 function drawNodeList(host) {
+  // A large scene's list is drawn again only when what it shows changed.
+  const key = host.nodes.map((n) => `${n.id}|${n.name}|${n.class}|${n.selected}|${n.valid}|${n.frames}`).join('\n');
+  if (key === nodeListKey) return;
+  nodeListKey = key;
   const body = $('node-list').tBodies[0];
   body.replaceChildren();
   for (const n of host.nodes) {
@@ -320,9 +325,11 @@ async function apply(next) {
   $('busy').hidden = !next.busy;
   for (const tab of document.querySelectorAll('#tabs button')) tab.classList.toggle('active', tab.dataset.panel === host.panel);
   if (host.panel === 'create' || !$('create-classes').hidden) drawCreateClasses(host.panel === 'create');
-  if (!previous || JSON.stringify(previous.host.rollups) !== JSON.stringify(host.rollups)) drawRollups(host);
-  view.setNodes(host.nodes);
-  drawNodeList(host);
+  if (!previous || previous.host !== host) {
+    if (!previous || JSON.stringify(previous.host.rollups) !== JSON.stringify(host.rollups)) drawRollups(host);
+    view.setNodes(host.nodes);
+    drawNodeList(host);
+  }
   await fetchMeshes(host.nodes);
   if (!framedOnce && host.nodes.length) {
     framedOnce = true;
@@ -355,6 +362,7 @@ async function apply(next) {
 
 // The host's state, asked for again and again; it comes whole only when it changed.
 const POLL_MS = 30;
+let lastHostText = '';
 async function poll() {
   let serial = 0;
   for (;;) {
@@ -364,7 +372,18 @@ async function poll() {
         $('in-use').hidden = false;
         return;
       }
-      const next = await res.json();
+      const text = await res.text();
+      // The host's part, often the same as before (a command that only ended): then only the rest is read.
+      const hostAt = text.indexOf(',"host":');
+      const hostText = hostAt < 0 ? '' : text.slice(hostAt);
+      let next;
+      if (state && hostText && hostText === lastHostText) {
+        next = JSON.parse(text.slice(0, hostAt) + '}');
+        next.host = state.host;
+      } else {
+        next = JSON.parse(text);
+        lastHostText = hostText;
+      }
       if (next.unchanged) {
         await new Promise((r) => setTimeout(r, POLL_MS));
         continue;

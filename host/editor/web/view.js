@@ -65,7 +65,8 @@ export class View {
   constructor(element, hover) {
     this.element = element;
     this.hoverLabel = hover;
-    this.renderer = new THREE.WebGLRenderer({ antialias: true });
+    // No multisampling: on a machine without a graphics card (software GL) it costs most of a frame.
+    this.renderer = new THREE.WebGLRenderer({ antialias: false, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(window.devicePixelRatio);
     element.append(this.renderer.domElement);
     this.scene = new THREE.Scene();
@@ -119,6 +120,7 @@ export class View {
   // The nodes as the host lists them now; meshes come separately (setMeshes) by version.
   setNodes(records) {
     const alive = new Set();
+    let changed = false;
     for (const r of records) {
       alive.add(r.id);
       let entry = this.nodes.get(r.id);
@@ -131,16 +133,24 @@ export class View {
         this.drop(entry);
         entry.object = new THREE.LineSegments(frustumGeometry(r.fov, r.target), new THREE.LineBasicMaterial());
         entry.cameraKey = `${r.fov} ${r.target}`;
+        entry.placed = '';
         this.attach(entry);
       }
-      if (entry.object) this.place(entry);
+      // Only a node that moved, changed or was selected or let go is placed again.
+      const key = `${r.version}|${r.selected}`;
+      if (entry.object && entry.placed !== key) {
+        this.place(entry);
+        entry.placed = key;
+        changed = true;
+      }
     }
     for (const [id, entry] of this.nodes) {
       if (alive.has(id)) continue;
       this.drop(entry);
       this.nodes.delete(id);
+      changed = true;
     }
-    this.requestRender();
+    if (changed) this.requestRender();
   }
 
   setMeshes(meshes) {
@@ -157,6 +167,7 @@ export class View {
       entry.meshVersion = m.version;
       this.attach(entry);
       this.place(entry);
+      entry.placed = `${entry.record.version}|${entry.record.selected}`;
     }
     this.requestRender();
   }
