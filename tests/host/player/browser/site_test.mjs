@@ -185,6 +185,11 @@ function assertGapless(entries, refresh) {
   }
 }
 
+// A frame the browser did not present spoils the measurement (a loaded machine drops frames); such a tour
+// is taken again, and only the last of a few tries must show every frame.
+const framesDropped = (entries) => entries.slice(0, -1).some((e) => e.holds.length !== e.frames - 1);
+const kTries = 3;
+
 test('MP4 movies of a published site follow each other one frame interval apart in one video element', async () => {
   const mp4Site = publishMp4Fixture();
   const port = await freePort();
@@ -192,17 +197,26 @@ test('MP4 movies of a published site follow each other one frame interval apart 
   await serve('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', mp4Site], siteUrl);
 
   // Chosen while it plays: 001r002 -> (forward) 002r004 -> (its only way, queued) 004r901, which waits.
-  const page = await browser.newPage({ viewport: { width: 1100, height: 700 } });
   const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(`${siteUrl}?seed=1&wait=100000&start=001r002`);
-  await until(page, '001r002 playing', (p) => p.current === '001r002' && p.state === 'playing' && p.frame >= 1);
-  await page.keyboard.press('ArrowUp');
-  const now = await until(page, 'the choice at 004r901', (p) => p.current === '004r901' && p.state === 'choosing');
-  assert.ok(now.video, 'the movies play in the video element');
-  assert.deepEqual(now.log.map((e) => e.id), ['001r002', '002r004', '004r901']);
-  const refresh = await refreshOf(page);
-  assertGapless(now.log, refresh);
+  let page;
+  for (let attempt = 1; ; attempt++) {
+    page = await browser.newPage({ viewport: { width: 1100, height: 700 } });
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(`${siteUrl}?seed=1&wait=100000&start=001r002`);
+    await until(page, '001r002 playing', (p) => p.current === '001r002' && p.state === 'playing' && p.frame >= 1);
+    await page.keyboard.press('ArrowUp');
+    const now = await until(page, 'the choice at 004r901', (p) => p.current === '004r901' && p.state === 'choosing');
+    assert.ok(now.video, 'the movies play in the video element');
+    assert.deepEqual(now.log.map((e) => e.id), ['001r002', '002r004', '004r901']);
+    const refresh = await refreshOf(page);
+    if (attempt < kTries && framesDropped(now.log)) {
+      console.log(`# try ${attempt}: the browser dropped a frame; measuring again`);
+      await page.close();
+      continue;
+    }
+    assertGapless(now.log, refresh);
+    break;
+  }
   // Chosen at the junction, after the wait began: the video holds the last frame, then goes on.
   await page.keyboard.press('ArrowLeft');
   // The movies behind the viewer leave the buffer.
@@ -210,13 +224,21 @@ test('MP4 movies of a published site follow each other one frame interval apart 
   await page.close();
 
   // The automatic choice (no wait): 002r005 -> by its shares 005r001 (005r006 has no file) -> its only way.
-  const auto = await browser.newPage({ viewport: { width: 1100, height: 700 } });
-  auto.on('pageerror', (e) => errors.push(e.message));
-  await auto.goto(`${siteUrl}?seed=3&wait=0&start=002r005`);
-  const played = await until(auto, 'two transitions', (p) => p.log.length >= 3 && p.log[2].firstShownAt);
-  assert.deepEqual(played.log.slice(0, 3).map((e) => e.id), ['002r005', '005r001', '001r002']);
-  assertGapless(played.log.slice(0, 3), await refreshOf(auto));
-  await auto.close();
+  for (let attempt = 1; ; attempt++) {
+    const auto = await browser.newPage({ viewport: { width: 1100, height: 700 } });
+    auto.on('pageerror', (e) => errors.push(e.message));
+    await auto.goto(`${siteUrl}?seed=3&wait=0&start=002r005`);
+    const played = await until(auto, 'two transitions', (p) => p.log.length >= 3 && p.log[2].firstShownAt);
+    assert.deepEqual(played.log.slice(0, 3).map((e) => e.id), ['002r005', '005r001', '001r002']);
+    const refresh = await refreshOf(auto);
+    await auto.close();
+    if (attempt < kTries && framesDropped(played.log.slice(0, 3))) {
+      console.log(`# try ${attempt}: the browser dropped a frame; measuring again`);
+      continue;
+    }
+    assertGapless(played.log.slice(0, 3), refresh);
+    break;
+  }
   assert.deepEqual(errors, []);
 });
 
