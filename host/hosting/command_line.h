@@ -18,6 +18,10 @@ enum ExitStatus : int {
 namespace host::app {
 
 // Whether a command's arguments ask for its usage (--help or -h anywhere among them).
-bool AsksForHelp(const std::vector<std::string>& args);
+inline bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return true;
+  return false;
+}
 
 }  // namespace host::app

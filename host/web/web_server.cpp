@@ -469,18 +469,18 @@ RangeAnswer AnswerRange(std::string_view header, uint64_t size, ByteRange* part)
   while (!header.empty()) {
     if (++parts > kMostParts) return RangeAnswer::Whole;
     const size_t comma = header.find(',');
-    std::string_view spec = header.substr(0, comma);
+    std::string_view item = header.substr(0, comma);
     header.remove_prefix(comma == std::string_view::npos ? header.size() : comma + 1);
-    while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
-    while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
-    const size_t dash = spec.find('-');
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    const size_t dash = item.find('-');
     if (dash == std::string_view::npos) return RangeAnswer::Whole;
     auto number = [](std::string_view text, uint64_t* value) {
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
       return !text.empty() && ec == std::errc() && end == text.data() + text.size();
     };
     uint64_t first = 0, last = 0;
-    const std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+    const std::string_view from = item.substr(0, dash), to = item.substr(dash + 1);
     if (from.empty()) {  // the last n bytes
       if (!number(to, &last)) return RangeAnswer::Whole;
       if (last == 0 || size == 0) continue;

@@ -7,26 +7,14 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { chromiumOrSkip } from '../../player/browser/browser_driver.mjs';
 
 const [skelvane, sourceDir, workDir] = process.argv.slice(2);
 if (!skelvane || !sourceDir || !workDir) {
   console.error('usage: node editor_test.mjs SKELVANE SOURCE_DIR WORK_DIR');
   process.exit(2);
 }
-const SKIPPED = 77;
-const chromiumPath = process.env.SKELVANE_CHROMIUM || '/usr/bin/chromium';
-if (!fs.existsSync(chromiumPath)) {
-  console.log(`SKIPPED: no chromium at ${chromiumPath} (scripts/setup installs it)`);
-  process.exit(SKIPPED);
-}
-let chromium;
-try {
-  const driver = path.join(sourceDir, 'tests/host/player/browser/node_modules/playwright-core/index.mjs');
-  ({ chromium } = await import(driver));
-} catch {
-  console.log('SKIPPED: playwright-core is not installed beside the browser tests (scripts/setup installs it)');
-  process.exit(SKIPPED);
-}
+const { chromium, chromiumPath } = await chromiumOrSkip();
 
 const network = path.join(sourceDir, 'examples/production/network.txt');
 const MODELING = 'Skelvane Modeling';

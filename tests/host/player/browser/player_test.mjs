@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromiumOrSkip, refreshOf } from './browser_driver.mjs';
 import { flicOf, flicPalette, makeAvi, makeFlic, makeProduction } from './make_production.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -16,19 +17,7 @@ if (!skelvane || !workDir) {
   console.error('usage: node player_test.mjs SKELVANE WORK_DIR');
   process.exit(2);
 }
-const SKIPPED = 77;
-const chromiumPath = process.env.SKELVANE_CHROMIUM || '/usr/bin/chromium';
-if (!fs.existsSync(chromiumPath)) {
-  console.log(`SKIPPED: no chromium at ${chromiumPath} (scripts/setup installs it)`);
-  process.exit(SKIPPED);
-}
-let chromium;
-try {
-  ({ chromium } = await import(path.join(here, 'node_modules/playwright-core/index.mjs')));
-} catch {
-  console.log('SKIPPED: playwright-core is not installed beside the browser tests (scripts/setup installs it)');
-  process.exit(SKIPPED);
-}
+const { chromium, chromiumPath } = await chromiumOrSkip();
 
 const production = path.join(workDir, 'production');
 const screenshots = path.join(workDir, 'screenshots');
@@ -452,18 +441,6 @@ test('the page reads a faulty path list as check-paths does', async () => {
   assert.deepEqual(byPage.sort(), byChecker.sort());
   await page.close();
 });
-
-// The display's refresh interval as the page sees it.
-const refreshOf = (page) => page.evaluate(() => new Promise((resolve) => {
-  const times = [];
-  const step = (t) => {
-    times.push(t);
-    if (times.length < 30) return requestAnimationFrame(step);
-    const deltas = times.slice(1).map((x, i) => x - times[i]).sort((p, q) => p - q);
-    return resolve(deltas[deltas.length >> 1]);
-  };
-  requestAnimationFrame(step);
-}));
 
 // Each movie's first frame comes one frame interval after the last frame of the one before, to the
 // display refresh nearest that time.

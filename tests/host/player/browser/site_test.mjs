@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { SKIPPED, chromiumOrSkip, refreshOf } from './browser_driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [skelvaneArg, workDir] = process.argv.slice(2);
@@ -17,23 +18,11 @@ if (!skelvaneArg || !workDir) {
   console.error('usage: node site_test.mjs SKELVANE WORK_DIR');
   process.exit(2);
 }
-const SKIPPED = 77;
-const chromiumPath = process.env.SKELVANE_CHROMIUM || '/usr/bin/chromium';
-if (!fs.existsSync(chromiumPath)) {
-  console.log(`SKIPPED: no chromium at ${chromiumPath} (scripts/setup installs it)`);
-  process.exit(SKIPPED);
-}
 if (spawnSync('python3', ['--version']).status !== 0) {
   console.log('SKIPPED: no python3 to serve the site');
   process.exit(SKIPPED);
 }
-let chromium;
-try {
-  ({ chromium } = await import(path.join(here, 'node_modules/playwright-core/index.mjs')));
-} catch {
-  console.log('SKIPPED: playwright-core is not installed beside the browser tests (scripts/setup installs it)');
-  process.exit(SKIPPED);
-}
+const { chromium, chromiumPath } = await chromiumOrSkip();
 
 const production = path.join(workDir, 'production');
 const site = path.join(workDir, 'site');
@@ -158,18 +147,6 @@ async function until(page, what, test, timeout = 20000) {
     await new Promise((r) => setTimeout(r, 10));
   }
 }
-
-// The display's refresh interval as the page sees it.
-const refreshOf = (page) => page.evaluate(() => new Promise((resolve) => {
-  const times = [];
-  const step = (t) => {
-    times.push(t);
-    if (times.length < 30) return requestAnimationFrame(step);
-    const deltas = times.slice(1).map((x, i) => x - times[i]).sort((p, q) => p - q);
-    return resolve(deltas[deltas.length >> 1]);
-  };
-  requestAnimationFrame(step);
-}));
 
 // Each movie's first frame is presented one frame interval after the last frame of the one before (to the
 // display refresh nearest that time), and every frame of each is presented.
