@@ -119,6 +119,12 @@ bool EditorServer::Bind(int port, std::string* error) {
       return Answer(res, 200, "{\"serial\":" + std::to_string(after) + ",\"unchanged\":true}");
     Answer(res, 200, impl.bridge.WaitForState(0, std::chrono::milliseconds(0)));
   });
+  server.Handle("GET", "/api/nodes", [&impl](const WebRequest& req, WebResponse* res) {
+    uint64_t since = 0;
+    if (!req.Parameter("since").empty() && !ParseNumber(req.Parameter("since"), &since))
+      return Refuse(res, 400, "since is a number");
+    Answer(res, 200, impl.feed.NodesSince(since));
+  });
   server.Handle("GET", "/api/meshes", [&impl](const WebRequest& req, WebResponse* res) {
     uint64_t since = 0;
     if (!req.Parameter("since").empty() && (!ParseNumber(req.Parameter("since"), &since) || since > UINT32_MAX))
