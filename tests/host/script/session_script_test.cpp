@@ -9,6 +9,7 @@
 #include "host/core/scene_dump.h"
 #include "host/core/scene_history.h"
 #include "host/script/script_runner.h"
+#include "host/script/script_words.h"
 #include "host/script/standard_language.h"
 #include "tests/support/object_classes.h"
 #include "tests/support/view_camera.h"
@@ -162,9 +163,19 @@ TEST_F(SessionScript, WordsAreQuotedWhereTheyMustBeAndRefusedWhereNoWordHoldsThe
   EXPECT_EQ(ScriptWord(""), "\"\"");
   EXPECT_EQ(ScriptWord("#1"), "\"#1\"");
   EXPECT_EQ(ScriptWord("a\"b"), "a\"b");
-  EXPECT_EQ(ScriptWord("\"ab"), std::nullopt);
-  EXPECT_EQ(ScriptWord("a \"b"), std::nullopt);
+  EXPECT_EQ(ScriptWord("\"ab"), "\"\"\"ab\"");
+  EXPECT_EQ(ScriptWord("a \"b"), "\"a \"\"b\"");
   EXPECT_EQ(ScriptWord("a\nb"), std::nullopt);
+  EXPECT_EQ(ScriptWord(std::string("a\0b", 3)), std::nullopt);
+  // Every word reads back as the text it was made from, among other words.
+  for (std::string text :
+       {"Gate01", "", "\"", "\"\"", "a \"b\" c", "\"#1", "# x", "tab\there", "end\r", " lead", "-"}) {
+    std::optional<std::string> word = ScriptWord(text);
+    ASSERT_TRUE(word) << text;
+    std::optional<host::app::SplitLine> split = host::app::SplitScriptLine("rename " + *word + " " + *word + " # c");
+    ASSERT_TRUE(split) << *word;
+    EXPECT_EQ(split->words, (std::vector<std::string>{"rename", text, text})) << *word;
+  }
   // An action whose line no word can hold is not written, and is named.
   recorder.BeginAction();
   EXPECT_FALSE(recorder.EndAction({"select Gate01", ""}));
