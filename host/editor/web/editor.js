@@ -351,17 +351,18 @@ async function fetchNodes(host) {
 let framedOnce = false;
 async function apply(next) {
   const previous = state;
-  state = next;
   const host = next.host;
-  if (!host.nodes) host.nodes = nodes;
+  // The nodes' records and meshes come first, so that a state shown always holds its nodes as they are.
+  const hostChanged = !previous || previous.host !== host;
+  const meshes = hostChanged ? await fetchNodes(host) : [];
+  host.nodes = nodes;
+  state = next;
   $('busy').hidden = !next.busy;
   for (const tab of document.querySelectorAll('#tabs button')) tab.classList.toggle('active', tab.dataset.panel === host.panel);
   if (host.panel === 'create' || !$('create-classes').hidden) drawCreateClasses(host.panel === 'create');
-  if (!previous || previous.host !== host) {
+  if (hostChanged) {
     if (!previous || JSON.stringify(previous.host.rollups) !== JSON.stringify(host.rollups)) drawRollups(host);
-    // Records and meshes first, then one frame with both.
-    const meshes = await fetchNodes(host);
-    host.nodes = nodes;
+    // One frame with the records and meshes both.
     view.setNodes(host.nodes);
     if (meshes.length) {
       view.setMeshes(meshes);
@@ -398,8 +399,8 @@ async function apply(next) {
   }
 }
 
-// The host's state, asked for again and again; it comes whole only when it changed.
-const POLL_MS = 30;
+// The host's state: each ask waits at the host until the state is no longer the one the page has (or a
+// while passed: then it is "unchanged"), and is made again at once.
 let lastHostText = '';
 async function poll() {
   let serial = 0;
@@ -422,10 +423,7 @@ async function poll() {
         next = JSON.parse(text);
         lastHostText = hostText;
       }
-      if (next.unchanged) {
-        await new Promise((r) => setTimeout(r, POLL_MS));
-        continue;
-      }
+      if (next.unchanged) continue;
       if (next.stopped) {
         log('The editor has stopped.');
         return;
