@@ -18,59 +18,12 @@
 #include <sstream>
 #include <string>
 
+#include "bench/grid_network.h"
 #include "host/jobs/produce_command.h"
-#include "tests/support/gate_name.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using testing_support::GateName;
-
-std::string RailLine(int from, bool fromFront, int to, bool toFront) {
-  char name[32];
-  std::snprintf(name, sizeof name, "Rail%03dto%03d", from, to);
-  return std::string("RAIL ") + name + " " + GateName(from) + " " + (fromFront ? "1" : "0") + " 0 1 " + GateName(to) +
-         " " + (toFront ? "1" : "0") + " 0 1 * * * * * * 1 6 2 2 10 0 1 1 0 0.1 0.9 0.5 30 0 0 255\n";
-}
-
-// Gates 0 to gates - 1 on a grid 100 apart, facing +X; a Vista Point in every hundredth cell's centre.
-std::string GridNetwork(int gates) {
-  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(gates))));
-  std::ostringstream text;
-  text << "GATE_X 1 0\nGATE_Y 1 0\nGATE_Z 1 0\n";
-  auto gate = [&](int number, double x, double y, double yaw) {
-    text << "GATE " << GateName(number) << " " << x << " " << y << " 5 " << yaw << " 0 0 100 1 1 0 10 255 255 0\n";
-  };
-  for (int g = 0; g < gates; ++g) gate(g, (g % side) * 100.0, (g / side) * 100.0, 0);
-  // Two vista gates at the centre of the cell right of and above Gate g.
-  int vistas = 0;
-  for (int g = 0; g + side + 1 < gates && vistas < 50; g += 100) {
-    if (g % side == side - 1) continue;
-    double x = (g % side) * 100.0 + 50, y = (g / side) * 100.0 + 50;
-    gate(900 + 2 * vistas, x - 2, y, 0);
-    gate(901 + 2 * vistas, x + 2, y, 90);
-    ++vistas;
-  }
-  for (int g = 0; g < gates; ++g) {
-    if (g % side != side - 1 && g + 1 < gates) text << RailLine(g, true, g + 1, false);
-    if (g + side < gates) text << RailLine(g, true, g + side, false);
-  }
-  vistas = 0;
-  for (int g = 0; g + side + 1 < gates && vistas < 50; g += 100) {
-    if (g % side == side - 1) continue;
-    int a = 900 + 2 * vistas, b = a + 1;
-    // One Rail into the front and one into the back of each vista gate, from the cell's corners.
-    text << RailLine(g, true, a, false) << RailLine(g + side + 1, false, a, true) << RailLine(g + 1, false, b, false)
-         << RailLine(g + side, true, b, true);
-    char name[32];
-    std::snprintf(name, sizeof name, "VP%03dto%03d", a, b);
-    text << "VIST " << name << " " << GateName(a) << " " << GateName(b) << " 32 255 0 255\n";
-    ++vistas;
-  }
-  text << "END\n";
-  return text.str();
-}
 
 void ProduceUntilPathList(benchmark::State& state) {
   const int gates = static_cast<int>(state.range(0));
@@ -78,7 +31,7 @@ void ProduceUntilPathList(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir / "plugins");
   fs::copy_file(fs::path(SKELVANE_BINARY_DIR) / "skelvane_plugin.so", dir / "plugins" / "skelvane_plugin.so");
-  std::ofstream(dir / "network.txt") << GridNetwork(gates);
+  std::ofstream(dir / "network.txt") << bench::GridNetwork(gates);
   std::map<std::string, double> stageSeconds;
   for (auto _ : state) {
     std::ostringstream out, err;
