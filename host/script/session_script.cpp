@@ -254,7 +254,8 @@ std::optional<std::string> SessionRecorder::ChooseFile(const FileChoice& choice)
   std::optional<std::string> path = person_.ChooseFile(choice);
   if (!path) {
     Answer("answer file -");
-  } else if (std::optional<std::string> word = ScriptWord(*path); word && *path != "-") {
+  } else if (std::optional<std::string> word = ScriptWord(*path == "-" ? "./-" : *path)) {
+    // "-" alone cancels: the file of that name is named from the folder it is in.
     Answer("answer file " + *word);
   } else {
     Answer(std::nullopt);
@@ -266,7 +267,8 @@ std::optional<std::string> SessionRecorder::ChooseFolder(const FolderChoice& cho
   std::optional<std::string> path = person_.ChooseFolder(choice);
   if (!path) {
     Answer("answer folder -");
-  } else if (std::optional<std::string> word = ScriptWord(*path); word && *path != "-") {
+  } else if (std::optional<std::string> word = ScriptWord(*path == "-" ? "./-" : *path)) {
+    // "-" alone cancels: the file of that name is named from the folder it is in.
     Answer("answer folder " + *word);
   } else {
     Answer(std::nullopt);

@@ -70,10 +70,12 @@ class EditorActionsTest : public ::testing::Test {
     std::string text = actions->Recorder().Text();
     return text;
   }
-  // Lines run on the editor's own host, the plug-in's dumps included.
+  // Lines run on the editor's own host as a script of their own (it answers what they ask), the
+  // plug-in's dumps included.
   std::string Run(const std::string& lines) {
     static const host::app::ScriptLanguage language = host::app::StandardLanguage();
     host::ScriptedOperator quiet;
+    host::ScopedOperator answering(quiet);
     host::app::ScriptContext context(Host(), quiet);
     context.SetPlugin(&program->Plugin());
     std::istringstream in(lines);
@@ -275,6 +277,36 @@ TEST_F(EditorActionsTest, APreviewFliesTheCamerasKeysAndTheHostRendersItsFrames)
   EXPECT_TRUE(first.find_first_not_of('\0', 54) != std::string::npos) << "the box is seen";
   EXPECT_NE(Do({{"op", "preview-frame"}, {"name", "Cam"}, {"frame", 0}, {"width", 5000}, {"height", 48}}), "");
   EXPECT_NE(Do({{"op", "preview"}, {"name", "Block"}}), "");
+}
+
+TEST_F(EditorActionsTest, ASelectedRailOrVistaPointOffersItsOwnCamerasFirst) {
+  const fs::path project = dir / "project";
+  fs::create_directories(project);
+  Run("answer folder " + project.string() +
+      "\nanswer dialog 122 press 1164\nanswer dialog 122 press 1160\npress rendering 1223\n"
+      "answer file " SKELVANE_SOURCE_DIR
+      "/examples/production/network.txt\npress modeling 1038\npress modeling 1041\n"
+      "select Rail001to005\n");
+  EXPECT_EQ(actions->State()["ownCameras"], Json({"CamR001to005", "CamR005to001"}));
+  Run("select VP901to902\n");
+  // Each turn between two of its exits, both ways, as the plug-in names them.
+  std::string exits = Run("dump node VP901to902\n");
+  exits = exits.substr(exits.find("exits ") + 6);
+  std::istringstream in(exits);
+  std::vector<int> x(4);
+  for (int& exit : x) in >> exit;
+  std::vector<std::string> expected;
+  char name[32];
+  for (int turn = 0; turn < 4; ++turn)
+    for (auto [a, b] : {std::pair{x[turn], x[(turn + 1) % 4]}, std::pair{x[(turn + 1) % 4], x[turn]}}) {
+      std::snprintf(name, sizeof name, "CamV%03dto%03d", a, b);
+      if (a >= 0 && b >= 0 && std::find(expected.begin(), expected.end(), name) == expected.end())
+        expected.push_back(name);
+    }
+  ASSERT_FALSE(expected.empty()) << exits;
+  EXPECT_EQ(actions->State()["ownCameras"], Json(expected));
+  Run("select Gate01\n");
+  EXPECT_EQ(actions->State()["ownCameras"], Json::array());
 }
 
 }  // namespace
