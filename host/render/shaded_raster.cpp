@@ -108,7 +108,7 @@ struct SampleTarget {
   int width, stride, top, samples;
   const SamplePattern* pattern;
   PixelColor* colour;        // per pixel, rows of stride
-  PixelColor* sampleColour;  // per sample, a row of stride for each sample of each row in turn
+  PixelColor* sampleColour;  // per sample, each group of kLanes pixels' samples in turn (SampleAt)
   float* depth;              // as sampleColour
   int rows;                  // of the band
   // Per block of kLanes x kLanes pixels, stride / kLanes across: the least depth of its samples, valid
@@ -226,6 +226,12 @@ inline void Cover(const EdgeLanes& lanes, const TriangleSetup& t, const int64_t 
   *covered = __builtin_convertvector(inside, IntLanes);
 }
 
+// Where sample s of the kLanes pixels from x0 (a multiple of kLanes) of the band's row starts: the samples
+// of a group of pixels follow each other, kLanes values each.
+inline size_t SampleAt(size_t row, size_t x0, int samples, int s, size_t stride) {
+  return (row * stride + x0) * static_cast<size_t>(samples) + static_cast<size_t>(s) * kLanes;
+}
+
 // The least depth of any sample of the block.
 inline float LeastOfBlock(const SampleTarget& out, size_t block) {
   if (out.blockDrawn[block]) {
@@ -240,15 +246,14 @@ inline float LeastOfBlock(const SampleTarget& out, size_t block) {
       for (int r = by * kLanes; r < rowEnd; ++r)
         for (int s = 0; s < out.samples; ++s) {
           FloatLanes depth;
-          std::memcpy(&depth, out.depth + (static_cast<size_t>(r) * out.samples + s) * plane + bx * kLanes,
-                      sizeof depth);
+          std::memcpy(&depth, out.depth + SampleAt(r, bx * kLanes, out.samples, s, plane), sizeof depth);
           lanes = depth < lanes ? depth : lanes;
         }
       for (int i = 0; i < kLanes; ++i) least = std::min(least, lanes[i]);
     } else {
       for (int r = by * kLanes; r < rowEnd; ++r)
         for (int s = 0; s < out.samples; ++s) {
-          const float* depth = out.depth + (static_cast<size_t>(r) * out.samples + s) * plane + bx * kLanes;
+          const float* depth = out.depth + SampleAt(r, bx * kLanes, out.samples, s, plane);
           for (int i = 0; i < columns; ++i) least = std::min(least, depth[i]);
         }
     }
@@ -358,7 +363,7 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
         Cover(edges, t, rowEdge, s, &covered);
         covered &= wanted;
         FloatLanes stored;
-        std::memcpy(&stored, depthRow + s * planeSize + x0, sizeof stored);
+        std::memcpy(&stored, depthRow + x0 * samples + s * kLanes, sizeof stored);
         sampleDepth[s] = cornerDepth + t.depthOffset[s];
         passed[s] = covered & (sampleDepth[s] > stored);
         anyPassed |= passed[s];
@@ -412,9 +417,9 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       out.blockDrawn[row / kLanes * (planeSize / kLanes) + static_cast<size_t>(x0) / kLanes] = 1;
       for (int s = 0; s < samples; ++s) {
         FloatLanes stored;
-        std::memcpy(&stored, depthRow + s * planeSize + x0, sizeof stored);
+        std::memcpy(&stored, depthRow + x0 * samples + s * kLanes, sizeof stored);
         stored = passed[s] ? sampleDepth[s] : stored;
-        std::memcpy(depthRow + s * planeSize + x0, &stored, sizeof stored);
+        std::memcpy(depthRow + x0 * samples + s * kLanes, &stored, sizeof stored);
       }
       // Pixels whose samples all take the colour keep it once; the others hold it per sample.
       IntLanes held;
@@ -426,14 +431,14 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       if (anyPartial) {
         constexpr int32_t kSplitBit = static_cast<int32_t>(kSplit);
         const IntLanes wasSplit = (held & kSplitBit) != 0;
-        PixelColor* perSample = out.sampleColour + row * samples * planeSize + x0;
+        PixelColor* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, planeSize);
         for (int s = 0; s < samples; ++s) {
           IntLanes stored;
-          std::memcpy(&stored, perSample + s * planeSize, sizeof stored);
+          std::memcpy(&stored, perSample + s * kLanes, sizeof stored);
           const IntLanes before = wasSplit ? stored : held;
           const IntLanes after = passed[s] ? colour : before;
           stored = partial ? after : stored;
-          std::memcpy(perSample + s * planeSize, &stored, sizeof stored);
+          std::memcpy(perSample + s * kLanes, &stored, sizeof stored);
         }
         kept = partial ? (held | kSplitBit) : kept;
       }
@@ -445,6 +450,51 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// A row of the band into the image: each pixel the mean of its samples' colours, and its nearest depth.
+SKELVANE_VECTOR_CLONES
+void ResolveRow(const SampleTarget& out, size_t row, PixelColor* colourOut, float* depthOut) {
+  const int samples = out.samples;
+  const size_t stride = static_cast<size_t>(out.stride);
+  const PixelColor* colour = out.colour + row * stride;
+  for (int x0 = 0; x0 < out.width; x0 += kLanes) {
+    const int count = std::min(kLanes, out.width - x0);
+    const float* depth = out.depth + SampleAt(row, static_cast<size_t>(x0), samples, 0, stride);
+    FloatLanes nearest = {};
+    for (int s = 0; s < samples; ++s) {
+      FloatLanes d;
+      std::memcpy(&d, depth + s * kLanes, sizeof d);
+      nearest = d > nearest ? d : nearest;
+    }
+    IntLanes resolved;
+    std::memcpy(&resolved, colour + x0, sizeof resolved);
+    if (samples > 1) {
+      const PixelColor* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, stride);
+      for (int i = 0; i < kLanes; ++i) {
+        if (!(static_cast<PixelColor>(resolved[i]) & kSplit)) continue;
+        unsigned sum[3] = {0, 0, 0};
+        for (int s = 0; s < samples; ++s) {
+          const PixelColor c = perSample[s * kLanes + i];
+          sum[0] += RedOf(c);
+          sum[1] += GreenOf(c);
+          sum[2] += BlueOf(c);
+        }
+        const unsigned half = static_cast<unsigned>(samples) / 2;
+        resolved[i] = static_cast<int32_t>(((sum[0] + half) / samples) | (((sum[1] + half) / samples) << 8) |
+                                           (((sum[2] + half) / samples) << 16));
+      }
+    }
+    if (count == kLanes) {
+      std::memcpy(colourOut + x0, &resolved, sizeof resolved);
+      std::memcpy(depthOut + x0, &nearest, sizeof nearest);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        colourOut[x0 + i] = static_cast<PixelColor>(resolved[i]);
+        depthOut[x0 + i] = nearest[i];
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -504,38 +554,9 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
     const MeshCluster& cluster = placed.mesh->clusters[visible.cluster];
     if (!ClusterHidden(placed, cluster)) DrawCluster(placed, cluster);
   }
-  const size_t plane = static_cast<size_t>(stride_);
-  for (size_t r = 0; r < rows; ++r) {
-    PixelColor* colourOut = image->colour.data() + (static_cast<size_t>(top) + r) * width;
-    float* depthOut = image->inverseDepth.data() + (static_cast<size_t>(top) + r) * width;
-    const PixelColor* colour = colour_.data() + r * plane;
-    const float* depth = depth_.data() + r * samples * plane;
-    if (samples == 1) {
-      std::copy(colour, colour + width, colourOut);
-      std::copy(depth, depth + width, depthOut);
-      continue;
-    }
-    const PixelColor* perSample = sampleColour_.data() + r * samples * plane;
-    for (int x = 0; x < width; ++x) {
-      float nearest = 0;
-      for (int s = 0; s < samples; ++s) nearest = std::max(nearest, depth[s * plane + x]);
-      depthOut[x] = nearest;
-      if (!(colour[x] & kSplit)) {
-        colourOut[x] = colour[x];
-        continue;
-      }
-      unsigned sum[3] = {0, 0, 0};
-      for (int s = 0; s < samples; ++s) {
-        const PixelColor c = perSample[s * plane + x];
-        sum[0] += RedOf(c);
-        sum[1] += GreenOf(c);
-        sum[2] += BlueOf(c);
-      }
-      const unsigned half = static_cast<unsigned>(samples) / 2;
-      colourOut[x] =
-          ((sum[0] + half) / samples) | (((sum[1] + half) / samples) << 8) | (((sum[2] + half) / samples) << 16);
-    }
-  }
+  for (size_t r = 0; r < rows; ++r)
+    ResolveRow(Target(), r, image->colour.data() + (static_cast<size_t>(top) + r) * width,
+               image->inverseDepth.data() + (static_cast<size_t>(top) + r) * width);
 }
 
 void ShadedRasterizer::PlaceItem(const RenderItem& item) {
