@@ -85,6 +85,8 @@ const url = await new Promise((r) => editor.stdout.once('data', (d) => r(String(
 const served = performance.now();
 await page.goto(url);
 await page.waitForFunction(() => window.skelvaneEditor && window.skelvaneEditor.firstFrameAt > 0, null, { timeout: 120000 });
+// A render call only queues the frame for the browser's GL; reading a pixel back waits until it is drawn.
+await page.evaluate(() => window.skelvaneEditor.view.finish());
 const firstFrame = performance.now();
 console.log(`first frame after ${(performance.now() - started).toFixed(0)} ms`);
 const scene = await page.evaluate(() => {
@@ -118,6 +120,7 @@ for (let i = 0; i < 5; i++) {
     // The new tube is on screen once the frame the view asked for when it took the mesh is drawn.
     const drawn = e.view.framesDrawn;
     while (e.view.pending && e.view.framesDrawn === drawn) await new Promise((r) => setTimeout(r, 1));
+    e.view.finish();
     return performance.now() - t0;
   }, rail));
   console.log(`edit ${i}: ${edits.at(-1)} ms`);
@@ -134,6 +137,7 @@ const orbit = await page.evaluate(async () => {
     view.orbitBy(Math.PI / 180);
     await new Promise((r) => requestAnimationFrame(r));
   }
+  view.finish();
   const render = view.frameTimes.slice().sort((a, b) => a - b);
   return { interval: (performance.now() - t0) / 240, median: render[render.length >> 1], worst: render.at(-1) };
 });

@@ -844,11 +844,13 @@ int CompareShaded(const std::string& outDir, const std::vector<RunLengthFrame>& 
   }
   const int w = theViews->width, h = theViews->height;
   size_t inside = 0, beyondTwo = 0, beyondEight = 0;
+  uint64_t digest = 14695981039346656037u;  // FNV-1a of every frame's pixels: a change of the image shows
   std::printf("shaded, four samples: frame away_from_edges more_than_two_steps more_than_eight_steps\n");
   for (size_t f = 0; f < theViews->frames.size(); ++f) {
     std::vector<PixelColor> edges, mine;
     ExpandFrame(flat[f], &edges);
     ExpandFrame(shaded[f], &mine);
+    for (const PixelColor c : mine) digest = (digest ^ c) * 1099511628211u;
     theMesa->Render(f, Lighting::textured);
     const std::vector<PixelColor> mesa = theMesa->Image();
     size_t in = 0, two = 0, eight = 0;
@@ -882,6 +884,7 @@ int CompareShaded(const std::string& outDir, const std::vector<RunLengthFrame>& 
       "than eight (%.3f%%)\n",
       inside, beyondTwo, inside ? 100.0 * beyondTwo / inside : 0.0, beyondEight,
       inside ? 100.0 * beyondEight / inside : 0.0);
+  std::printf("digest of the shaded frames: %016llx\n", static_cast<unsigned long long>(digest));
   return 0;
 }
 

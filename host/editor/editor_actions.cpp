@@ -1,6 +1,8 @@
 #include "host/editor/editor_actions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <sstream>
@@ -109,6 +111,21 @@ std::string Bmp(const FrameImage& image) {
   return out;
 }
 
+// An action the script could not hold, as the person is told of it, with why: a script names nodes
+// and writes texts as words, and answers as the lines that give them.
+std::string Described(const std::string& op, const Json& command) {
+  std::string what = op == "select"      ? "the selection"
+                     : op == "rollup"    ? "a panel's control"
+                     : op == "view-drag" ? "a mouse creation"
+                     : op == "scene"     ? "the host scene's file"
+                                         : "the " + op;
+  if (op == "rollup")
+    if (auto action = command.find("action"); action != command.end()) what += " " + JsonText(*action);
+  return what +
+         " (a name or text with a line break, a node another node of its name comes before, or an answer no "
+         "script line gives)";
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -169,7 +186,6 @@ std::string EditorActions::Framed(const Json& command, const std::string& op,
   if (op == "rollup") needs.panels = panelsAsHost = true;
   if (op == "view-drag") needs = {true, true}, panelsAsHost = true;
   if (op == "delete") panelsAsHost = true;
-  (void)command;
   recorder_.BeginAction(needs);
   std::vector<std::string> lines;
   const std::string refused = action(&lines);
@@ -178,7 +194,8 @@ std::string EditorActions::Framed(const Json& command, const std::string& op,
     recorder_.TakeAnswers();
     return refused;
   }
-  if (!recorder_.EndAction(lines, panelsAsHost)) Log("not written to the script: " + recorder_.Unwritten().back());
+  if (!recorder_.EndAction(lines, panelsAsHost, Described(op, command)))
+    Log("not written to the script: " + recorder_.Unwritten().back());
   std::string error;
   if (!history_.Record(program_.GetHost(), recorder_.Length(), &error)) Log("not kept for undo: " + error);
   return "";
@@ -443,7 +460,16 @@ std::string EditorActions::Execute(const Json& command, const std::function<std:
                         : desc->ClassName() == app::kRenderingPanelName ? "rendering"
                                                                         : "";
         if (Panels().OpenedUtility()) {
-          if (action.kind == DialogActionKind::Press && !utility.empty()) line = "press " + utility + " " + control;
+          std::optional<std::string> text = ScriptWord(action.text);
+          if (utility.empty()) {
+            // A utility of another maker: no line opens it.
+          } else if (action.kind == DialogActionKind::Press) {
+            line = "press " + utility + " " + control;
+          } else if (action.kind == DialogActionKind::SetText && text) {
+            line = "utility " + utility + " set " + control + " " + *text;
+          } else if (action.kind == DialogActionKind::Check) {
+            line = "utility " + utility + " check " + control + (action.checked ? " 1" : " 0");
+          }
         } else if (action.kind == DialogActionKind::SetText) {
           std::optional<std::string> text = ScriptWord(action.text);
           if (text) line = "rollup set " + control + " " + *text;
@@ -605,6 +631,52 @@ std::string EditorActions::PreviewImage() const {
   return image_;
 }
 
+// The cameras the selected Rails and Vista Points were made with, in the plug-in's naming: a Rail's
+// two directions, a Vista Point's turns between its exits each way.
+std::vector<std::string> EditorActions::OwnCameras() {
+  Host& host = program_.GetHost();
+  std::vector<std::string> names;
+  auto camera = [&](const std::string& name) {
+    SceneNode* node = host.GetNodeByName(name.c_str());
+    if (node && dynamic_cast<CameraObject*>(node->GetObjectRef()) &&
+        std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  };
+  auto number = [](const std::string& text, size_t at) {
+    int value = 0;
+    for (size_t i = at; i < at + 3; ++i) {
+      if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  auto name = [](char kind, int from, int to) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Cam%c%03dto%03d", kind, from, to);
+    return std::string(text);
+  };
+  for (int i = 0; i < host.GetSelNodeCount(); ++i) {
+    SceneNode* node = host.GetSelNode(i);
+    const std::string own = node->GetName();
+    // "RailAAAtoBBB": its cameras go from A to B and back.
+    if (own.size() == 12 && own.starts_with("Rail") && own.substr(7, 2) == "to") {
+      const int from = number(own, 4), to = number(own, 9);
+      if (from >= 0 && to >= 0) camera(name('R', from, to)), camera(name('R', to, from));
+    }
+    std::vector<int> exits;
+    program_.Plugin().DumpObject(node->GetObjectRef(), [&](const std::string& line) {
+      if (!line.starts_with("exits ")) return;
+      std::istringstream in(line.substr(6));
+      for (int exit = 0; in >> exit;) exits.push_back(exit);
+    });
+    for (size_t turn = 0; turn < exits.size(); ++turn) {
+      const int from = exits[turn], to = exits[(turn + 1) % exits.size()];
+      if (from >= 0 && to >= 0) camera(name('V', from, to)), camera(name('V', to, from));
+    }
+  }
+  return names;
+}
+
 Json EditorActions::State() {
   Host& host = program_.GetHost();
   const Interval range = host.GetAnimRange();
@@ -621,7 +693,8 @@ Json EditorActions::State() {
           {"unwritten", recorder_.Unwritten()},
           {"log", log_},
           {"saved", saved_},
-          {"preview", preview_}};
+          {"preview", preview_},
+          {"ownCameras", OwnCameras()}};
 }
 
 }  // namespace host::editor

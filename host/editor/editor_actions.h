@@ -53,6 +53,7 @@ class EditorActions {
   std::string SaveScript();
   std::string Preview(const Json& command);
   std::string PreviewFrame(const Json& command);
+  std::vector<std::string> OwnCameras();
   void Log(const std::string& line);
 
   app::ProgramHost& program_;

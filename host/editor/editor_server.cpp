@@ -1,8 +1,11 @@
 #include "host/editor/editor_server.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "host/editor/editor_page.h"
 #include "host/editor/folder_listing.h"
@@ -19,6 +22,9 @@ constexpr const char* kSessionHeader = "X-Editor-Session";
 constexpr const char* kInUse = "The editor is in use in another tab.";
 // A tab that has not asked for the state for that long has gone; another may take the editor.
 constexpr auto kSessionGone = std::chrono::seconds(10);
+// How long the page's ask for the state waits for a change before it is told there was none: well within
+// the session's and the connection's timeouts, as the page asks again at once.
+constexpr auto kLongestWait = std::chrono::seconds(5);
 
 void Answer(WebResponse* res, int status, std::string json) {
   res->status = status;
@@ -50,6 +56,18 @@ struct EditorServer::Impl {
   Clock::time_point seen;
   uint64_t sessions = 0;
 
+  // The asks for the state that wait for a change; a thread of their own answers them, so that no server
+  // thread waits.
+  struct Waiting {
+    uint64_t after = 0;
+    Clock::time_point until;
+    WebReply reply;
+  };
+  std::mutex waitMutex;
+  std::vector<Waiting> waiting;
+  std::atomic<bool> quit = false;
+  std::thread notifier;
+
   Impl(PageBridge& b, const SceneFeed& f, const Json& t) : bridge(b), feed(f), templates(JsonText(t)) {}
 
   // Takes the editor for a new tab unless another tab is using it.
@@ -66,6 +84,46 @@ struct EditorServer::Impl {
     if (presented.empty() || presented != session) return false;
     seen = Clock::now();
     return true;
+  }
+
+  static WebResponse StateAnswer(std::string json) {
+    WebResponse res;
+    Answer(&res, 200, std::move(json));
+    return res;
+  }
+  static std::string Unchanged(uint64_t serial) {
+    return "{\"serial\":" + std::to_string(serial) + ",\"unchanged\":true}";
+  }
+
+  // The notifier: each ask is answered once the serial is no longer the one it has, or its wait is over.
+  void Notify() {
+    for (;;) {
+      const bool last = quit;
+      std::vector<Waiting> due;
+      uint64_t serial = 0;
+      {
+        std::lock_guard lock(waitMutex);
+        serial = bridge.Serial();
+        const Clock::time_point now = Clock::now();
+        const bool all = last || bridge.Stopped();
+        std::erase_if(waiting, [&](Waiting& w) {
+          if (!all && w.after == serial && now < w.until) return false;
+          due.push_back(std::move(w));
+          return true;
+        });
+      }
+      std::string state;
+      for (Waiting& w : due) {
+        if (w.after == serial && !bridge.Stopped()) {
+          w.reply.Send(StateAnswer(Unchanged(serial)));
+          continue;
+        }
+        if (state.empty()) state = bridge.WaitForState(0, std::chrono::milliseconds(0));
+        w.reply.Send(StateAnswer(state));
+      }
+      if (last) return;
+      bridge.WaitForSerial(serial, std::chrono::milliseconds(200));
+    }
   }
 };
 
@@ -109,15 +167,29 @@ bool EditorServer::Bind(int port, std::string* error) {
     if (!session) return Refuse(res, 409, kInUse);
     Answer(res, 200, JsonText(Json{{"session", *session}}));
   });
-  // The page asks again and again; the state comes whole only when it changed since the serial it has.
-  server.Handle("GET", "/api/state", [&impl](const WebRequest& req, WebResponse* res) {
-    if (!impl.IsSession(req.Parameter("session"))) return Refuse(res, 409, kInUse);
+  // The page asks again as soon as it is answered; the ask waits until the state's serial is no longer the
+  // one the page has (then the state comes whole), or for a while (then it is told so).
+  server.HandleLater("GET", "/api/state", [&impl](const WebRequest& req, WebReply reply) {
+    WebResponse res;
+    if (!impl.IsSession(req.Parameter("session"))) {
+      Refuse(&res, 409, kInUse);
+      return reply.Send(std::move(res));
+    }
     uint64_t after = 0;
-    if (!req.Parameter("after").empty() && !ParseNumber(req.Parameter("after"), &after))
-      return Refuse(res, 400, "after is a number");
-    if (after != 0 && impl.bridge.Serial() == after)
-      return Answer(res, 200, "{\"serial\":" + std::to_string(after) + ",\"unchanged\":true}");
-    Answer(res, 200, impl.bridge.WaitForState(0, std::chrono::milliseconds(0)));
+    if (!req.Parameter("after").empty() && !ParseNumber(req.Parameter("after"), &after)) {
+      Refuse(&res, 400, "after is a number");
+      return reply.Send(std::move(res));
+    }
+    std::lock_guard lock(impl.waitMutex);
+    if (after == 0 || impl.quit || impl.bridge.Serial() != after || impl.bridge.Stopped())
+      return reply.Send(Impl::StateAnswer(impl.bridge.WaitForState(0, std::chrono::milliseconds(0))));
+    impl.waiting.push_back({after, Clock::now() + kLongestWait, std::move(reply)});
+  });
+  server.Handle("GET", "/api/nodes", [&impl](const WebRequest& req, WebResponse* res) {
+    uint64_t since = 0;
+    if (!req.Parameter("since").empty() && !ParseNumber(req.Parameter("since"), &since))
+      return Refuse(res, 400, "since is a number");
+    Answer(res, 200, impl.feed.NodesSince(since));
   });
   server.Handle("GET", "/api/meshes", [&impl](const WebRequest& req, WebResponse* res) {
     uint64_t since = 0;
@@ -167,8 +239,17 @@ bool EditorServer::Bind(int port, std::string* error) {
   return true;
 }
 
-void EditorServer::Serve() { impl_->server.Serve(); }
+void EditorServer::Serve() {
+  Impl& impl = *impl_;
+  if (!impl.quit && !impl.notifier.joinable()) impl.notifier = std::thread([&impl] { impl.Notify(); });
+  impl.server.Serve();
+  impl.quit = true;
+  if (impl.notifier.joinable()) impl.notifier.join();
+}
 
-void EditorServer::Stop() { impl_->server.Stop(); }
+void EditorServer::Stop() {
+  impl_->quit = true;
+  impl_->server.Stop();
+}
 
 }  // namespace host::editor

@@ -344,7 +344,9 @@ Json EditorSession::HostState() {
   Host& host = program_.GetHost();
   Json selection = Json::array();
   for (int i = 0; i < host.GetSelNodeCount(); ++i) selection.push_back(host.GetSelNode(i)->GetName());
-  return {{"nodes", feed_.Nodes()},
+  // The nodes' records and meshes are fetched apart, only those changed since the page's serial.
+  return {{"nodesSerial", feed_.Serial()},
+          {"meshVersion", feed_.NewestVersion()},
           {"selection", selection},
           {"panel", panel_},
           {"createClass", createClass_},

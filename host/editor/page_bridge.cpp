@@ -79,6 +79,12 @@ std::string PageBridge::WaitForState(uint64_t after, std::chrono::milliseconds w
   return StateLocked();
 }
 
+uint64_t PageBridge::WaitForSerial(uint64_t after, std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, wait, [&] { return stopped_ || serial_ > after; });
+  return serial_;
+}
+
 uint64_t PageBridge::Serial() const {
   std::lock_guard lock(mutex_);
   return serial_;

@@ -42,6 +42,8 @@ class PageBridge {
   // "question", "host"}.
   std::string WaitForState(uint64_t after, std::chrono::milliseconds wait);
   uint64_t Serial() const;
+  // Any thread: the serial once it passes `after`, the session stops or the wait ends.
+  uint64_t WaitForSerial(uint64_t after, std::chrono::milliseconds wait);
 
   // Any thread: every wait ends, questions give nothing from now on.
   void Stop();

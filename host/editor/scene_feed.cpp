@@ -1,6 +1,8 @@
 #include "host/editor/scene_feed.h"
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "host/render/mesh_object.h"
@@ -43,14 +45,27 @@ const Mesh* DisplayMeshOf(SceneNode* node, TimeValue t, Object** owner) {
   return nullptr;
 }
 
+// A word at a time: every display mesh of the scene is hashed after each command.
+uint64_t Mix(uint64_t hash, uint64_t word) {
+  hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+  return hash ^ (hash >> 29);
+}
+
 // The vertices and the faces' corners: what the view draws of a mesh.
 uint64_t MeshHash(const Mesh* mesh) {
   uint64_t hash = 0xcbf29ce484222325ull;
   if (!mesh) return hash;
   static_assert(sizeof(Point3) == 12);
-  if (!mesh->verts.empty()) hash = Fnv(hash, mesh->verts.data(), mesh->verts.size() * sizeof(Point3));
-  for (const Face& f : mesh->faces) hash = Fnv(hash, f.v, sizeof f.v);
-  return hash;
+  const auto* p = reinterpret_cast<const unsigned char*>(mesh->verts.data());
+  size_t size = mesh->verts.size() * sizeof(Point3);
+  for (; size >= 8; size -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = Mix(hash, word);
+  }
+  hash = Fnv(hash, p, size);
+  for (const Face& f : mesh->faces) hash = Mix(Mix(hash, uint64_t{f.v[0]} << 32 | f.v[1]), f.v[2]);
+  return Mix(hash, mesh->verts.size() << 32 | mesh->faces.size());
 }
 
 std::shared_ptr<const FedMesh> Copy(const Mesh& mesh) {
@@ -64,12 +79,39 @@ std::shared_ptr<const FedMesh> Copy(const Mesh& mesh) {
   return fed;
 }
 
-Json MatrixJson(const Matrix3& m) {
-  Json rows = Json::array();
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 3; ++c) rows.push_back(m.GetRow(r)[c]);
-  return rows;
-}
+// A record is written as text directly: built as JSON values for thousands of nodes after every command,
+// the records cost more than the rest of the command.
+class RecordText {
+ public:
+  std::string text = "{";
+
+  RecordText& Key(std::string_view key) {
+    if (text.size() > 1) text.push_back(',');
+    text.push_back('"');
+    text.append(key);
+    text.append("\":");
+    return *this;
+  }
+  void Number(double v) {
+    char digits[32];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+    if (std::isfinite(v) && ec == std::errc())
+      text.append(digits, end);
+    else
+      text.append("null");
+  }
+  void Text(const std::string& value) { text.append(JsonText(Json(value))); }
+  void Raw(std::string_view value) { text.append(value); }
+  void Matrix(const Matrix3& m) {
+    text.push_back('[');
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c) {
+        if (r || c) text.push_back(',');
+        Number(m.GetRow(r)[c]);
+      }
+    text.push_back(']');
+  }
+};
 
 }  // namespace
 
@@ -127,7 +169,9 @@ SceneFeed::SceneFeed(ObjectFacts facts) : facts_(std::move(facts)) {}
 
 void SceneFeed::Refresh(SceneNode* root, TimeValue t) {
   std::unordered_map<SceneNode*, Fed> seen;
-  Json nodes = Json::array();
+  std::vector<Published> published;
+  std::vector<uint32_t> order;
+  uint32_t newest = 0;
   std::vector<std::shared_ptr<const FedMesh>> meshes;
   for (SceneNode* node : ListSceneNodes(root)) {
     auto old = fed_.find(node);
@@ -147,21 +191,30 @@ void SceneFeed::Refresh(SceneNode* root, TimeValue t) {
     fed.meshObjectVersion = meshObject ? meshObject->Version() : 0;
 
     Object* base = BaseObject(node->GetObjectRef());
-    Json record = {{"name", node->GetName()},        {"class", base ? base->GetClassName() : "-"},
-                   {"colour", node->GetWireColor()}, {"tm", MatrixJson(node->GetObjectTM(t))},
-                   {"selected", node->Selected()},   {"kind", meshCopy ? "mesh" : "other"}};
-    if (meshCopy) record["triangles"] = meshCopy->triangles.size() / 3;
-    if (CameraObject* camera = CameraOf(node)) {
-      record["kind"] = "camera";
-      record["fov"] = camera->GetFOV(t);
-      record["target"] = camera->GetTDist(t);
+    // What the view draws first, so that its part of the text gives the version.
+    RecordText record;
+    record.Key("tm").Matrix(node->GetObjectTM(t));
+    record.Key("colour").Number(node->GetWireColor());
+    const size_t drawnEnd = record.text.size();
+    record.Key("name").Text(node->GetName());
+    record.Key("class").Text(base ? base->GetClassName() : "-");
+    record.Key("selected").Raw(node->Selected() ? "true" : "false");
+    CameraObject* camera = CameraOf(node);
+    record.Key("kind").Raw(camera ? "\"camera\"" : meshCopy ? "\"mesh\"" : "\"other\"");
+    if (meshCopy) record.Key("triangles").Number(static_cast<double>(meshCopy->triangles.size() / 3));
+    if (camera) {
+      record.Key("fov").Number(camera->GetFOV(t));
+      record.Key("target").Number(camera->GetTDist(t));
     }
-    if (facts_ && base) facts_(base, &record);
+    if (facts_ && base) {
+      Json facts = Json::object();
+      facts_(base, &facts);
+      for (const auto& [key, value] : facts.items()) record.Key(key).Raw(JsonText(value));
+    }
 
     // Only what the view draws bumps the version: the mesh, where it stands, its colour.
     fed.meshHash = meshHash;
-    const std::string drawn = JsonText(record["tm"]) + JsonText(record["colour"]);
-    const uint64_t hash = Fnv(meshHash, drawn.data(), drawn.size());
+    const uint64_t hash = Fnv(meshHash, record.text.data(), drawnEnd);
     if (fed.version == 0 || hash != fed.hash) {
       fed.version = nextVersion_++;
       fed.hash = hash;
@@ -174,22 +227,74 @@ void SceneFeed::Refresh(SceneNode* root, TimeValue t) {
       }
       fed.mesh = meshCopy;
     }
-    record["id"] = fed.id;
-    record["version"] = fed.version;
-    fed.record = record;
-    nodes.push_back(std::move(record));
+    record.Key("id").Number(fed.id);
+    record.Key("version").Number(fed.version);
+    record.text.push_back('}');
+    if (!fed.record || *fed.record != record.text) {
+      fed.record = std::make_shared<const std::string>(std::move(record.text));
+      fed.serial = ++serial_;
+    }
+    newest = std::max(newest, fed.version);
+    order.push_back(fed.id);
+    published.push_back({fed.id, fed.serial, fed.record});
     if (fed.mesh) meshes.push_back(fed.mesh);
     seen[node] = std::move(fed);
   }
+  // A node gone or moved in the list: the page is sent the order again.
+  const bool reordered = order != order_;
+  if (reordered) {
+    order_ = std::move(order);
+    ++serial_;
+  }
   fed_ = std::move(seen);
   std::lock_guard lock(mutex_);
-  nodes_ = std::move(nodes);
+  nodes_ = std::move(published);
   meshes_ = std::move(meshes);
+  if (reordered) orderSerial_ = serial_;
+  publishedSerial_ = serial_;
+  newestVersion_ = newest;
 }
 
 Json SceneFeed::Nodes() const {
+  Json nodes = Json::array();
   std::lock_guard lock(mutex_);
-  return nodes_;
+  for (const Published& n : nodes_) nodes.push_back(Json::parse(*n.record));
+  return nodes;
+}
+
+uint64_t SceneFeed::Serial() const {
+  std::lock_guard lock(mutex_);
+  return publishedSerial_;
+}
+
+uint32_t SceneFeed::NewestVersion() const {
+  std::lock_guard lock(mutex_);
+  return newestVersion_;
+}
+
+std::string SceneFeed::NodesSince(uint64_t since) const {
+  std::vector<std::shared_ptr<const std::string>> changed;
+  std::string order;
+  uint64_t serial = 0;
+  {
+    std::lock_guard lock(mutex_);
+    serial = publishedSerial_;
+    for (const Published& n : nodes_)
+      if (n.serial > since) changed.push_back(n.record);
+    if (orderSerial_ > since || since == 0) {
+      order = "[";
+      for (const Published& n : nodes_) order += (order.size() > 1 ? "," : "") + std::to_string(n.id);
+      order += "]";
+    }
+  }
+  std::string out = "{\"serial\":" + std::to_string(serial);
+  if (!order.empty()) out += ",\"order\":" + order;
+  out += ",\"nodes\":[";
+  for (size_t i = 0; i < changed.size(); ++i) {
+    if (i) out.push_back(',');
+    out += *changed[i];
+  }
+  return out + "]}";
 }
 
 std::string SceneFeed::MeshesSince(uint32_t since) const {

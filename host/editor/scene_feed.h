@@ -1,6 +1,7 @@
 // The scene as the page's 3D view draws it: per node its name, class, colour, transform and state, and its
-// display mesh as a binary buffer. Every node has a version that changes only when what is sent of it
-// changes, so that after a command the page fetches the changed nodes' meshes and nothing else.
+// display mesh as a binary buffer. Every node has a version that changes only when what the view draws of
+// it changes, so that after a command the page fetches the changed nodes' meshes and nothing else, and a
+// serial that changes when anything of its record does, so that the page is sent only the changed records.
 // Refresh runs on the host thread; what it made is plain data that the server's threads read.
 #pragma once
 
@@ -43,6 +44,12 @@ class SceneFeed {
   void Refresh(SceneNode* root, TimeValue t);
   // The nodes in scene node list order: {id, name, class, colour, tm, selected, version, kind, ...}.
   Json Nodes() const;
+  // The serial of the records as last taken, and the newest node version (of a mesh, transform or colour).
+  uint64_t Serial() const;
+  uint32_t NewestVersion() const;
+  // What changed since that serial, as JSON text: {"serial": S, "nodes": [records whose serial is above],
+  // "order": [every id in list order] when a node came, went or moved in the list since then}.
+  std::string NodesSince(uint64_t since) const;
   // The meshes of the nodes whose version is above `since`, as one buffer.
   std::string MeshesSince(uint32_t since) const;
   // The node of that id, or null; host thread only.
@@ -56,17 +63,28 @@ class SceneFeed {
     uint64_t meshHash = 0;
     const void* meshObject = nullptr;  // a world mesh's object and version spare its hashing
     uint64_t meshObjectVersion = 0;
-    Json record;
+    uint64_t serial = 0;
+    std::shared_ptr<const std::string> record;
     std::shared_ptr<const FedMesh> mesh;
+  };
+  struct Published {
+    uint32_t id = 0;
+    uint64_t serial = 0;
+    std::shared_ptr<const std::string> record;
   };
 
   ObjectFacts facts_;
   std::unordered_map<SceneNode*, Fed> fed_;
   uint32_t nextId_ = 1;
   uint32_t nextVersion_ = 1;
+  uint64_t serial_ = 0;
+  std::vector<uint32_t> order_;
 
   mutable std::mutex mutex_;
-  Json nodes_ = Json::array();
+  std::vector<Published> nodes_;
+  uint64_t orderSerial_ = 0;
+  uint64_t publishedSerial_ = 0;
+  uint32_t newestVersion_ = 0;
   std::vector<std::shared_ptr<const FedMesh>> meshes_;
 };
 

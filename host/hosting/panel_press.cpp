@@ -15,6 +15,11 @@ ClassDesc* UtilityNamed(Host& host, const std::string& name) {
 }  // namespace
 
 bool PressPanelButton(Host& host, const std::string& panelName, int button, std::string* why, bool* refused) {
+  return OperatePanel(host, panelName, PressAction(button), why, refused);
+}
+
+bool OperatePanel(Host& host, const std::string& panelName, const DialogAction& action, std::string* why,
+                  bool* refused) {
   if (refused) *refused = false;
   ClassDesc* desc = UtilityNamed(host, panelName);
   if (!desc) {
@@ -25,7 +30,7 @@ bool PressPanelButton(Host& host, const std::string& panelName, int button, std:
     *why = "the utility \"" + panelName + "\" did not open";
     return false;
   }
-  if (Panels().Operate(PressAction(button), why)) return true;
+  if (Panels().Operate(action, why)) return true;
   if (refused) *refused = true;
   return false;
 }

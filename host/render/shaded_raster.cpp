@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "host/core/transform_math.h"
 #include "host/render/rasterizer.h"
+#include "host/render/vector_clones.h"
 
 namespace host {
 namespace {
@@ -54,48 +56,447 @@ inline void Repeat(int at, int size, int* first, int* next) {
   *next = i + 1 == size ? 0 : i + 1;
 }
 
-// The texture's colour at (u, v) with the square of the footprint of a pixel in texels of its largest
-// level, bilinearly from the nearest level: level k holds footprints up to 2^(k + 1/2).
-void SampleTexture(const MipmappedTexture& texture, float u, float v, float footprint2, float rgb[3]) {
-  int level = 0;
-  const int last = static_cast<int>(texture.levels.size()) - 1;
-  for (float limit = 2.0f; level < last && footprint2 > limit; limit *= 4.0f) ++level;
-  const TextureImage& image = texture.levels[static_cast<size_t>(level)];
-  // Far beyond 0..1 the repetition would cost float precision without changing the look.
-  u = u == u ? std::clamp(u, -1e5f, 1e5f) : 0.0f;
-  v = v == v ? std::clamp(v, -1e5f, 1e5f) : 0.0f;
-  const float x = u * static_cast<float>(image.width) - 0.5f;
-  const float y = (1.0f - v) * static_cast<float>(image.height) - 0.5f;
-  const int wholeX = Floor(x), wholeY = Floor(y);
-  const float fx = x - static_cast<float>(wholeX), fy = y - static_cast<float>(wholeY);
-  int x0, x1, y0, y1;
-  Repeat(wholeX, image.width, &x0, &x1);
-  Repeat(wholeY, image.height, &y0, &y1);
-  const uint32_t* row0 = image.texels.data() + static_cast<size_t>(y0) * image.width;
-  const uint32_t* row1 = image.texels.data() + static_cast<size_t>(y1) * image.width;
-  const uint32_t t00 = row0[x0], t10 = row0[x1], t01 = row1[x0], t11 = row1[x1];
-  for (int k = 0; k < 3; ++k) {
-    const int shift = 8 * k;
-    const float a = static_cast<float>((t00 >> shift) & 0xff), b = static_cast<float>((t10 >> shift) & 0xff);
-    const float c = static_cast<float>((t01 >> shift) & 0xff), d = static_cast<float>((t11 >> shift) & 0xff);
-    rgb[k] = (a + (b - a) * fx) * (1.0f - fy) + (c + (d - c) * fx) * fy;
-  }
-}
-
 // The camera-space half-spaces a triangle is clipped to, >= 0 inside.
 struct ClipPlane {
   float a, b, c, d;  // a x + b y + c z + d
 };
 
+// Marks a pixel whose samples hold colours of their own.
+constexpr PixelColor kSplit = 0x80000000u;
+constexpr int kLanes = 8;
+constexpr int kMostLevels = 16;  // a side of 8192 texels halves to 1 in 14 steps
+
+typedef int64_t LongLanes __attribute__((vector_size(64)));
+
+// A texture's levels as the sampling of eight pixels at once reads them.
+struct TextureLevels {
+  int count = 0;
+  bool powersOfTwo = true;  // every side: coordinates repeat by a mask
+  int width[kMostLevels] = {}, height[kMostLevels] = {};
+  const uint32_t* texels[kMostLevels] = {};
+  float largestWidth = 0, largestHeight = 0;
+};
+
+void DescribeLevels(const MipmappedTexture& texture, TextureLevels* out) {
+  assert(!texture.levels.empty() && texture.levels.size() <= static_cast<size_t>(kMostLevels));
+  out->count = static_cast<int>(std::min(texture.levels.size(), static_cast<size_t>(kMostLevels)));
+  out->powersOfTwo = true;
+  for (int k = 0; k < out->count; ++k) {
+    const TextureImage& image = texture.levels[static_cast<size_t>(k)];
+    out->width[k] = image.width;
+    out->height[k] = image.height;
+    out->texels[k] = image.texels.data();
+    out->powersOfTwo =
+        out->powersOfTwo && (image.width & (image.width - 1)) == 0 && (image.height & (image.height - 1)) == 0;
+  }
+  out->largestWidth = static_cast<float>(out->width[0]);
+  out->largestHeight = static_cast<float>(out->height[0]);
+}
+
 }  // namespace
 
-struct ShadedRasterizer::Face {
+struct ShadedFace {
   PixelColor flat = 0;  // the shade of the whole face, when it has neither texture nor normals
   bool smooth = false;  // light from its vertices
   float light = 1;      // of the whole face, when not smooth
   float base[3] = {0, 0, 0};
-  const MipmappedTexture* texture = nullptr;
+  const TextureLevels* texture = nullptr;
 };
+
+// Where a band's triangles are drawn.
+struct SampleTarget {
+  int width, stride, top, samples;
+  const SamplePattern* pattern;
+  PixelColor* colour;        // per pixel, rows of stride
+  PixelColor* sampleColour;  // per sample, each group of kLanes pixels' samples in turn (SampleAt)
+  float* depth;              // as sampleColour
+  int rows;                  // of the band
+  // Per block of kLanes x kLanes pixels, stride / kLanes across: the least depth of its samples, valid
+  // unless it has been drawn into since; and which triangle's row of blocks last found whether it hides
+  // that triangle there (above the lowest bit, which holds the answer).
+  float* blockLeast;
+  uint8_t* blockDrawn;
+  uint32_t* blockVisit;
+  uint32_t* visits;
+  const PixelColor* sky;  // per pixel, rows of width
+  float fogStart, fogSpan;
+};
+
+namespace {
+
+// A triangle ready to be drawn: its edges on the subpixel grid and the planes of what it interpolates.
+struct TriangleSetup {
+  int64_t A[3], B[3], C[3];
+  int64_t offset[3][8];  // each edge at each sample, less its least inside value
+  int64_t widest[3];     // the largest offset of each edge over the samples
+  float depthOffset[8];  // the reciprocal depth at each sample less that at the pixel's corner
+  float sx0, sy0;        // the first corner, in pixels
+  float w0, wdx, wdy, lw0, ldx, ldy, uw0, udx, udy, vw0, vdx, vdy;
+  float nearestW;  // the largest reciprocal depth of the corners
+  int64_t minX, maxX, minY, maxY;
+};
+
+// The texture at eight pixels' coordinates, each from the level nearest its footprint (the square of how
+// far the texture moves over the pixel, in texels of the largest level), as one pixel at a time would.
+inline void SampleLanes(const TextureLevels& t, const FloatLanes& atU, const FloatLanes& atV,
+                        const FloatLanes& footprint2, FloatLanes rgb[3]) {
+  // Level k holds footprints up to 2^(k + 1/2).
+  IntLanes level = {};
+  float limit = 2.0f;
+  for (int k = 0; k + 1 < t.count; ++k, limit *= 4.0f) level -= footprint2 > limit;  // true is -1
+  // Far beyond 0..1 the repetition would cost float precision without changing the look.
+  FloatLanes u = atU < -1e5f ? -1e5f : (1e5f < atU ? 1e5f : atU), v = atV < -1e5f ? -1e5f : (1e5f < atV ? 1e5f : atV);
+  u = atU == atU ? u : 0.0f;
+  v = atV == atV ? v : 0.0f;
+  IntLanes width, height;
+  for (int i = 0; i < kLanes; ++i) {
+    width[i] = t.width[level[i]];
+    height[i] = t.height[level[i]];
+  }
+  const FloatLanes x = u * __builtin_convertvector(width, FloatLanes) - 0.5f;
+  const FloatLanes y = (1.0f - v) * __builtin_convertvector(height, FloatLanes) - 0.5f;
+  IntLanes wholeX = __builtin_convertvector(x, IntLanes), wholeY = __builtin_convertvector(y, IntLanes);
+  wholeX += x < __builtin_convertvector(wholeX, FloatLanes);  // to the whole number below; true is -1
+  wholeY += y < __builtin_convertvector(wholeY, FloatLanes);
+  const FloatLanes fx = x - __builtin_convertvector(wholeX, FloatLanes);
+  const FloatLanes fy = y - __builtin_convertvector(wholeY, FloatLanes);
+  IntLanes x0 = {}, x1 = {}, y0 = {}, y1 = {};
+  if (t.powersOfTwo) {
+    x0 = wholeX & (width - 1);
+    x1 = (x0 + 1) & (width - 1);
+    y0 = wholeY & (height - 1);
+    y1 = (y0 + 1) & (height - 1);
+  } else {
+    for (int i = 0; i < kLanes; ++i) {
+      int first, next;
+      Repeat(wholeX[i], width[i], &first, &next);
+      x0[i] = first;
+      x1[i] = next;
+      Repeat(wholeY[i], height[i], &first, &next);
+      y0[i] = first;
+      y1[i] = next;
+    }
+  }
+  IntLanes t00, t10, t01, t11;
+  for (int i = 0; i < kLanes; ++i) {
+    const uint32_t* texels = t.texels[level[i]];
+    const uint32_t* row0 = texels + static_cast<size_t>(y0[i]) * static_cast<size_t>(width[i]);
+    const uint32_t* row1 = texels + static_cast<size_t>(y1[i]) * static_cast<size_t>(width[i]);
+    t00[i] = static_cast<int32_t>(row0[x0[i]]);
+    t10[i] = static_cast<int32_t>(row0[x1[i]]);
+    t01[i] = static_cast<int32_t>(row1[x0[i]]);
+    t11[i] = static_cast<int32_t>(row1[x1[i]]);
+  }
+  const FloatLanes gy = 1.0f - fy;
+  for (int k = 0; k < 3; ++k) {
+    const int shift = 8 * k;
+    const FloatLanes a = __builtin_convertvector((t00 >> shift) & 0xff, FloatLanes);
+    const FloatLanes b = __builtin_convertvector((t10 >> shift) & 0xff, FloatLanes);
+    const FloatLanes c = __builtin_convertvector((t01 >> shift) & 0xff, FloatLanes);
+    const FloatLanes d = __builtin_convertvector((t11 >> shift) & 0xff, FloatLanes);
+    rgb[k] = (a + (b - a) * fx) * gy + (c + (d - c) * fx) * fy;
+  }
+}
+
+// Which samples of eight pixels an edge holds inside: the edge at the first pixel's corner, stepped a
+// pixel per lane. In 32 bits when every value a group reaches fits, else in 64.
+struct EdgeLanes {
+  bool narrow;
+  IntLanes step32[3];
+  LongLanes step64[3];
+  int32_t offset32[3][8];
+};
+
+inline void Cover(const EdgeLanes& lanes, const TriangleSetup& t, const int64_t edge[3], int s, IntLanes* covered) {
+  if (lanes.narrow) {
+    // Beyond the reach of a group, only the sign of the edge matters.
+    constexpr int64_t kBound = int64_t{1} << 30;
+    IntLanes inside = {};
+    inside -= 1;
+    for (int k = 0; k < 3; ++k) {
+      const int32_t e = static_cast<int32_t>(std::clamp(edge[k], -kBound, kBound));
+      inside &= (e + lanes.step32[k] + lanes.offset32[k][s]) >= 0;
+    }
+    *covered = inside;
+    return;
+  }
+  LongLanes inside = {};
+  inside -= 1;
+  for (int k = 0; k < 3; ++k) inside &= (edge[k] + lanes.step64[k] + t.offset[k][s]) >= 0;
+  *covered = __builtin_convertvector(inside, IntLanes);
+}
+
+// Where sample s of the kLanes pixels from x0 (a multiple of kLanes) of the band's row starts: the samples
+// of a group of pixels follow each other, kLanes values each.
+inline size_t SampleAt(size_t row, size_t x0, int samples, int s, size_t stride) {
+  return (row * stride + x0) * static_cast<size_t>(samples) + static_cast<size_t>(s) * kLanes;
+}
+
+// The least depth of any sample of the block.
+inline float LeastOfBlock(const SampleTarget& out, size_t block) {
+  if (out.blockDrawn[block]) {
+    const size_t across = static_cast<size_t>(out.stride / kLanes);
+    const int by = static_cast<int>(block / across), bx = static_cast<int>(block % across);
+    const int rowEnd = std::min((by + 1) * kLanes, out.rows);
+    const int columns = std::min(kLanes, out.width - bx * kLanes);
+    const size_t plane = static_cast<size_t>(out.stride);
+    float least = INFINITY;
+    if (columns == kLanes) {
+      FloatLanes lanes = FloatLanes{} + INFINITY;
+      for (int r = by * kLanes; r < rowEnd; ++r)
+        for (int s = 0; s < out.samples; ++s) {
+          FloatLanes depth;
+          std::memcpy(&depth, out.depth + SampleAt(r, bx * kLanes, out.samples, s, plane), sizeof depth);
+          lanes = depth < lanes ? depth : lanes;
+        }
+      for (int i = 0; i < kLanes; ++i) least = std::min(least, lanes[i]);
+    } else {
+      for (int r = by * kLanes; r < rowEnd; ++r)
+        for (int s = 0; s < out.samples; ++s) {
+          const float* depth = out.depth + SampleAt(r, bx * kLanes, out.samples, s, plane);
+          for (int i = 0; i < columns; ++i) least = std::min(least, depth[i]);
+        }
+    }
+    out.blockLeast[block] = least;
+    out.blockDrawn[block] = 0;
+  }
+  return out.blockLeast[block];
+}
+
+// The pixels of the triangle, eight of a row at a time: coverage and depth per sample, and where any
+// sample is nearer than what it holds, one shade at the pixel's centre.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the vector lanes set one by one in the AVX2 clone for uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+SKELVANE_VECTOR_CLONES
+void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTarget& out) {
+  const int samples = out.samples;
+  const IntLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const FloatLanes laneOffset = __builtin_convertvector(lane, FloatLanes);
+  EdgeLanes edges;
+  int64_t reach = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int64_t step = t.A[k] * kSubpixel;
+    int64_t most = 0;
+    for (int s = 0; s < samples; ++s) most = std::max(most, std::abs(t.offset[k][s]));
+    reach = std::max(reach, (kLanes - 1) * std::abs(step) + most);
+    for (int i = 0; i < kLanes; ++i) edges.step64[k][i] = step * i;
+  }
+  edges.narrow = reach < (int64_t{1} << 30);
+  if (edges.narrow)
+    for (int k = 0; k < 3; ++k) {
+      edges.step32[k] = __builtin_convertvector(edges.step64[k], IntLanes);
+      for (int s = 0; s < samples; ++s) edges.offset32[k][s] = static_cast<int32_t>(t.offset[k][s]);
+    }
+  const bool flat = !face.texture && !face.smooth;
+  const IntLanes flatColour = IntLanes{} + static_cast<int32_t>(face.flat);
+  const bool narrowBox = t.maxX - t.minX < kLanes;
+  const size_t planeSize = static_cast<size_t>(out.stride);
+  const size_t blocksAcross = planeSize / kLanes;
+  double inverseStep[3];
+  for (int k = 0; k < 3; ++k) inverseStep[k] = t.A[k] != 0 ? 1.0 / static_cast<double>(t.A[k] * kSubpixel) : 0.0;
+  // Rounding of the planes, far below what it is allowed here.
+  constexpr float kSlack = 1e-5f;
+  uint32_t visit = 0;
+  for (int64_t py = t.minY; py <= t.maxY; ++py) {
+    if (py == t.minY || (py - out.top) % kLanes == 0) visit = ++*out.visits;
+    // The pixels of the row that any sample may cover: each edge holds them on one side, found with a
+    // division in double and widened by a pixel, since every pixel is tested exactly below.
+    int64_t rowEdge[3];
+    int64_t first = t.minX, last = t.maxX;
+    for (int k = 0; k < 3; ++k) {
+      rowEdge[k] = t.A[k] * (t.minX * kSubpixel) + t.B[k] * (py * kSubpixel) + t.C[k];
+      if (narrowBox) continue;
+      const int64_t reachK = rowEdge[k] + t.widest[k], step = t.A[k] * kSubpixel;
+      if (reachK >= 0 && step >= 0) continue;
+      if (step <= 0) {
+        if (reachK < 0)
+          last = first - 1;
+        else
+          last = std::min(last, t.minX + static_cast<int64_t>(static_cast<double>(reachK) * -inverseStep[k]) + 1);
+      } else {
+        first = std::max(first, t.minX + static_cast<int64_t>(static_cast<double>(-reachK) * inverseStep[k]) - 1);
+      }
+    }
+    if (first > last) continue;
+    const int64_t startX = first & ~int64_t{kLanes - 1};
+    for (int k = 0; k < 3; ++k) rowEdge[k] += t.A[k] * kSubpixel * (startX - t.minX);
+    const size_t row = static_cast<size_t>(py - out.top);
+    const size_t blockRow = row / kLanes;
+    const float blockY0 = static_cast<float>(out.top + static_cast<int64_t>(blockRow) * kLanes) - t.sy0;
+    const float blockY1 = blockY0 + kLanes;
+    PixelColor* colourRow = out.colour + row * planeSize;
+    float* depthRow = out.depth + row * samples * planeSize;
+    const float rowY = static_cast<float>(py);
+    const float cornerRow = t.wdy * (rowY - t.sy0);
+    const float cy = rowY + 0.5f;
+    const float centreRowW = t.wdy * (cy - t.sy0), centreRowL = t.ldy * (cy - t.sy0), centreRowU = t.udy * (cy - t.sy0),
+                centreRowV = t.vdy * (cy - t.sy0);
+    for (int64_t x0 = startX; x0 <= last; x0 += kLanes) {
+      // Blocks whose samples all hold something nearer than the nearest the triangle reaches there are
+      // left whole.
+      const size_t block = blockRow * blocksAcross + static_cast<size_t>(x0) / kLanes;
+      uint32_t& mark = out.blockVisit[block];
+      if (mark >> 1 != visit) {
+        const float x0f = static_cast<float>(x0) - t.sx0, x1f = x0f + kLanes;
+        const float alongX = std::max(t.wdx * x0f, t.wdx * x1f), alongY = std::max(t.wdy * blockY0, t.wdy * blockY1);
+        const float slack = kSlack * (std::fabs(t.w0) + std::max(std::fabs(t.wdx * x0f), std::fabs(t.wdx * x1f)) +
+                                      std::max(std::fabs(t.wdy * blockY0), std::fabs(t.wdy * blockY1)));
+        const float nearest = std::min(t.w0 + alongX + alongY, t.nearestW) + slack;
+        mark = visit << 1 | (LeastOfBlock(out, block) >= nearest ? 1u : 0u);
+      }
+      if (mark & 1u) {
+        for (int k = 0; k < 3; ++k) rowEdge[k] += t.A[k] * kSubpixel * kLanes;
+        continue;
+      }
+      const IntLanes xs = static_cast<int32_t>(x0) + lane;
+      const IntLanes wanted = (xs >= static_cast<int32_t>(first)) & (xs <= static_cast<int32_t>(last));
+      IntLanes passed[8];
+      IntLanes anyPassed = {}, allPassed = wanted;
+      FloatLanes sampleDepth[8];
+      const FloatLanes px = static_cast<float>(x0) + laneOffset;
+      const FloatLanes cornerDepth = t.w0 + t.wdx * (px - t.sx0) + cornerRow;
+      for (int s = 0; s < samples; ++s) {
+        IntLanes covered;
+        Cover(edges, t, rowEdge, s, &covered);
+        covered &= wanted;
+        FloatLanes stored;
+        std::memcpy(&stored, depthRow + x0 * samples + s * kLanes, sizeof stored);
+        sampleDepth[s] = cornerDepth + t.depthOffset[s];
+        passed[s] = covered & (sampleDepth[s] > stored);
+        anyPassed |= passed[s];
+        allPassed &= passed[s];
+      }
+      for (int k = 0; k < 3; ++k) rowEdge[k] += t.A[k] * kSubpixel * kLanes;
+      bool any = false;
+      for (int i = 0; i < kLanes; ++i) any = any || anyPassed[i];
+      if (!any) continue;
+
+      const FloatLanes cx = px + 0.5f;
+      FloatLanes centreW = t.w0 + t.wdx * (cx - t.sx0) + centreRowW;
+      centreW = centreW > 0.0f ? centreW : t.w0;
+      IntLanes colour = flatColour;
+      if (!flat) {
+        const FloatLanes depthAt = 1.0f / centreW;
+        FloatLanes light = FloatLanes{} + face.light;
+        if (face.smooth) {
+          const FloatLanes l = (t.lw0 + t.ldx * (cx - t.sx0) + centreRowL) * depthAt;
+          light = l < 0.0f ? 0.0f : (1.0f < l ? 1.0f : l);
+        }
+        FloatLanes rgb[3] = {FloatLanes{} + 255.0f, FloatLanes{} + 255.0f, FloatLanes{} + 255.0f};
+        if (face.texture) {
+          const TextureLevels& texture = *face.texture;
+          const FloatLanes u = (t.uw0 + t.udx * (cx - t.sx0) + centreRowU) * depthAt;
+          const FloatLanes v = (t.vw0 + t.vdx * (cx - t.sx0) + centreRowV) * depthAt;
+          // How far the texture moves over a pixel, in texels of its largest level.
+          const float tw = texture.largestWidth, th = texture.largestHeight;
+          const FloatLanes dux = (t.udx - u * t.wdx) * depthAt * tw, dvx = (t.vdx - v * t.wdx) * depthAt * th;
+          const FloatLanes duy = (t.udy - u * t.wdy) * depthAt * tw, dvy = (t.vdy - v * t.wdy) * depthAt * th;
+          const FloatLanes alongX = dux * dux + dvx * dvx, alongY = duy * duy + dvy * dvy;
+          SampleLanes(texture, u, v, alongX < alongY ? alongY : alongX, rgb);
+        }
+        // Each channel rounded half up; values are never below 0.
+        const FloatLanes scale = light * (1.0f / 255.0f);
+        colour = IntLanes{};
+        for (int k = 0; k < 3; ++k) {
+          const FloatLanes value = face.base[k] * rgb[k] * scale;
+          colour |= __builtin_convertvector((value < 255.0f ? value : 255.0f) + 0.5f, IntLanes) << (8 * k);
+        }
+      }
+      if (out.fogSpan > 0) {
+        for (int i = 0; i < kLanes; ++i) {
+          if (!anyPassed[i]) continue;
+          const float fog = std::clamp((1.0f / centreW[i] - out.fogStart) / out.fogSpan, 0.0f, 1.0f);
+          if (fog > 0)
+            colour[i] = static_cast<int32_t>(
+                Mix(static_cast<PixelColor>(colour[i]), out.sky[row * out.width + static_cast<size_t>(x0 + i)], fog));
+        }
+      }
+      out.blockDrawn[row / kLanes * (planeSize / kLanes) + static_cast<size_t>(x0) / kLanes] = 1;
+      for (int s = 0; s < samples; ++s) {
+        FloatLanes stored;
+        std::memcpy(&stored, depthRow + x0 * samples + s * kLanes, sizeof stored);
+        stored = passed[s] ? sampleDepth[s] : stored;
+        std::memcpy(depthRow + x0 * samples + s * kLanes, &stored, sizeof stored);
+      }
+      // Pixels whose samples all take the colour keep it once; the others hold it per sample.
+      IntLanes held;
+      std::memcpy(&held, colourRow + x0, sizeof held);
+      IntLanes kept = allPassed ? colour : held;
+      const IntLanes partial = anyPassed & ~allPassed;
+      bool anyPartial = false;
+      for (int i = 0; i < kLanes; ++i) anyPartial = anyPartial || partial[i];
+      if (anyPartial) {
+        constexpr int32_t kSplitBit = static_cast<int32_t>(kSplit);
+        const IntLanes wasSplit = (held & kSplitBit) != 0;
+        PixelColor* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, planeSize);
+        for (int s = 0; s < samples; ++s) {
+          IntLanes stored;
+          std::memcpy(&stored, perSample + s * kLanes, sizeof stored);
+          const IntLanes before = wasSplit ? stored : held;
+          const IntLanes after = passed[s] ? colour : before;
+          stored = partial ? after : stored;
+          std::memcpy(perSample + s * kLanes, &stored, sizeof stored);
+        }
+        kept = partial ? (held | kSplitBit) : kept;
+      }
+      std::memcpy(colourRow + x0, &kept, sizeof kept);
+    }
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// A row of the band into the image: each pixel the mean of its samples' colours, and its nearest depth.
+SKELVANE_VECTOR_CLONES
+void ResolveRow(const SampleTarget& out, size_t row, PixelColor* colourOut, float* depthOut) {
+  const int samples = out.samples;
+  const size_t stride = static_cast<size_t>(out.stride);
+  const PixelColor* colour = out.colour + row * stride;
+  for (int x0 = 0; x0 < out.width; x0 += kLanes) {
+    const int count = std::min(kLanes, out.width - x0);
+    const float* depth = out.depth + SampleAt(row, static_cast<size_t>(x0), samples, 0, stride);
+    FloatLanes nearest = {};
+    for (int s = 0; s < samples; ++s) {
+      FloatLanes d;
+      std::memcpy(&d, depth + s * kLanes, sizeof d);
+      nearest = d > nearest ? d : nearest;
+    }
+    IntLanes resolved;
+    std::memcpy(&resolved, colour + x0, sizeof resolved);
+    if (samples > 1) {
+      const PixelColor* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, stride);
+      for (int i = 0; i < kLanes; ++i) {
+        if (!(static_cast<PixelColor>(resolved[i]) & kSplit)) continue;
+        unsigned sum[3] = {0, 0, 0};
+        for (int s = 0; s < samples; ++s) {
+          const PixelColor c = perSample[s * kLanes + i];
+          sum[0] += RedOf(c);
+          sum[1] += GreenOf(c);
+          sum[2] += BlueOf(c);
+        }
+        const unsigned half = static_cast<unsigned>(samples) / 2;
+        resolved[i] = static_cast<int32_t>(((sum[0] + half) / samples) | (((sum[1] + half) / samples) << 8) |
+                                           (((sum[2] + half) / samples) << 16));
+      }
+    }
+    if (count == kLanes) {
+      std::memcpy(colourOut + x0, &resolved, sizeof resolved);
+      std::memcpy(depthOut + x0, &nearest, sizeof nearest);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        colourOut[x0 + i] = static_cast<PixelColor>(resolved[i]);
+        depthOut[x0 + i] = nearest[i];
+      }
+    }
+  }
+}
+
+}  // namespace
 
 PixelColor ShadedRasterizer::SkyAt(const ViewSetup& view, const ResolvedLook& look, PixelColor background, int x,
                                    int y) {
@@ -117,23 +518,31 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
   bottom_ = bottom;
   image_ = image;
   const int samples = PatternOf(look.samples).count;
-  const size_t pixels = static_cast<size_t>(bottom - top) * view.width;
+  const int width = view.width;
+  stride_ = (width + kLanes - 1) / kLanes * kLanes;
+  const size_t rows = static_cast<size_t>(bottom - top);
+  const size_t pixels = rows * width;
   sky_.resize(pixels);
-  for (int y = top; y < bottom; ++y)
-    for (int x = 0; x < view.width; ++x)
-      sky_[static_cast<size_t>(y - top) * view.width + x] = SkyAt(view, look, background, x, y);
-  if (samples == 1) {
-    colour_ = image->colour.data() + static_cast<size_t>(top) * view.width;
-    depth_ = image->inverseDepth.data() + static_cast<size_t>(top) * view.width;
-    std::copy(sky_.begin(), sky_.end(), colour_);
-    std::fill(depth_, depth_ + pixels, 0.0f);
+  if (look.sky) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < width; ++x)
+        sky_[static_cast<size_t>(y - top) * width + x] = SkyAt(view, look, background, x, y);
   } else {
-    sampleColour_.resize(pixels * samples);
-    sampleDepth_.assign(pixels * samples, 0.0f);
-    for (size_t p = 0; p < pixels; ++p) std::fill_n(sampleColour_.begin() + p * samples, samples, sky_[p]);
-    colour_ = sampleColour_.data();
-    depth_ = sampleDepth_.data();
+    std::fill(sky_.begin(), sky_.end(), background);
   }
+  // With one sample the colour is the image's as it stands; with more, a pixel's own bits above the
+  // channels mark it split.
+  const PixelColor mask = samples == 1 ? ~PixelColor{0} : 0xffffffu;
+  colour_.resize(rows * stride_);
+  for (size_t r = 0; r < rows; ++r)
+    for (int x = 0; x < width; ++x) colour_[r * stride_ + x] = sky_[r * width + x] & mask;
+  depth_.assign(rows * stride_ * samples, 0.0f);
+  blocksAcross_ = stride_ / kLanes;
+  blockLeast_.assign(static_cast<size_t>(blocksAcross_) * ((rows + kLanes - 1) / kLanes), 0.0f);
+  blockDrawn_.assign(blockLeast_.size(), 0);
+  blockVisit_.assign(blockLeast_.size(), 0);
+  visits_ = 0;
+  if (samples > 1) sampleColour_.resize(rows * stride_ * samples);
   placed_.clear();
   visible_.clear();
   prepared_.clear();
@@ -142,24 +551,12 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
             [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
   for (const VisibleCluster& visible : visible_) {
     const Placed& placed = placed_[visible.placed];
-    DrawCluster(placed, placed.mesh->clusters[visible.cluster]);
+    const MeshCluster& cluster = placed.mesh->clusters[visible.cluster];
+    if (!ClusterHidden(placed, cluster)) DrawCluster(placed, cluster);
   }
-  if (samples == 1) return;
-  for (size_t p = 0; p < pixels; ++p) {
-    unsigned sum[3] = {0, 0, 0};
-    float nearest = 0;
-    for (int s = 0; s < samples; ++s) {
-      const PixelColor c = colour_[p * samples + s];
-      sum[0] += RedOf(c);
-      sum[1] += GreenOf(c);
-      sum[2] += BlueOf(c);
-      nearest = std::max(nearest, depth_[p * samples + s]);
-    }
-    const unsigned half = static_cast<unsigned>(samples) / 2;
-    image->colour[static_cast<size_t>(top) * view.width + p] =
-        ((sum[0] + half) / samples) | (((sum[1] + half) / samples) << 8) | (((sum[2] + half) / samples) << 16);
-    image->inverseDepth[static_cast<size_t>(top) * view.width + p] = nearest;
-  }
+  for (size_t r = 0; r < rows; ++r)
+    ResolveRow(Target(), r, image->colour.data() + (static_cast<size_t>(top) + r) * width,
+               image->inverseDepth.data() + (static_cast<size_t>(top) + r) * width);
 }
 
 void ShadedRasterizer::PlaceItem(const RenderItem& item) {
@@ -207,11 +604,110 @@ void ShadedRasterizer::PlaceItem(const RenderItem& item) {
   }
 }
 
+// Whether every pixel the cluster's box could cover already shows something nearer than all of it.
+bool ShadedRasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster) {
+  const Matrix3& m = placed.toCamera;
+  const Point3 centre = m.PointTransform(cluster.centre);
+  const Point3 h = cluster.halfSize;
+  Point3 reach;
+  for (int axis = 0; axis < 3; ++axis)
+    reach[axis] =
+        std::fabs(m.GetRow(0)[axis]) * h.x + std::fabs(m.GetRow(1)[axis]) * h.y + std::fabs(m.GetRow(2)[axis]) * h.z;
+  const float nearDepth = -(centre.z + reach.z), farDepth = -(centre.z - reach.z);
+  if (!(nearDepth > view_.nearClip) || !std::isfinite(farDepth)) return false;
+  const float x0 = centre.x - reach.x, x1 = centre.x + reach.x;
+  const float y0 = centre.y - reach.y, y1 = centre.y + reach.y;
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  const float left = halfW + view_.focalX * (x0 < 0 ? x0 / nearDepth : x0 / farDepth);
+  const float right = halfW + view_.focalX * (x1 > 0 ? x1 / nearDepth : x1 / farDepth);
+  const float top = halfH - view_.focalY * (y1 > 0 ? y1 / nearDepth : y1 / farDepth);
+  const float bottom = halfH - view_.focalY * (y0 < 0 ? y0 / nearDepth : y0 / farDepth);
+  const float limit = 4.0f * static_cast<float>(view_.width + view_.height);
+  if (!(left > -limit && right < limit && top > -limit && bottom < limit)) return false;
+  const float nearest = (1.0f / nearDepth) * 1.0001f;
+  return Hidden(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+                static_cast<int>(std::floor(right)) + 1, static_cast<int>(std::floor(bottom)) + 1, nearest);
+}
+
+bool ShadedRasterizer::Hidden(int x0, int y0, int x1, int y1, float inverseDepth) {
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, view_.width - 1);
+  y0 = std::max(y0, top_);
+  y1 = std::min(y1, bottom_ - 1);
+  if (x0 > x1 || y0 > y1) return true;
+  const SampleTarget out = Target();
+  for (int by = (y0 - top_) / kLanes; by <= (y1 - top_) / kLanes; ++by)
+    for (int bx = x0 / kLanes; bx <= x1 / kLanes; ++bx)
+      if (!(LeastOfBlock(out, static_cast<size_t>(by) * blocksAcross_ + bx) >= inverseDepth)) return false;
+  return true;
+}
+
+SampleTarget ShadedRasterizer::Target() {
+  const SamplePattern& pattern = PatternOf(look_.samples);
+  return {view_.width,
+          stride_,
+          top_,
+          pattern.count,
+          &pattern,
+          colour_.data(),
+          sampleColour_.data(),
+          depth_.data(),
+          bottom_ - top_,
+          blockLeast_.data(),
+          blockDrawn_.data(),
+          blockVisit_.data(),
+          &visits_,
+          sky_.data(),
+          look_.fogStart,
+          look_.fogEnd - look_.fogStart};
+}
+
+// Bits 0 and 1: outside the band's rows above and below; bits 2 to 7: outside the planes DrawPolygon
+// clips to, in its order.
+unsigned ShadedRasterizer::ClipCode(const ClipVertex& v) const {
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  const ClipPlane planes[] = {
+      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
+      {0, 0, -1, -view_.nearClip},
+      {0, 0, 1, view_.farClip},
+      {view_.focalX, 0, -(halfW + kClipMargin), 0},
+      {-view_.focalX, 0, -(halfW + kClipMargin), 0},
+      {0, -view_.focalY, -kClipMargin - halfH, 0},
+      {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
+  };
+  unsigned code = 0;
+  for (int k = 0; k < 8; ++k) {
+    const ClipPlane& p = planes[k];
+    if (!(p.a * v.x + p.b * v.y + p.c * v.z + p.d >= 0)) code |= 1u << k;
+  }
+  return code;
+}
+
+ShadedRasterizer::ScreenVertex ShadedRasterizer::Project(const ClipVertex& v) const {
+  assert(v.z < 0);
+  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
+  ScreenVertex s;
+  s.w = -1.0f / v.z;
+  // Half away from zero, as llround, without its call: the clipping keeps these near the image.
+  const float fx = (halfW + view_.focalX * v.x * s.w) * kSubpixel, fy = (halfH - view_.focalY * v.y * s.w) * kSubpixel;
+  s.x = static_cast<int64_t>(fx + (fx >= 0 ? 0.5f : -0.5f));
+  s.y = static_cast<int64_t>(fy + (fy >= 0 ? 0.5f : -0.5f));
+  s.sx = static_cast<float>(s.x) / kSubpixel;
+  s.sy = static_cast<float>(s.y) / kSubpixel;
+  s.lw = v.light * s.w;
+  s.uw = v.u * s.w;
+  s.vw = v.v * s.w;
+  return s;
+}
+
 void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& cluster) {
   const ClusteredMesh& mesh = *placed.mesh;
   const RenderItem& item = *placed.item;
   const MeshSurface* surface = placed.surface;
   vertices_.resize(cluster.vertexCount);
+  screen_.resize(cluster.vertexCount);
+  codes_.resize(cluster.vertexCount);
   for (uint32_t i = 0; i < cluster.vertexCount; ++i) {
     const uint32_t at = cluster.firstVertex + i;
     const Point3 p = placed.toCamera.PointTransform(Point3(mesh.x[at], mesh.y[at], mesh.z[at]));
@@ -228,16 +724,27 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
       v.u = surface->uv[2 * static_cast<size_t>(source)];
       v.v = surface->uv[2 * static_cast<size_t>(source) + 1];
     }
+    codes_[i] = ClipCode(v);
+    if (codes_[i] == 0) screen_[i] = Project(v);
   }
-  Face face;
+  ShadedFace face;
+  TextureLevels levels;
   face.smooth = placed.smooth;
-  face.texture = placed.textured ? surface->texture.get() : nullptr;
+  if (placed.textured) {
+    DescribeLevels(*surface->texture, &levels);
+    face.texture = &levels;
+  }
   face.base[0] = static_cast<float>(RedOf(item.colour));
   face.base[1] = static_cast<float>(GreenOf(item.colour));
   face.base[2] = static_cast<float>(BlueOf(item.colour));
   for (uint32_t f = cluster.firstFace; f < cluster.firstFace + cluster.faceCount; ++f) {
     const uint16_t* corner = &mesh.corners[3 * static_cast<size_t>(f)];
-    const ClipVertex corners[3] = {vertices_[corner[0]], vertices_[corner[1]], vertices_[corner[2]]};
+    // A triangle wholly outside the band, or outside the first plane it reaches past, is left as the
+    // clipping would leave it; one inside everything is drawn as it stands.
+    const unsigned all = codes_[corner[0]] & codes_[corner[1]] & codes_[corner[2]];
+    const unsigned any = codes_[corner[0]] | codes_[corner[1]] | codes_[corner[2]];
+    if (all & 3u) continue;
+    if (all & (any & ~(any - 1))) continue;
     if (!placed.smooth) {
       // The face's normal of the prepared mesh, into the world as the flat look takes it.
       const Point3& n = mesh.normals[f];
@@ -248,11 +755,16 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
       face.light = LightOf(cosine);
       face.flat = ShadeFlat(item.colour, cosine);
     }
-    DrawPolygon(corners, 3, face);
+    if (any == 0) {
+      DrawTriangle(screen_[corner[0]], screen_[corner[1]], screen_[corner[2]], face);
+    } else {
+      const ClipVertex corners[3] = {vertices_[corner[0]], vertices_[corner[1]], vertices_[corner[2]]};
+      DrawPolygon(corners, 3, face);
+    }
   }
 }
 
-void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const Face& face) {
+void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const ShadedFace& face) {
   const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
   // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side. Triangles are
   // clipped to the image, never to the band, so that a band's rows come out as the whole frame draws them;
@@ -307,169 +819,68 @@ void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const F
     in = out;
     n = m;
   }
-  for (int i = 1; i + 1 < n; ++i) DrawTriangle(in[0], in[i], in[i + 1], face);
+  for (int i = 1; i + 1 < n; ++i) {
+    if (!(in[0].z < 0) || !(in[i].z < 0) || !(in[i + 1].z < 0)) continue;
+    DrawTriangle(Project(in[0]), Project(in[i]), Project(in[i + 1]), face);
+  }
 }
 
-void ShadedRasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Face& face) {
-  const ClipVertex* corner[3] = {&a, &b, &c};
-  // Projected onto the subpixel grid, with the reciprocal depth and the attributes over depth.
-  int64_t x[3], y[3];
-  float sx[3], sy[3], w[3], lw[3], uw[3], vw[3];
-  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  for (int k = 0; k < 3; ++k) {
-    const ClipVertex& v = *corner[k];
-    if (!(v.z < 0)) return;
-    w[k] = -1.0f / v.z;
-    // Half away from zero, as llround, without its call: the clipping keeps these near the image.
-    const float fx = (halfW + view_.focalX * v.x * w[k]) * kSubpixel,
-                fy = (halfH - view_.focalY * v.y * w[k]) * kSubpixel;
-    x[k] = static_cast<int64_t>(fx + (fx >= 0 ? 0.5f : -0.5f));
-    y[k] = static_cast<int64_t>(fy + (fy >= 0 ? 0.5f : -0.5f));
-    sx[k] = static_cast<float>(x[k]) / kSubpixel;
-    sy[k] = static_cast<float>(y[k]) / kSubpixel;
-    lw[k] = v.light * w[k];
-    uw[k] = v.u * w[k];
-    vw[k] = v.v * w[k];
-  }
-  int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+void ShadedRasterizer::DrawTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                                    const ShadedFace& face) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   if (area == 0) return;
-  if (area < 0) {
-    std::swap(x[1], x[2]);
-    std::swap(y[1], y[2]);
-    std::swap(sx[1], sx[2]);
-    std::swap(sy[1], sy[2]);
-    std::swap(w[1], w[2]);
-    std::swap(lw[1], lw[2]);
-    std::swap(uw[1], uw[2]);
-    std::swap(vw[1], vw[2]);
-    area = -area;
-  }
+  // Counter-clockwise on the screen, as the edges below take it.
+  if (area < 0) std::swap(v[1], v[2]);
+  TriangleSetup t;
   // Edge k is opposite corner k: E(p) = A px + B py + C, positive inside. A point on an edge belongs to
   // the triangle that has the edge on its top or left, so that triangles sharing it draw it once.
-  int64_t A[3], B[3], C[3], least[3];
+  int64_t least[3];
   for (int k = 0; k < 3; ++k) {
-    const int i = (k + 1) % 3, j = (k + 2) % 3;
-    A[k] = y[i] - y[j];
-    B[k] = x[j] - x[i];
-    C[k] = -(A[k] * x[i] + B[k] * y[i]);
-    least[k] = (A[k] > 0 || (A[k] == 0 && B[k] > 0)) ? 0 : 1;
+    const ScreenVertex& i = *v[(k + 1) % 3];
+    const ScreenVertex& j = *v[(k + 2) % 3];
+    t.A[k] = i.y - j.y;
+    t.B[k] = j.x - i.x;
+    t.C[k] = -(t.A[k] * i.x + t.B[k] * i.y);
+    least[k] = (t.A[k] > 0 || (t.A[k] == 0 && t.B[k] > 0)) ? 0 : 1;
   }
   // Planes of the reciprocal depth and the attributes over depth, in pixels.
-  const float ex1 = sx[1] - sx[0], ey1 = sy[1] - sy[0], ex2 = sx[2] - sx[0], ey2 = sy[2] - sy[0];
+  const ScreenVertex &v0 = *v[0], &v1 = *v[1], &v2 = *v[2];
+  const float ex1 = v1.sx - v0.sx, ey1 = v1.sy - v0.sy, ex2 = v2.sx - v0.sx, ey2 = v2.sy - v0.sy;
   const float det = ex1 * ey2 - ex2 * ey1;
   if (!(std::fabs(det) > 0)) return;
-  auto plane = [&](const float* value, float* dx, float* dy) {
-    const float d1 = value[1] - value[0], d2 = value[2] - value[0];
+  auto plane = [&](float a0, float a1, float a2, float* dx, float* dy) {
+    const float d1 = a1 - a0, d2 = a2 - a0;
     *dx = (d1 * ey2 - d2 * ey1) / det;
     *dy = (d2 * ex1 - d1 * ex2) / det;
   };
-  float wdx, wdy, ldx, ldy, udx, udy, vdx, vdy;
-  plane(w, &wdx, &wdy);
-  plane(lw, &ldx, &ldy);
-  plane(uw, &udx, &udy);
-  plane(vw, &vdx, &vdy);
-  auto at = [&](const float* value, float dx, float dy, float px, float py) {
-    return value[0] + dx * (px - sx[0]) + dy * (py - sy[0]);
-  };
+  plane(v0.w, v1.w, v2.w, &t.wdx, &t.wdy);
+  plane(v0.lw, v1.lw, v2.lw, &t.ldx, &t.ldy);
+  plane(v0.uw, v1.uw, v2.uw, &t.udx, &t.udy);
+  plane(v0.vw, v1.vw, v2.vw, &t.vdx, &t.vdy);
+  t.sx0 = v0.sx;
+  t.sy0 = v0.sy;
+  t.w0 = v0.w;
+  t.lw0 = v0.lw;
+  t.uw0 = v0.uw;
+  t.vw0 = v0.vw;
+  t.nearestW = std::max({v0.w, v1.w, v2.w}) * 1.0001f;
 
   const SamplePattern& pattern = PatternOf(look_.samples);
   const int samples = pattern.count;
-  const int64_t minX = std::max<int64_t>(0, std::min({x[0], x[1], x[2]}) / kSubpixel);
-  const int64_t maxX = std::min<int64_t>(view_.width - 1, std::max({x[0], x[1], x[2]}) / kSubpixel);
-  const int64_t minY = std::max<int64_t>(top_, std::min({y[0], y[1], y[2]}) / kSubpixel);
-  const int64_t maxY = std::min<int64_t>(bottom_ - 1, std::max({y[0], y[1], y[2]}) / kSubpixel);
-  const bool flat = !face.texture && !face.smooth;
-  const float fogSpan = look_.fogEnd - look_.fogStart;
-  // Each edge at each sample, less its least inside value: >= 0 inside. Stepped a pixel at a time.
-  int64_t offset[3][8];
-  for (int k = 0; k < 3; ++k)
-    for (int s = 0; s < samples; ++s) offset[k][s] = A[k] * pattern.x[s] + B[k] * pattern.y[s] - least[k];
-  float depthOffset[8];  // the reciprocal depth at each sample less that at the pixel's corner
-  for (int s = 0; s < samples; ++s)
-    depthOffset[s] =
-        wdx * static_cast<float>(pattern.x[s]) / kSubpixel + wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
-  int64_t widest[3];  // the largest offset of each edge over the samples
-  for (int k = 0; k < 3; ++k) widest[k] = *std::max_element(offset[k], offset[k] + samples);
-  for (int64_t py = minY; py <= maxY; ++py) {
-    // The pixels of the row that any sample may cover: each edge holds them on one side, found with a
-    // division in double and widened by a pixel, since every pixel is tested exactly below.
-    int64_t rowEdge[3];
-    int64_t first = minX, last = maxX;
-    for (int k = 0; k < 3; ++k) {
-      rowEdge[k] = A[k] * (minX * kSubpixel) + B[k] * (py * kSubpixel) + C[k];
-      const int64_t reach = rowEdge[k] + widest[k], step = A[k] * kSubpixel;
-      if (reach >= 0 && step >= 0) continue;
-      if (step <= 0) {
-        if (reach < 0)
-          last = first - 1;
-        else
-          last =
-              std::min(last, minX + static_cast<int64_t>(static_cast<double>(reach) / static_cast<double>(-step)) + 1);
-      } else {
-        first =
-            std::max(first, minX + static_cast<int64_t>(static_cast<double>(-reach) / static_cast<double>(step)) - 1);
-      }
-    }
-    if (first > last) continue;
-    for (int k = 0; k < 3; ++k) rowEdge[k] += A[k] * kSubpixel * (first - minX);
-    for (int64_t px = first; px <= last; ++px) {
-      int64_t edge[3];
-      for (int k = 0; k < 3; ++k) {
-        edge[k] = rowEdge[k];
-        rowEdge[k] += A[k] * kSubpixel;
-      }
-      unsigned covered = 0;
-      for (int s = 0; s < samples; ++s)
-        covered |= static_cast<unsigned>((edge[0] + offset[0][s]) >= 0 && (edge[1] + offset[1][s]) >= 0 &&
-                                         (edge[2] + offset[2][s]) >= 0)
-                   << s;
-      if (!covered) continue;
-      const size_t pixel = static_cast<size_t>(py - top_) * view_.width + static_cast<size_t>(px);
-      float* depth = depth_ + pixel * samples;
-      unsigned passed = 0;
-      float sampleDepth[8];
-      const float cornerDepth = at(w, wdx, wdy, static_cast<float>(px), static_cast<float>(py));
-      for (int s = 0; s < samples; ++s) {
-        if (!(covered & (1u << s))) continue;
-        sampleDepth[s] = cornerDepth + depthOffset[s];
-        if (sampleDepth[s] > depth[s]) passed |= 1u << s;
-      }
-      if (!passed) continue;
-      const float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py) + 0.5f;
-      float centreW = at(w, wdx, wdy, cx, cy);
-      if (!(centreW > 0)) centreW = w[0];
-      PixelColor colour = face.flat;
-      if (!flat) {
-        const float depthAt = 1.0f / centreW;
-        const float light = face.smooth ? std::clamp(at(lw, ldx, ldy, cx, cy) * depthAt, 0.0f, 1.0f) : face.light;
-        float rgb[3] = {255.0f, 255.0f, 255.0f};
-        if (face.texture) {
-          const float u = at(uw, udx, udy, cx, cy) * depthAt, v = at(vw, vdx, vdy, cx, cy) * depthAt;
-          // How far the texture moves over a pixel, in texels of its largest level.
-          const TextureImage& largest = face.texture->levels[0];
-          const float tw = static_cast<float>(largest.width), th = static_cast<float>(largest.height);
-          const float dux = (udx - u * wdx) * depthAt * tw, dvx = (vdx - v * wdx) * depthAt * th;
-          const float duy = (udy - u * wdy) * depthAt * tw, dvy = (vdy - v * wdy) * depthAt * th;
-          SampleTexture(*face.texture, u, v, std::max(dux * dux + dvx * dvx, duy * duy + dvy * dvy), rgb);
-        }
-        // Each channel rounded half up; values are never below 0.
-        const float scale = light * (1.0f / 255.0f);
-        colour = 0;
-        for (int k = 0; k < 3; ++k)
-          colour |= static_cast<unsigned>(std::min(255.0f, face.base[k] * rgb[k] * scale) + 0.5f) << (8 * k);
-      }
-      if (fogSpan > 0) {
-        const float fog = std::clamp((1.0f / centreW - look_.fogStart) / fogSpan, 0.0f, 1.0f);
-        if (fog > 0) colour = Mix(colour, sky_[pixel], fog);
-      }
-      PixelColor* target = colour_ + pixel * samples;
-      for (int s = 0; s < samples; ++s) {
-        if (!(passed & (1u << s))) continue;
-        target[s] = colour;
-        depth[s] = sampleDepth[s];
-      }
-    }
+  t.minX = std::max<int64_t>(0, std::min({a.x, b.x, c.x}) / kSubpixel);
+  t.maxX = std::min<int64_t>(view_.width - 1, std::max({a.x, b.x, c.x}) / kSubpixel);
+  t.minY = std::max<int64_t>(top_, std::min({a.y, b.y, c.y}) / kSubpixel);
+  t.maxY = std::min<int64_t>(bottom_ - 1, std::max({a.y, b.y, c.y}) / kSubpixel);
+  if (t.minX > t.maxX || t.minY > t.maxY) return;
+  for (int k = 0; k < 3; ++k) {
+    for (int s = 0; s < samples; ++s) t.offset[k][s] = t.A[k] * pattern.x[s] + t.B[k] * pattern.y[s] - least[k];
+    t.widest[k] = *std::max_element(t.offset[k], t.offset[k] + samples);
   }
+  for (int s = 0; s < samples; ++s)
+    t.depthOffset[s] =
+        t.wdx * static_cast<float>(pattern.x[s]) / kSubpixel + t.wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
+  FillTriangle(t, face, Target());
 }
 
 }  // namespace host

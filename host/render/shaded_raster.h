@@ -5,7 +5,8 @@
 //   the formula of flat shading), perspective-correct between the vertices; other meshes, the plug-in's
 //   objects among them, keep one shade per face;
 // - 1, 4 or 8 coverage samples per pixel, each with its own depth, one shade per pixel (at its centre),
-//   the samples averaged into the pixel;
+//   the samples averaged into the pixel; eight pixels of a row at a time in vector lanes, and a pixel
+//   whose samples all hold one colour keeps it once;
 // - a sky behind everything, from the horizon colour at and below the horizon to the zenith colour
 //   straight up, and fog by view depth fading into it.
 #pragma once
@@ -20,6 +21,9 @@
 #include "host/render/view_setup.h"
 
 namespace host {
+
+struct ShadedFace;
+struct SampleTarget;
 
 class ShadedRasterizer {
  public:
@@ -36,7 +40,12 @@ class ShadedRasterizer {
     float light;    // 0 to 1
     float u, v;
   };
-  struct Face;
+  // Projected onto the subpixel grid, with the reciprocal depth and the attributes over depth.
+  struct ScreenVertex {
+    int64_t x, y;
+    float sx, sy;  // x and y in pixels
+    float w, lw, uw, vw;
+  };
   // An item placed in the view, with what its surface gives.
   struct Placed {
     const RenderItem* item;
@@ -52,20 +61,35 @@ class ShadedRasterizer {
   };
 
   void PlaceItem(const RenderItem& item);
+  bool ClusterHidden(const Placed& placed, const MeshCluster& cluster);
+  // True when every sample of the pixels from (x0, y0) to (x1, y1) holds something nearer than inverseDepth.
+  bool Hidden(int x0, int y0, int x1, int y1, float inverseDepth);
   void DrawCluster(const Placed& placed, const MeshCluster& cluster);
-  void DrawPolygon(const ClipVertex* corners, int count, const Face& face);
-  void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Face& face);
+  void DrawPolygon(const ClipVertex* corners, int count, const ShadedFace& face);
+  void DrawTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ShadedFace& face);
+  ScreenVertex Project(const ClipVertex& v) const;
+  unsigned ClipCode(const ClipVertex& v) const;
+  SampleTarget Target();
 
   ViewSetup view_;
   ResolvedLook look_;
   int top_ = 0, bottom_ = 0;
   FrameImage* image_ = nullptr;
-  // Per sample of the band's pixels, samples of a pixel side by side: with one sample, the image's own.
-  PixelColor* colour_ = nullptr;
-  float* depth_ = nullptr;
-  std::vector<PixelColor> sampleColour_, sky_;
-  std::vector<float> sampleDepth_;
+  int stride_ = 0;  // the width rounded up to whole groups of lanes
+  // Per pixel of the band (rows of stride_), the colour of all its samples, or kSplit and the colours in
+  // sampleColour_; per sample, rows of stride_ for each sample in turn.
+  std::vector<PixelColor> colour_, sampleColour_, sky_;
+  std::vector<float> depth_;
+  // Per block of 8 x 8 pixels from the band's top: the least depth of its samples, and whether a triangle
+  // has drawn into it since that was found.
+  int blocksAcross_ = 0;
+  std::vector<float> blockLeast_;
+  std::vector<uint8_t> blockDrawn_;
+  std::vector<uint32_t> blockVisit_;
+  uint32_t visits_ = 0;
   std::vector<ClipVertex> vertices_;  // of the cluster being drawn
+  std::vector<ScreenVertex> screen_;
+  std::vector<unsigned> codes_;
   std::vector<Placed> placed_;
   std::vector<VisibleCluster> visible_;
   std::deque<ClusteredMesh> prepared_;  // for items captured without their prepared mesh

@@ -25,9 +25,17 @@ std::optional<SplitLine> SplitScriptLine(std::string_view line, std::string* why
     out.starts.push_back(i);
     std::string word;
     if (line[i] == '"') {
-      size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return refuse("a quote is not closed");
-      word = std::string(line.substr(i + 1, close - i - 1));
+      // Two quotes in a row inside a quoted word stand for one quote: a line that once read so was
+      // refused (text glued to a closing quote), so no older script reads otherwise.
+      size_t from = i + 1, close = 0;
+      while (true) {
+        close = line.find('"', from);
+        if (close == std::string_view::npos) return refuse("a quote is not closed");
+        word += line.substr(from, close - from);
+        if (close + 1 >= line.size() || line[close + 1] != '"') break;
+        word += '"';
+        from = close + 2;
+      }
       i = close + 1;
       // A quoted word ends at its quote; text glued to it would be a second word nobody meant.
       if (i < line.size() && !IsBlank(line[i])) return refuse("a quoted word goes on after its closing quote");

@@ -1,5 +1,5 @@
 // The words of a host-script line: blanks separate words, a word with blanks is written in double
-// quotes, and a "#" at the start of a word starts a comment.
+// quotes (a quote inside it doubled: "say ""hi"""), and a "#" at the start of a word starts a comment.
 #pragma once
 
 #include <optional>

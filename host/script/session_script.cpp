@@ -35,8 +35,9 @@ std::optional<std::string> ScriptWord(std::string_view text) {
     if (c == ' ' || c == '\t' || c == '\r') plain = false;
   }
   if (plain) return std::string(text);
-  if (text.find('"') != std::string_view::npos) return std::nullopt;
-  return "\"" + std::string(text) + "\"";
+  std::string word = "\"";
+  for (char c : text) word += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return word + "\"";
 }
 
 std::string FloatWord(float value) { return Formatted("%.9g", value); }
@@ -116,12 +117,12 @@ void SessionRecorder::BeginAction(ActionNeeds needs) {
   if (needs.viewport) SyncView(&preparation_);
 }
 
-bool SessionRecorder::EndAction(const std::vector<std::string>& lines, bool panelsAsHost) {
+bool SessionRecorder::EndAction(const std::vector<std::string>& lines, bool panelsAsHost, const std::string& what) {
   if (lines.empty() && answers_.empty() && !unwritableAnswer_) return true;
   bool writable = !unwritableAnswer_;
   for (const std::string& line : lines) writable = writable && !line.empty();
   if (!writable) {
-    unwritten_.push_back(lines.empty() || lines.front().empty() ? "an answer" : lines.front());
+    unwritten_.push_back(!what.empty() ? what : lines.empty() || lines.front().empty() ? "an answer" : lines.front());
     answers_.clear();
     return false;
   }
@@ -253,7 +254,8 @@ std::optional<std::string> SessionRecorder::ChooseFile(const FileChoice& choice)
   std::optional<std::string> path = person_.ChooseFile(choice);
   if (!path) {
     Answer("answer file -");
-  } else if (std::optional<std::string> word = ScriptWord(*path); word && *path != "-") {
+  } else if (std::optional<std::string> word = ScriptWord(*path == "-" ? "./-" : *path)) {
+    // "-" alone cancels: the file of that name is named from the folder it is in.
     Answer("answer file " + *word);
   } else {
     Answer(std::nullopt);
@@ -265,7 +267,8 @@ std::optional<std::string> SessionRecorder::ChooseFolder(const FolderChoice& cho
   std::optional<std::string> path = person_.ChooseFolder(choice);
   if (!path) {
     Answer("answer folder -");
-  } else if (std::optional<std::string> word = ScriptWord(*path); word && *path != "-") {
+  } else if (std::optional<std::string> word = ScriptWord(*path == "-" ? "./-" : *path)) {
+    // "-" alone cancels: the file of that name is named from the folder it is in.
     Answer("answer folder " + *word);
   } else {
     Answer(std::nullopt);
@@ -283,9 +286,21 @@ void SessionRecorder::PickTaken(const PickAnswer& answer) {
   }
   std::optional<std::string> word = ScriptWord(answer.node);
   Host* host = CurrentHost();
-  // Replayed by name: the name must find the node that was taken.
-  const bool found = host && word && answer.node != "-" && host->GetNodeByName(answer.node.c_str()) != nullptr;
-  Answer(found ? std::optional("answer pick " + *word) : std::nullopt);
+  // Replayed by name where the name finds only the node that was taken; else as the click it was,
+  // through the view it was made in.
+  int named = 0;
+  if (host && word && answer.node != "-")
+    for (Node* node : host->GetScene().NodeList()) named += node->GetName() == answer.node;
+  if (named == 1) {
+    Answer("answer pick " + *word);
+  } else if (answer.at) {
+    std::vector<std::string> view;
+    SyncView(&view);
+    for (std::string& line : view) Answer(std::move(line));
+    Answer("answer pick at " + std::to_string(answer.at->x) + " " + std::to_string(answer.at->y));
+  } else {
+    Answer(std::nullopt);
+  }
 }
 
 std::optional<std::string> SessionRecorder::ChooseByName(const ByNameRequest& request) {

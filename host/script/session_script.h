@@ -18,8 +18,8 @@
 
 namespace host::app {
 
-// A text as a script word: as it stands, or in double quotes when it holds a blank, is empty or would
-// read otherwise; nothing when no word can hold it (a double quote among blanks, a line break, NUL).
+// A text as a script word: as it stands, or in double quotes (its own quotes doubled) when it holds a
+// blank, is empty or would read otherwise; nothing when no line can hold it (a line break, NUL).
 std::optional<std::string> ScriptWord(std::string_view text);
 // Numbers that read back to the same value: a float with "%.9g", a double with "%.17g".
 std::string FloatWord(float value);
@@ -40,7 +40,8 @@ class SessionRecorder : public Operator {
   // a replay must do). panelsAsHost: the action leaves the script's panels as the host's are (it ran in
   // them, or opened them as the host did). False when a line could not be written (a name no script
   // word can hold); the action is then not written and the script is marked as incomplete.
-  bool EndAction(const std::vector<std::string>& lines, bool panelsAsHost = false);
+  // `what` names the action for the person when it is not written.
+  bool EndAction(const std::vector<std::string>& lines, bool panelsAsHost = false, const std::string& what = "");
   // The answers the action was given so far, taken out (for an action that writes them its own way).
   std::vector<std::string> TakeAnswers();
 

@@ -102,7 +102,9 @@ void CommandPanel::LetThePersonPick() {
       if (!ClickAt(*answer.at, &taken)) {
         CurrentOperator().Note(where + ": nothing there is accepted");
       } else if (taken) {
-        CurrentOperator().PickTaken(PickAnswer(false, taken->GetName()));
+        PickAnswer took(false, taken->GetName());
+        took.at = answer.at;
+        CurrentOperator().PickTaken(took);
       }
       continue;
     }

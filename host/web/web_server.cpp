@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "host/web/folder_files.h"
@@ -53,6 +54,7 @@ struct Route {
   std::string path;
   bool prefix = false;  // path is a prefix of the request's path, not the whole of it
   std::function<void(const WebRequestData&, Answer*)> answer;
+  LaterHandler later;  // instead of answer: the handler answers through a reply
 };
 
 Answer Text(int status, std::string text) {
@@ -108,11 +110,33 @@ size_t Unescape(void*, MHD_Connection*, char* text) {
   return static_cast<size_t>(out - text);
 }
 
+}  // namespace
+
+// A request answered later: its connection is suspended in the library until the answer comes.
+struct WebReply::Exchange {
+  std::mutex mutex;
+  MHD_Connection* connection = nullptr;  // null once the exchange ended
+  bool suspended = false;
+  std::optional<Answer> answer;
+};
+
+namespace {
+
+Answer FromResponse(WebResponse&& response) {
+  Answer answer;
+  answer.status = response.status;
+  answer.contentType = std::move(response.contentType);
+  answer.body = std::move(response.body);
+  answer.headers = std::move(response.headers);
+  return answer;
+}
+
 // One exchange (request and answer) of a connection, kept by the library between the calls for it.
 struct Exchange {
   WebRequestData request;
   const Route* route = nullptr;
   bool tooLong = false;
+  std::shared_ptr<WebReply::Exchange> later;
 };
 
 // A connection's header deadline: its clock runs while a request's head is awaited.
@@ -143,6 +167,19 @@ std::string WebRequest::Parameter(std::string_view name) const {
 }
 const std::string& WebRequest::body() const { return request_.body; }
 
+void WebReply::Send(WebResponse response) const {
+  MHD_Connection* resume = nullptr;
+  {
+    std::lock_guard lock(exchange_->mutex);
+    if (exchange_->answer || !exchange_->connection) return;
+    exchange_->answer = FromResponse(std::move(response));
+    // A suspended connection stays as it is until it is resumed, here and only here.
+    if (exchange_->suspended) resume = exchange_->connection;
+    exchange_->suspended = false;
+  }
+  if (resume) MHD_resume_connection(resume);
+}
+
 struct WebServer::Impl {
   WebLimits limits;
   std::vector<RequestGuard> guards;
@@ -157,6 +194,11 @@ struct WebServer::Impl {
 
   std::mutex watchMutex;
   std::map<MHD_Connection*, Watched> watched;
+
+  // The requests answered later that have not ended; once stopping, none is taken.
+  std::mutex laterMutex;
+  std::set<std::shared_ptr<WebReply::Exchange>> later;
+  bool stopping = false;
 
   ~Impl() {
     if (listenFd >= 0) close(listenFd);
@@ -244,12 +286,55 @@ struct WebServer::Impl {
       if (exchange->tooLong) return Queue(connection, Text(413, "The body is larger than this server takes"));
       return MHD_YES;
     }
+    if (exchange->route && exchange->route->later) return Later(connection, exchange);
     Answer answer;
     if (exchange->route)
       exchange->route->answer(exchange->request, &answer);
     else
       answer = Text(404, "Not found");
     return Queue(connection, std::move(answer));
+  }
+
+  // The handler is asked once; the connection waits, suspended, until its reply is sent, and the library
+  // then calls again with the answer there.
+  MHD_Result Later(MHD_Connection* connection, Exchange* exchange) {
+    if (!exchange->later) {
+      auto reply = std::make_shared<WebReply::Exchange>();
+      reply->connection = connection;
+      {
+        std::lock_guard lock(laterMutex);
+        if (stopping) return Queue(connection, Text(503, "The server is stopping"));
+        later.insert(reply);
+      }
+      exchange->later = reply;
+      exchange->route->later(WebRequest(exchange->request), WebReply(reply));
+    }
+    std::unique_lock lock(exchange->later->mutex);
+    if (exchange->later->answer) {
+      Answer answer = std::move(*exchange->later->answer);
+      lock.unlock();
+      return Queue(connection, std::move(answer));
+    }
+    exchange->later->suspended = true;
+    MHD_suspend_connection(connection);
+    return MHD_YES;
+  }
+
+  // Every request still waiting gets its answer, so that no connection stays suspended (the library
+  // cannot stop with one).
+  void AnswerAllLater() {
+    std::set<std::shared_ptr<WebReply::Exchange>> waiting;
+    {
+      std::lock_guard lock(laterMutex);
+      stopping = true;
+      waiting = later;
+    }
+    for (const auto& exchange : waiting) {
+      WebResponse refusal;
+      refusal.status = 503;
+      refusal.body = "The server is stopping\n";
+      WebReply(exchange).Send(std::move(refusal));
+    }
   }
 
   void MarkHeadArrived(MHD_Connection* connection) {
@@ -259,7 +344,16 @@ struct WebServer::Impl {
   }
 
   void Completed(MHD_Connection* connection, void** context) {
-    delete static_cast<Exchange*>(*context);
+    auto* exchange = static_cast<Exchange*>(*context);
+    if (exchange && exchange->later) {
+      {
+        std::lock_guard lock(exchange->later->mutex);
+        exchange->later->connection = nullptr;
+      }
+      std::lock_guard lock(laterMutex);
+      later.erase(exchange->later);
+    }
+    delete exchange;
     *context = nullptr;
     std::lock_guard lock(watchMutex);
     auto it = watched.find(connection);
@@ -304,7 +398,9 @@ WebServer::~WebServer() {
 void WebServer::AddGuard(RequestGuard guard) { impl_->guards.push_back(std::move(guard)); }
 
 void WebServer::Handle(std::string method, std::string path, RequestHandler handler) {
-  impl_->routes.push_back({std::move(method), std::move(path), false,
+  impl_->routes.push_back({std::move(method),
+                           std::move(path),
+                           false,
                            [handler = std::move(handler)](const WebRequestData& data, Answer* answer) {
                              WebResponse response;
                              handler(WebRequest(data), &response);
@@ -312,20 +408,29 @@ void WebServer::Handle(std::string method, std::string path, RequestHandler hand
                              answer->contentType = std::move(response.contentType);
                              answer->body = std::move(response.body);
                              answer->headers = std::move(response.headers);
-                           }});
+                           },
+                           {}});
+}
+
+void WebServer::HandleLater(std::string method, std::string path, LaterHandler handler) {
+  impl_->routes.push_back({std::move(method), std::move(path), false, {}, std::move(handler)});
 }
 
 void WebServer::MountPage(std::string prefix, const PageFiles& files) {
   const size_t skip = prefix.size();
-  impl_->routes.push_back({"GET", std::move(prefix), true, [&files, skip](const WebRequestData& r, Answer* a) {
+  impl_->routes.push_back({"GET",
+                           std::move(prefix),
+                           true,
+                           [&files, skip](const WebRequestData& r, Answer* a) {
                              AnswerFile(files.Find(std::string_view(r.path).substr(skip)), a);
-                           }});
+                           },
+                           {}});
 }
 
 void WebServer::ServeAtRoot(const PageFiles& files, std::string name) {
   auto index = [&files, name](const WebRequestData&, Answer* a) { AnswerFile(files.Find(name), a); };
-  impl_->routes.push_back({"GET", "/", false, index});
-  impl_->routes.push_back({"GET", "/" + name, false, index});
+  impl_->routes.push_back({"GET", "/", false, index, {}});
+  impl_->routes.push_back({"GET", "/" + name, false, index, {}});
 }
 
 bool WebServer::MountFolder(std::string prefix, const std::string& folder, std::string* error) {
@@ -336,7 +441,10 @@ bool WebServer::MountFolder(std::string prefix, const std::string& folder, std::
     return false;
   }
   const size_t skip = prefix.size();
-  impl_->routes.push_back({"GET", std::move(prefix), true, [root, skip](const WebRequestData& r, Answer* a) {
+  impl_->routes.push_back({"GET",
+                           std::move(prefix),
+                           true,
+                           [root, skip](const WebRequestData& r, Answer* a) {
                              uint64_t size = 0;
                              const std::string_view relative = std::string_view(r.path).substr(skip);
                              const int fd = OpenFolderFile(root, relative, &size);
@@ -368,7 +476,8 @@ bool WebServer::MountFolder(std::string prefix, const std::string& folder, std::
                                  a->headers.push_back({"Content-Range", "bytes */" + std::to_string(size)});
                                  return;
                              }
-                           }});
+                           },
+                           {}});
   return true;
 }
 
@@ -416,7 +525,7 @@ void WebServer::Serve() {
   }
   const WebLimits& limits = impl->limits;
   MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC, 0, nullptr, nullptr,
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
       [](void* self, MHD_Connection* c, const char* url, const char* method, const char*, const char* upload,
          size_t* size,
          void** context) { return static_cast<Impl*>(self)->Access(c, url, method, upload, size, context); },
@@ -447,6 +556,7 @@ void WebServer::Serve() {
       lock.lock();
     }
     lock.unlock();
+    impl->AnswerAllLater();
     MHD_stop_daemon(daemon);
     lock.lock();
   }

@@ -58,6 +58,20 @@ struct Refusal {
 using RequestGuard = std::function<std::optional<Refusal>(const WebRequest&)>;
 using RequestHandler = std::function<void(const WebRequest&, WebResponse*)>;
 
+// The answer to a request that its handler may give later, from any thread (a long poll): meanwhile the
+// request waits without holding a server thread. Only the first answer counts; one given after the client
+// went or the server stopped does nothing.
+class WebReply {
+ public:
+  struct Exchange;
+  explicit WebReply(std::shared_ptr<Exchange> exchange) : exchange_(std::move(exchange)) {}
+  void Send(WebResponse response) const;
+
+ private:
+  std::shared_ptr<Exchange> exchange_;
+};
+using LaterHandler = std::function<void(const WebRequest&, WebReply)>;
+
 // What the server holds a client to; the defaults suit a person's browser on this machine.
 struct WebLimits {
   size_t headerBytes = 64 << 10;            // the request line and every header line together
@@ -92,6 +106,9 @@ class WebServer {
   bool MountFolder(std::string prefix, const std::string& folder, std::string* error);
   // Requests of that method ("GET", "POST") for exactly that path.
   void Handle(std::string method, std::string path, RequestHandler handler);
+  // The same, answered through the reply, at once or later. A request still waiting when the server stops
+  // is let go ("503 The server is stopping", when there is time to send it).
+  void HandleLater(std::string method, std::string path, LaterHandler handler);
 
   // Takes the port on 127.0.0.1 (0: a free one); false with the reason. Connections queue from now on.
   bool Bind(int port, std::string* error);

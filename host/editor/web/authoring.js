@@ -237,28 +237,24 @@ export function setupAuthoring({ view, command, answer, getState }) {
     };
   }
 
+  // Every camera; a selected Rail's or Vista Point's own cameras first, the first of them chosen.
   function drawCameraList(h) {
     const select = $('preview-camera');
-    const names = h.nodes.filter((n) => n.kind === 'camera').map((n) => n.name);
-    const selectedRails = h.nodes.filter((n) => n.selected && n.class === 'Rail');
-    // A Rail's two directions are its two cameras.
-    const wanted = [];
-    for (const r of selectedRails) {
-      const m = /^Rail(\d{3})to(\d{3})$/.exec(r.name);
-      if (m) wanted.push(`CamR${m[1]}to${m[2]}`, `CamR${m[2]}to${m[1]}`);
-    }
-    const key = names.join('|') + '#' + wanted.join('|');
+    const all = h.nodes.filter((n) => n.kind === 'camera').map((n) => n.name);
+    const own = (h.edit.ownCameras || []).filter((name) => all.includes(name));
+    const names = [...own, ...all.filter((name) => !own.includes(name))];
+    const key = names.join('|') + '#' + own.length;
     if (select.dataset.key === key) return;
     select.dataset.key = key;
     const keep = select.value;
     select.replaceChildren();
-    for (const name of names) {
+    names.forEach((name, i) => {
       const o = document.createElement('option');
       o.value = o.textContent = name;
+      if (i < own.length) o.className = 'own';
       select.append(o);
-    }
-    const first = wanted.find((w) => names.includes(w));
-    select.value = first || (names.includes(keep) ? keep : names[0] || '');
+    });
+    select.value = own[0] || (names.includes(keep) ? keep : names[0] || '');
   }
 
   // The keys held, which a pick button reads as the host's keyboard state: Ctrl empties its slot, Shift
@@ -291,6 +287,10 @@ export function setupAuthoring({ view, command, answer, getState }) {
       $('time-label').textContent = `frame ${e.time}`;
       if (document.activeElement !== $('plane-height')) $('plane-height').value = e.plane;
       $('edit-status').textContent = (e.saved ? `script saved as ${e.saved}` : '') + (e.unsaved ? ' (unsaved work)' : '');
+      // What the saved script will lack, so that the author knows before relying on it.
+      const unwritten = $('unwritten');
+      unwritten.hidden = !e.unwritten.length;
+      unwritten.textContent = e.unwritten.map((u) => `not written to the script: ${u}`).join('\n');
       placeGizmo(h);
       drawCameraList(h);
       const p = e.preview;

@@ -13,6 +13,8 @@ const CREATE_CLASSES = ['Gate', 'Pass', 'Rail', 'Vista Point'];
 let session = null;
 let state = null;
 let meshVersion = 0; // the highest node version whose mesh the view holds
+let nodesSerial = 0; // the serial of the node records the page holds
+let nodes = []; // the host's nodes in its list order, as far as the page was sent them
 let questionShown = 0; // the serial of the question on screen
 const closedRollups = new Set();
 
@@ -254,32 +256,54 @@ function drawRollups(host) {
   }
 }
 
-let nodeListKey = '';
+let nodeListSerial = -1;
+let nodeListOrder = '';
+const nodeRows = new Map(); // id -> {row, key}
+
+function fillRow(row, n) {
+  row.dataset.name = n.name;
+  row.classList.toggle('selected', n.selected === true);
+  row.classList.toggle('invalid', n.valid === false);
+  const valid = n.valid === undefined ? '' : n.valid ? 'valid' : 'invalid';
+  row.replaceChildren();
+  for (const text of [n.name, n.class, valid, n.frames ?? '']) {
+    const td = document.createElement('td');
+    td.textContent = text;
+    row.append(td);
+  }
+}
+
+// A large scene's list is drawn whole only when its nodes or their order changed; otherwise only the rows
+// of changed records are written again (thousands of rows laid out again cost more than a frame).
 function drawNodeList(host) {
-  // A large scene's list is drawn again only when what it shows changed.
-  const key = host.nodes.map((n) => `${n.id}|${n.name}|${n.class}|${n.selected}|${n.valid}|${n.frames}`).join('\n');
-  if (key === nodeListKey) return;
-  nodeListKey = key;
+  if (nodeListSerial === nodesSerial) return;
+  nodeListSerial = nodesSerial;
   const body = $('node-list').tBodies[0];
-  body.replaceChildren();
-  for (const n of host.nodes) {
-    const row = document.createElement('tr');
-    row.dataset.id = n.id;
-    row.dataset.name = n.name;
-    if (n.selected) row.classList.add('selected');
-    if (n.valid === false) row.classList.add('invalid');
-    const valid = n.valid === undefined ? '' : n.valid ? 'valid' : 'invalid';
-    for (const text of [n.name, n.class, valid, n.frames ?? '']) {
-      const td = document.createElement('td');
-      td.textContent = text;
-      row.append(td);
+  const order = host.nodes.map((n) => n.id).join(',');
+  if (order !== nodeListOrder) {
+    nodeListOrder = order;
+    nodeRows.clear();
+    body.replaceChildren();
+    for (const n of host.nodes) {
+      const row = document.createElement('tr');
+      row.dataset.id = n.id;
+      row.addEventListener('click', (e) => {
+        const node = state.host.nodes.find((m) => m.id === n.id);
+        const q = state.question;
+        if (!node) return;
+        if (q && q.kind === 'pick') return answer(q.serial, { node: node.name });
+        if (!q) command({ op: 'select', ids: [node.id], mode: selectionMode(e) });
+      });
+      nodeRows.set(n.id, { row, key: '' });
+      body.append(row);
     }
-    row.addEventListener('click', (e) => {
-      const q = state.question;
-      if (q && q.kind === 'pick') return answer(q.serial, { node: n.name });
-      if (!q) command({ op: 'select', ids: [n.id], mode: selectionMode(e) });
-    });
-    body.append(row);
+  }
+  for (const n of host.nodes) {
+    const entry = nodeRows.get(n.id);
+    const key = `${n.name}|${n.class}|${n.selected}|${n.valid}|${n.frames}`;
+    if (entry.key === key) continue;
+    entry.key = key;
+    fillRow(entry.row, n);
   }
 }
 
@@ -307,30 +331,45 @@ function drawProduce(produce) {
   } else end.textContent = `The production failed (exit status ${produce.status}).`;
 }
 
-async function fetchMeshes(nodes) {
-  const newest = nodes.reduce((most, n) => Math.max(most, n.version), 0);
-  if (newest <= meshVersion) return;
+// The records changed since the page's serial, merged into its list; then the meshes of the nodes whose
+// version passed the page's, once their records are known (a mesh of a node not yet listed would be lost).
+async function fetchNodes(host) {
+  if (host.nodesSerial !== nodesSerial) {
+    const delta = await (await fetch(`/api/nodes?since=${nodesSerial}`)).json();
+    const byId = new Map(nodes.map((n) => [n.id, n]));
+    for (const n of delta.nodes) byId.set(n.id, n);
+    nodes = delta.order ? delta.order.map((id) => byId.get(id)).filter((n) => n) : nodes.map((n) => byId.get(n.id));
+    nodesSerial = delta.serial;
+  }
+  if (host.meshVersion <= meshVersion) return [];
   const res = await fetch(`/api/meshes?since=${meshVersion}`);
   const meshes = decodeMeshes(await res.arrayBuffer());
-  view.setMeshes(meshes);
-  meshVersion = Math.max(meshVersion, ...meshes.map((m) => m.version), newest);
-  window.skelvaneEditor.meshesAt = performance.now();
+  meshVersion = Math.max(meshVersion, ...meshes.map((m) => m.version));
+  return meshes;
 }
 
 let framedOnce = false;
 async function apply(next) {
   const previous = state;
-  state = next;
   const host = next.host;
+  // The nodes' records and meshes come first, so that a state shown always holds its nodes as they are.
+  const hostChanged = !previous || previous.host !== host;
+  const meshes = hostChanged ? await fetchNodes(host) : [];
+  host.nodes = nodes;
+  state = next;
   $('busy').hidden = !next.busy;
   for (const tab of document.querySelectorAll('#tabs button')) tab.classList.toggle('active', tab.dataset.panel === host.panel);
   if (host.panel === 'create' || !$('create-classes').hidden) drawCreateClasses(host.panel === 'create');
-  if (!previous || previous.host !== host) {
+  if (hostChanged) {
     if (!previous || JSON.stringify(previous.host.rollups) !== JSON.stringify(host.rollups)) drawRollups(host);
+    // One frame with the records and meshes both.
     view.setNodes(host.nodes);
+    if (meshes.length) {
+      view.setMeshes(meshes);
+      window.skelvaneEditor.meshesAt = performance.now();
+    }
     drawNodeList(host);
   }
-  await fetchMeshes(host.nodes);
   if (!framedOnce && host.nodes.length) {
     framedOnce = true;
     view.frameAll();
@@ -360,8 +399,8 @@ async function apply(next) {
   }
 }
 
-// The host's state, asked for again and again; it comes whole only when it changed.
-const POLL_MS = 30;
+// The host's state: each ask waits at the host until the state is no longer the one the page has (or a
+// while passed: then it is "unchanged"), and is made again at once.
 let lastHostText = '';
 async function poll() {
   let serial = 0;
@@ -384,10 +423,7 @@ async function poll() {
         next = JSON.parse(text);
         lastHostText = hostText;
       }
-      if (next.unchanged) {
-        await new Promise((r) => setTimeout(r, POLL_MS));
-        continue;
-      }
+      if (next.unchanged) continue;
       if (next.stopped) {
         log('The editor has stopped.');
         return;

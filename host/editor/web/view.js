@@ -41,11 +41,6 @@ function hostMatrix(tm) {
     0, 0, 0, 1);
 }
 
-// A wire colour is 0x00BBGGRR.
-function wireColour(c) {
-  return new THREE.Color((c & 0xff) / 255, ((c >> 8) & 0xff) / 255, ((c >> 16) & 0xff) / 255);
-}
-
 // A camera's view: its apex at the eye, looking along local -Z, as far as its target, 4:3.
 function frustumGeometry(fov, distance) {
   const d = distance > 0 ? distance : 100;
@@ -67,7 +62,8 @@ export class View {
     this.hoverLabel = hover;
     // No multisampling: on a machine without a graphics card (software GL) it costs most of a frame.
     this.renderer = new THREE.WebGLRenderer({ antialias: false, powerPreference: 'high-performance' });
-    this.renderer.setPixelRatio(window.devicePixelRatio);
+    // One pixel of the canvas a pixel of the screen: a denser canvas multiplies the cost of every frame.
+    this.renderer.setPixelRatio(1);
     element.append(this.renderer.domElement);
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(0x3c3f45);
@@ -84,7 +80,15 @@ export class View {
     this.grid = new THREE.GridHelper(2000, 40, 0x777777, 0x555555);
     this.grid.rotation.x = Math.PI / 2; // onto the ground plane z = 0
     this.scene.add(this.grid);
-    this.nodes = new Map(); // id -> {record, object, box}
+    this.nodes = new Map(); // id -> {record, object, box, batch}
+    // The nodes are drawn in batches, a few draw calls for the whole scene (thousands of draws cost more
+    // than their triangles in software GL); each node's own object stays out of the scene, for picking,
+    // bounds and framing, and a changed node builds only its batch again.
+    this.batches = [];
+    this.dirtyBatches = new Set();
+    this.meshMaterial = new THREE.MeshLambertMaterial({ flatShading: true, side: THREE.DoubleSide, vertexColors: true });
+    this.lineMaterial = new THREE.LineBasicMaterial({ vertexColors: true });
+    this.pickMaterial = new THREE.MeshBasicMaterial({ side: THREE.DoubleSide });
     this.raycaster = new THREE.Raycaster();
     this.frameTimes = [];
     this.framesDrawn = 0;
@@ -109,12 +113,20 @@ export class View {
     requestAnimationFrame((now) => {
       this.pending = false;
       const t0 = performance.now();
+      for (const batch of this.dirtyBatches) this.build(batch);
+      this.dirtyBatches.clear();
       this.renderer.render(this.scene, this.camera);
       this.frameTimes.push(performance.now() - t0);
       if (this.frameTimes.length > 600) this.frameTimes.shift();
       this.framesDrawn++;
       if (this.onFrame) this.onFrame(now);
     });
+  }
+
+  // Waits until every frame asked of the browser's GL is drawn (for measuring: a frame on screen).
+  finish() {
+    const gl = this.renderer.getContext();
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
   }
 
   // The nodes as the host lists them now; meshes come separately (setMeshes) by version.
@@ -131,7 +143,7 @@ export class View {
       entry.record = r;
       if (r.kind === 'camera' && (!entry.object || entry.cameraKey !== `${r.fov} ${r.target}`)) {
         this.drop(entry);
-        entry.object = new THREE.LineSegments(frustumGeometry(r.fov, r.target), new THREE.LineBasicMaterial());
+        entry.object = new THREE.LineSegments(frustumGeometry(r.fov, r.target), this.lineMaterial);
         entry.cameraKey = `${r.fov} ${r.target}`;
         entry.placed = '';
         this.attach(entry);
@@ -163,7 +175,7 @@ export class View {
       g.computeBoundingSphere();
       g.computeBoundingBox();
       this.drop(entry);
-      entry.object = new THREE.Mesh(g, new THREE.MeshLambertMaterial({ flatShading: true, side: THREE.DoubleSide }));
+      entry.object = new THREE.Mesh(g, this.pickMaterial);
       entry.meshVersion = m.version;
       this.attach(entry);
       this.place(entry);
@@ -175,7 +187,14 @@ export class View {
   attach(entry) {
     entry.object.matrixAutoUpdate = false;
     entry.object.userData.id = entry.record.id;
-    this.scene.add(entry.object);
+    const geometry = entry.object.geometry;
+    const lines = entry.object.isLineSegments === true;
+    const size = lines ? geometry.attributes.position.count : geometry.index ? geometry.index.count : 0;
+    entry.batch = this.batchFor(lines, size, entry.lastBatch);
+    entry.batch.entries.add(entry);
+    entry.batch.size += size;
+    entry.batchSize = size;
+    this.dirtyBatches.add(entry.batch);
   }
 
   drop(entry) {
@@ -185,18 +204,91 @@ export class View {
       entry.box = null;
     }
     if (!entry.object) return;
-    this.scene.remove(entry.object);
+    if (entry.batch) {
+      entry.batch.entries.delete(entry);
+      entry.batch.size -= entry.batchSize;
+      this.dirtyBatches.add(entry.batch);
+      entry.lastBatch = entry.batch;
+      entry.batch = null;
+    }
     entry.object.geometry.dispose();
-    entry.object.material.dispose();
     entry.object = null;
+  }
+
+  // A batch with room for that many more indices (or line vertices): up to 64 nodes or 60 000 indices,
+  // so that building one again after a change stays cheap; a node larger than that has a batch of its own.
+  // A node whose mesh changed stays in its batch while it has room.
+  batchFor(lines, size, previous) {
+    const roomy = (b) => b.lines === lines && b.entries.size < 64 && (b.size + size <= 60000 || b.entries.size === 0);
+    let batch = previous && roomy(previous) ? previous : this.batches.find(roomy);
+    if (!batch) {
+      batch = { lines, entries: new Set(), size: 0, object: null };
+      this.batches.push(batch);
+    }
+    return batch;
+  }
+
+  // The batch's members in world space, each vertex in its node's colour, as one geometry.
+  build(batch) {
+    if (batch.object) {
+      this.scene.remove(batch.object);
+      batch.object.geometry.dispose();
+      batch.object = null;
+    }
+    let vertices = 0;
+    let indices = 0;
+    for (const e of batch.entries) {
+      vertices += e.object.geometry.attributes.position.count;
+      if (e.object.geometry.index) indices += e.object.geometry.index.count;
+    }
+    if (vertices === 0) return;
+    const positions = new Float32Array(vertices * 3);
+    const colours = new Uint8Array(vertices * 3);
+    const index = batch.lines ? null : vertices > 65535 ? new Uint32Array(indices) : new Uint16Array(indices);
+    let v = 0;
+    let i = 0;
+    for (const e of batch.entries) {
+      const g = e.object.geometry;
+      const from = g.attributes.position.array;
+      const m = e.object.matrix.elements;
+      const r = e.record;
+      const c = r.selected && r.kind === 'camera' ? 0xffffff : r.colour;
+      const red = c & 0xff;
+      const green = (c >> 8) & 0xff;
+      const blue = (c >> 16) & 0xff;
+      if (index) {
+        const ix = g.index.array;
+        for (let k = 0; k < ix.length; k++) index[i + k] = ix[k] + v;
+        i += ix.length;
+      }
+      for (let k = 0; k < from.length; k += 3, v++) {
+        const x = from[k];
+        const y = from[k + 1];
+        const z = from[k + 2];
+        positions[3 * v] = m[0] * x + m[4] * y + m[8] * z + m[12];
+        positions[3 * v + 1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+        positions[3 * v + 2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+        colours[3 * v] = red;
+        colours[3 * v + 1] = green;
+        colours[3 * v + 2] = blue;
+      }
+    }
+    const g = new THREE.BufferGeometry();
+    g.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+    g.setAttribute('color', new THREE.BufferAttribute(colours, 3, true));
+    if (index) g.setIndex(new THREE.BufferAttribute(index, 1));
+    g.computeBoundingSphere();
+    batch.object = batch.lines ? new THREE.LineSegments(g, this.lineMaterial) : new THREE.Mesh(g, this.meshMaterial);
+    batch.object.matrixAutoUpdate = false;
+    this.scene.add(batch.object);
   }
 
   place(entry) {
     const r = entry.record;
     entry.object.matrix.copy(hostMatrix(r.tm));
     entry.object.matrixWorldNeedsUpdate = true;
-    const colour = wireColour(r.colour);
-    entry.object.material.color.copy(r.selected && r.kind === 'camera' ? new THREE.Color(0xffffff) : colour);
+    entry.object.updateMatrixWorld(true);
+    if (entry.batch) this.dirtyBatches.add(entry.batch);
     if (r.selected && !entry.box && r.kind !== 'camera') {
       entry.box = new THREE.BoxHelper(entry.object, 0xffffff);
       this.scene.add(entry.box);
@@ -205,10 +297,7 @@ export class View {
       entry.box.geometry.dispose();
       entry.box = null;
     }
-    if (entry.box) {
-      entry.object.updateMatrixWorld(true);
-      entry.box.update();
-    }
+    if (entry.box) entry.box.update();
   }
 
   // The triangles the view draws for a node, for tests and the node list.

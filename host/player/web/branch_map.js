@@ -304,15 +304,44 @@ export class TourMap {
     c.textBaseline = 'bottom';
     // The graph's nodes carry their names once they are large enough.
     const named = this.mode === 'graph' && NODE_W * t.s >= 50 * ratio;
+    // A label sits beside its point, on whichever side keeps it inside the map and off labels already
+    // placed; one that fits nowhere is left out unless it must show (the current and selected movies).
+    const placed = [];
+    const pending = [];
     const label = (key, p, colour) => {
-      if (named) return;
+      if (!named) pending.push({ key, p, colour });
+    };
+    const place = ({ key, p, colour }, must) => {
       const text = key;
-      const x = p.x * t.s + t.x + 6 * ratio;
-      const y = p.y * t.sy + t.y - 4 * ratio;
+      const width = c.measureText(text).width + 4 * ratio;
+      const height = 15 * ratio;
+      const px = p.x * t.s + t.x;
+      const py = p.y * t.sy + t.y;
+      const inside = (x, y) =>
+        Math.min(Math.max(x, 0), Math.max(0, this.layer.width - width)) === x &&
+        Math.min(Math.max(y, 0), Math.max(0, this.layer.height - height)) === y;
+      const free = (x, y) =>
+        placed.every((b) => x >= b.x + b.w || b.x >= x + width || y >= b.y + b.h || b.y >= y + height);
+      const sides = [
+        [px + 4 * ratio, py - 18 * ratio],
+        [px - 4 * ratio - width, py - 18 * ratio],
+        [px + 4 * ratio, py + 4 * ratio],
+        [px - 4 * ratio - width, py + 4 * ratio],
+      ];
+      let box = sides.find(([x, y]) => inside(x, y) && free(x, y));
+      if (!box) {
+        if (!must) return;
+        box = sides.find(([x, y]) => inside(x, y)) || [
+          Math.min(Math.max(sides[0][0], 0), Math.max(0, this.layer.width - width)),
+          Math.min(Math.max(sides[0][1], 0), Math.max(0, this.layer.height - height)),
+        ];
+      }
+      const [x, y] = box;
+      placed.push({ x, y, w: width, h: height });
       c.fillStyle = COLOURS.back;
-      c.fillRect(x - 2 * ratio, y - 14 * ratio, c.measureText(text).width + 4 * ratio, 15 * ratio);
+      c.fillRect(x, y, width, height);
       c.fillStyle = colour;
-      c.fillText(text, x, y);
+      c.fillText(text, x + 2 * ratio, y + 14 * ratio);
     };
     const mark = (key, colour, width) => {
       if (this.mode === 'plan') {
@@ -351,6 +380,14 @@ export class TourMap {
       label(current, p, COLOURS.current);
     }
     this.drawSelected(c, t, mark, label);
+    // The selected and current movies' labels are placed first: the others give way to them.
+    pending.sort((a, b) => (b.colour !== COLOURS.ahead) - (a.colour !== COLOURS.ahead));
+    const shown = new Set();
+    for (const request of pending) {
+      if (shown.has(request.key)) continue;
+      shown.add(request.key);
+      place(request, request.colour !== COLOURS.ahead);
+    }
   }
 
   drawSelected(c, t, mark, label) {

@@ -151,6 +151,32 @@ TEST_F(SceneHistoryTest, AnActionThatChangesNothingIsNoStepAndANewActionDropsThe
   EXPECT_EQ(host.GetNodeByName("Gate001"), nullptr);
 }
 
+TEST_F(SceneHistoryTest, StepsKeepOnlyWhatTheyChangedAndStillGiveBackEachSceneWhole) {
+  for (int i = 0; i < 1000; ++i) AddGate(("Gate" + std::to_string(100 + i)).c_str(), {float(i) * 10, 0, 0});
+  host::SceneHistory history;
+  std::string error;
+  ASSERT_TRUE(history.Start(host, 0, &error));
+  const size_t scene = history.Bytes();
+  std::vector<std::string> expected = {host::DumpScene(host)};
+  SceneNode* moved = host.GetNodeByName("Gate250");
+  for (int step = 1; step <= 50; ++step) {
+    moved->SetNodeTM(0, FrameFromAngles({float(step), 5, 0}, 0, 0, 0));
+    ASSERT_TRUE(history.Record(host, static_cast<size_t>(step), &error));
+    expected.push_back(host::DumpScene(host));
+  }
+  // Fifty scenes in the room of three.
+  EXPECT_LT(history.Bytes(), 3 * scene) << scene;
+  for (int step = 49; step >= 0; --step) {
+    ASSERT_TRUE(history.Undo(host, nullptr, &error));
+    ASSERT_EQ(host::DumpScene(host), expected[static_cast<size_t>(step)]) << step;
+    moved = host.GetNodeByName("Gate250");
+  }
+  // What the dropped redo steps alone kept is let go.
+  AddGate("Gate999", {0, 50, 0});
+  ASSERT_TRUE(history.Record(host, 51, &error));
+  EXPECT_LT(history.Bytes(), scene + scene / 10);
+}
+
 TEST_F(SceneHistoryTest, PastTheBudgetTheOldestStepsGoAndTheStandingSceneStays) {
   // Room for a few scenes of a dozen Gates.
   host::SceneHistory history(4000);

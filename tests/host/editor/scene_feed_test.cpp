@@ -98,4 +98,39 @@ TEST_F(SceneFeedTest, OnlyTheNodesThatChangedAreSentAgain) {
   EXPECT_EQ(feed.Nodes().size(), 1u);
 }
 
+// The page is sent the records that changed since its serial; the whole order only when nodes came or went.
+TEST_F(SceneFeedTest, OnlyTheRecordsThatChangedAreSentAgain) {
+  using host::editor::Json;
+  SceneNode* a = AddBox("a", {0, 0, 0});
+  AddBox("b", {50, 0, 0});
+  feed.Refresh(host.GetRootNode(), 0);
+  const Json first = Json::parse(feed.NodesSince(0));
+  ASSERT_EQ(first["nodes"].size(), 2u);
+  EXPECT_EQ(first["order"].size(), 2u);
+  EXPECT_EQ(first["nodes"], feed.Nodes());
+  EXPECT_EQ(first["nodes"][0]["kind"], "mesh");
+  const uint64_t serial = first["serial"];
+  EXPECT_EQ(serial, feed.Serial());
+
+  feed.Refresh(host.GetRootNode(), 0);
+  EXPECT_EQ(Json::parse(feed.NodesSince(serial)), (Json{{"serial", serial}, {"nodes", Json::array()}}));
+
+  // A selection is no change of what is drawn, but it is of the record.
+  host.SelectNode(a);
+  feed.Refresh(host.GetRootNode(), 0);
+  Json delta = Json::parse(feed.NodesSince(serial));
+  ASSERT_EQ(delta["nodes"].size(), 1u);
+  EXPECT_EQ(delta["nodes"][0]["name"], "a");
+  EXPECT_TRUE(delta["nodes"][0]["selected"].get<bool>());
+  EXPECT_FALSE(delta.contains("order"));
+  EXPECT_GT(delta["serial"].get<uint64_t>(), serial);
+
+  host.DeleteNode(a);
+  feed.Refresh(host.GetRootNode(), 0);
+  delta = Json::parse(feed.NodesSince(delta["serial"]));
+  EXPECT_TRUE(delta["nodes"].empty());
+  ASSERT_EQ(delta["order"].size(), 1u);
+  EXPECT_EQ(delta["order"][0], (*Record(first["nodes"], "b"))["id"]);
+}
+
 }  // namespace

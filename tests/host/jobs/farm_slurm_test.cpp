@@ -282,8 +282,10 @@ TEST_F(SlurmFarm, AnArrayOfOneTaskPerMovieRendersTheBatchRenderingsMoviesAndAReq
       {kProgram, "farm", project.string(), "--engine", "slurm", "--wait", "--jobs", "1", "--plugins", plugins.string()},
       output);
   ASSERT_GT(farm, 0);
-  for (int wait = 0; wait < 3000 && !MovieBeingWritten(project); ++wait) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(MovieBeingWritten(project)) << ReadWholeFile(output);
+  // Seen once is enough: a small movie may be done before a second look.
+  bool writing = false;
+  for (int wait = 0; wait < 3000 && !(writing = MovieBeingWritten(project)); ++wait) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(writing) << ReadWholeFile(output);
   kill(farm, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(farm, &status, 0), farm);

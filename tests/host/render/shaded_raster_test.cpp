@@ -278,18 +278,21 @@ TEST(ShadedRasterizer, BandsOfRowsComeOutAsTheWholeFrameDrawsThem) {
   look.sky = true;
   look.horizon = RGBColor(200, 210, 220);
   look.zenith = RGBColor(20, 60, 200);
-  const FrameImage whole = Draw(frame, 64, 48, look);
+  // Bands of whole blocks of eight rows and of rows that cut blocks, on a width of no whole blocks.
+  const FrameImage whole = Draw(frame, 61, 48, look);
   RenderOptions options;
-  options.width = 64;
+  options.width = 61;
   options.height = 48;
   options.look = look;
-  FrameImage banded;
-  banded.Resize(64, 48);
-  Rasterizer rasterizer;
-  std::string error;
-  for (int top = 0; top < 48; top += 16)
-    ASSERT_TRUE(RenderRows(frame, options, top, top + 16, &rasterizer, &banded, &error));
-  EXPECT_EQ(banded.colour, whole.colour);
+  for (const int rows : {16, 13}) {
+    FrameImage banded;
+    banded.Resize(61, 48);
+    Rasterizer rasterizer;
+    std::string error;
+    for (int top = 0; top < 48; top += rows)
+      ASSERT_TRUE(RenderRows(frame, options, top, std::min(top + rows, 48), &rasterizer, &banded, &error));
+    EXPECT_EQ(banded.colour, whole.colour) << "bands of " << rows;
+  }
 }
 
 TEST(ShadedRasterizer, ASurfaceThatNoLongerFitsItsMeshIsLeftOut) {

@@ -115,7 +115,7 @@ reference::RayCaster Reference(const ViewCase& c) {
 
 // With samples, a sky or fog, or the shaded look, frames are drawn by the shaded rasterizer: with one
 // sample and neither, it must see what the flat path sees.
-std::vector<PixelColor> Rendered(const ViewCase& c, bool shadedPath = false) {
+std::vector<PixelColor> Rendered(const ViewCase& c, bool shadedPath = false, int samples = 1) {
   FrameScene frame;
   frame.cameraTM = c.camera;
   frame.fov = c.fov;
@@ -137,7 +137,9 @@ std::vector<PixelColor> Rendered(const ViewCase& c, bool shadedPath = false) {
     ViewSetup view;
     EXPECT_TRUE(MakeFrameView(frame, options, &view, &error)) << error;
     image.Resize(c.width, c.height);
-    ShadedRasterizer().Draw(frame, view, ResolvedLook(), kBackground, 0, c.height, &image);
+    ResolvedLook look;
+    look.samples = samples;
+    ShadedRasterizer().Draw(frame, view, look, kBackground, 0, c.height, &image);
     return image.colour;
   }
   EXPECT_TRUE(RenderFrame(frame, options, &rasterizer, &image, &error)) << error;
@@ -155,12 +157,14 @@ TEST(ViewConventions, RasterizerSeesWhatAnIndependentRayCasterSees) {
 }
 
 TEST(ViewConventions, TheShadedRasterizerSeesWhatTheRayCasterSees) {
-  for (const ViewCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const reference::Comparison result =
-        reference::Compare(Reference(c), c.width, c.height, Rendered(c, true), kBackground);
-    EXPECT_EQ(result.wrong, 0) << "first at " << result.firstWrongX << "," << result.firstWrongY;
-  }
+  // With four samples a pixel, a pixel may differ only where an edge passes within reach of its samples.
+  for (const int samples : {1, 4})
+    for (const ViewCase& c : Cases()) {
+      SCOPED_TRACE(std::string(c.name) + ", samples " + std::to_string(samples));
+      const reference::Comparison result = reference::Compare(
+          Reference(c), c.width, c.height, Rendered(c, true, samples), kBackground, 1, samples == 1 ? 1.0 / 32 : 0.75);
+      EXPECT_EQ(result.wrong, 0) << "first at " << result.firstWrongX << "," << result.firstWrongY;
+    }
 }
 
 TEST(ViewConventions, TheComparisonCatchesAViewThatIsSlightlyOff) {

@@ -23,6 +23,8 @@ TEST(ScriptWords, LinesSplitIntoWordsQuotesAndComments) {
       {"answer file \"\"", {"answer", "file", ""}, "answer file \"\""},
       {"answer file \"with # inside\"", {"answer", "file", "with # inside"}, "answer file \"with # inside\""},
       {"range 0 10\r", {"range", "0", "10"}, "range 0 10"},
+      {"rename A \"say \"\"hi\"\"\"", {"rename", "A", "say \"hi\""}, "rename A \"say \"\"hi\"\"\""},
+      {"echo \"\"\"\" \"\"", {"echo", "\"", ""}, "echo \"\"\"\" \"\""},
   };
   for (const Case& c : cases) {
     auto split = SplitScriptLine(c.line);
@@ -44,6 +46,8 @@ TEST(ScriptWords, AnOpenOrGluedQuoteIsNotALine) {
       {"rename A \"Big Box", "a quote is not closed"},
       {"\"", "a quote is not closed"},
       {"rename \"A\"B C", "a quoted word goes on after its closing quote"},
+      {"rename \"A\"\"B C", "a quote is not closed"},
+      {"rename \"A\"\"\"B C", "a quoted word goes on after its closing quote"},
   };
   for (const Case& c : cases) {
     std::string why;

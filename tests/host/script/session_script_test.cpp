@@ -9,6 +9,7 @@
 #include "host/core/scene_dump.h"
 #include "host/core/scene_history.h"
 #include "host/script/script_runner.h"
+#include "host/script/script_words.h"
 #include "host/script/standard_language.h"
 #include "tests/support/object_classes.h"
 #include "tests/support/view_camera.h"
@@ -96,7 +97,15 @@ TEST_F(SessionScript, ANetworkMadeByMouseIsMadeAgainByItsScript) {
         return std::vector<std::string>{"select Rail01"};
       },
       false);
-  // Picks by the person's clicks: the sky is refused and not written; Gate02 is taken by name.
+  // Picks by the person's clicks: the sky is refused and not written; Gate01 is taken by name, Gate02,
+  // whose name the third Gate now has too, by the click.
+  Act(
+      {},
+      [&] {
+        host.GetNodeByName("Gate03")->SetName("Gate02");
+        return std::vector<std::string>{"rename Gate03 Gate02"};
+      },
+      false);
   const IPoint2 gate01 = host::ActiveViewport().ScreenPoint(host.GetNodeByName("Gate01")->GetNodeTM(0).GetTrans());
   const IPoint2 gate02 = host::ActiveViewport().ScreenPoint(host.GetNodeByName("Gate02")->GetNodeTM(0).GetTrans());
   person.QueuePick(host::PickAnswer::At({630, 5}));
@@ -115,11 +124,15 @@ TEST_F(SessionScript, ANetworkMadeByMouseIsMadeAgainByItsScript) {
   for (const char* expected : {"time 0\nanimate off\ncreate-panel Gate\nkeys none\nviewport camera 800 600 ",
                                "\ntime 5\nanimate on\nviewport plane 40\nviewport drag 525 223 599 223\n",
                                "\nsnap angle 14.32394", "viewport drag 320 200 330 150 shift\n",
-                               "\nselect Rail01\nmodify Rail01\nanswer pick Gate02\nrollup press 1062\n",
+                               "\nselect Rail01\nrename Gate03 Gate02\nmodify Rail01\nanswer pick at ",
                                "\nanswer pick Gate01\nrollup press 1063\n", "\nanswer message ok\nrollup press 1089\n",
                                "\nanswer dialog 109 press 1\nrollup press 1092\nredraw\n"})
     EXPECT_NE(script.find(expected), std::string::npos) << expected << "\nin\n" << script;
   EXPECT_EQ(script.find("630"), std::string::npos) << script;
+  EXPECT_NE(script.find("answer pick at " + std::to_string(gate02.x) + " " + std::to_string(gate02.y) +
+                        "\nrollup press 1062\n"),
+            std::string::npos)
+      << script;
   EXPECT_EQ(Replayed(), made);
 }
 
@@ -162,9 +175,19 @@ TEST_F(SessionScript, WordsAreQuotedWhereTheyMustBeAndRefusedWhereNoWordHoldsThe
   EXPECT_EQ(ScriptWord(""), "\"\"");
   EXPECT_EQ(ScriptWord("#1"), "\"#1\"");
   EXPECT_EQ(ScriptWord("a\"b"), "a\"b");
-  EXPECT_EQ(ScriptWord("\"ab"), std::nullopt);
-  EXPECT_EQ(ScriptWord("a \"b"), std::nullopt);
+  EXPECT_EQ(ScriptWord("\"ab"), "\"\"\"ab\"");
+  EXPECT_EQ(ScriptWord("a \"b"), "\"a \"\"b\"");
   EXPECT_EQ(ScriptWord("a\nb"), std::nullopt);
+  EXPECT_EQ(ScriptWord(std::string("a\0b", 3)), std::nullopt);
+  // Every word reads back as the text it was made from, among other words.
+  for (std::string text :
+       {"Gate01", "", "\"", "\"\"", "a \"b\" c", "\"#1", "# x", "tab\there", "end\r", " lead", "-"}) {
+    std::optional<std::string> word = ScriptWord(text);
+    ASSERT_TRUE(word) << text;
+    std::optional<host::app::SplitLine> split = host::app::SplitScriptLine("rename " + *word + " " + *word + " # c");
+    ASSERT_TRUE(split) << *word;
+    EXPECT_EQ(split->words, (std::vector<std::string>{"rename", text, text})) << *word;
+  }
   // An action whose line no word can hold is not written, and is named.
   recorder.BeginAction();
   EXPECT_FALSE(recorder.EndAction({"select Gate01", ""}));

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "host/web/folder_files.h"
 #include "tests/support/raw_http.h"
@@ -195,6 +197,77 @@ TEST_F(WebServerTest, GuardsRefuseInTheirOrderBeforeAnyRoute) {
   EXPECT_NE(passed.find("X-Seen: yes"), std::string::npos);
   EXPECT_NE(passed.find("Content-Type: application/json"), std::string::npos);
   EXPECT_EQ(seen.front(), "POST /answer");
+}
+
+// A request answered later waits without holding the server's only thread; the first answer counts; a
+// client that left, or a server that stopped, takes none and nothing breaks.
+TEST(WebServerLater, WaitsWithoutHoldingAThreadAndEndsWithTheServer) {
+  WebLimits limits;
+  limits.threads = 1;
+  WebServer server(limits);
+  std::mutex mutex;
+  std::vector<WebReply> waiting;
+  server.HandleLater("GET", "/wait", [&](const WebRequest&, WebReply reply) {
+    std::lock_guard lock(mutex);
+    waiting.push_back(std::move(reply));
+  });
+  server.HandleLater("GET", "/now", [](const WebRequest& request, WebReply reply) {
+    WebResponse res;
+    res.body = "now " + request.Parameter("n");
+    reply.Send(std::move(res));
+  });
+  server.Handle("GET", "/other", [](const WebRequest&, WebResponse* res) { res->body = "other"; });
+  std::string error;
+  ASSERT_TRUE(server.Bind(0, &error)) << error;
+  std::thread serving([&] { server.Serve(); });
+  const int port = server.port();
+  EXPECT_EQ(BodyOf(AskOnceListening(port, "/now?n=1")), "now 1");
+
+  auto waitingCount = [&] {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (!waiting.empty()) return waiting.size();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return size_t{0};
+  };
+  std::string first;
+  std::thread asking([&] { first = AskRaw("127.0.0.1", port, "GET", "/wait"); });
+  ASSERT_EQ(waitingCount(), 1u);
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/other")), "other");
+  WebResponse later;
+  later.status = 202;
+  later.body = "later";
+  waiting[0].Send(later);
+  later.body = "again";
+  waiting[0].Send(later);
+  asking.join();
+  EXPECT_EQ(StatusOf(first), "HTTP/1.1 202 Accepted");
+  EXPECT_EQ(BodyOf(first), "later");
+  waiting.clear();
+
+  // The client goes away while its request waits; the answer given afterwards is dropped.
+  const int fd = testing_support::OpenConnection(port);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(
+      testing_support::SendAll(fd, "GET /wait HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n"));
+  ASSERT_EQ(waitingCount(), 1u);
+  close(fd);
+  waiting[0].Send(later);
+  EXPECT_EQ(BodyOf(AskRaw("127.0.0.1", port, "GET", "/now?n=2")), "now 2");
+  waiting.clear();
+
+  // The server stops with a request waiting: it is let go, and answers after the stop do nothing.
+  std::string last = "unset";
+  std::thread stranded([&] { last = AskRaw("127.0.0.1", port, "GET", "/wait"); });
+  ASSERT_EQ(waitingCount(), 1u);
+  server.Stop();
+  serving.join();
+  stranded.join();
+  EXPECT_TRUE(last.empty() || StatusOf(last) == "HTTP/1.1 503 Service Unavailable") << last;
+  waiting[0].Send(later);
 }
 
 TEST_F(WebServerTest, RefusesAFolderThatIsNoneAndAPortInUse) {

@@ -247,6 +247,12 @@ test('a network made by mouse, previewed, is the one its saved script makes', as
   await idle();
   assert.ok((await nodeNames()).includes('CamR001to002'), String(await nodeNames()) + JSON.stringify((await state()).host.log));
 
+  // A selected Rail's own cameras come first in the preview's list.
+  await selectInList('Rail002to003');
+  await until(() => document.querySelector('#preview-camera option')?.value === 'CamR002to003');
+  assert.deepEqual(await page.$$eval('#preview-camera option.own', (os) => os.map((o) => o.value)),
+    ['CamR002to003', 'CamR003to002']);
+
   // A move with animate mode on keys Gate03 at frame 10.
   await selectInList('Gate03');
   await done(() => page.check('#animate'));
