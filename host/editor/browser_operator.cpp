@@ -55,7 +55,12 @@ void BrowserOperator::DialogClosed(const DialogView& dialog, intptr_t) { stopped
 
 std::optional<std::string> BrowserOperator::ChooseFile(const FileChoice& choice) {
   std::optional<Json> answer = Ask(FileQuestion(choice));
-  return answer ? PathAnswerOf(*answer) : std::nullopt;
+  std::optional<std::string> path = answer ? PathAnswerOf(*answer) : std::nullopt;
+  if (path) {
+    ++filesChosen_;
+    lastFile_ = *path;
+  }
+  return path;
 }
 
 std::optional<std::string> BrowserOperator::ChooseFolder(const FolderChoice& choice) {

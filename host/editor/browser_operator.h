@@ -31,6 +31,10 @@ class BrowserOperator : public Operator {
   std::optional<DragAnswer> Drag(const DragRequest& request) override;
   void Note(const std::string& text) override;
 
+  // How many files the person chose so far, and the last of them.
+  uint64_t FilesChosen() const { return filesChosen_; }
+  const std::string& LastFileChosen() const { return lastFile_; }
+
  private:
   std::optional<Json> Ask(Json question);
 
@@ -39,6 +43,8 @@ class BrowserOperator : public Operator {
   std::function<void(const std::string&)> onNote_;
   // How often a dialog was asked after the session stopped.
   std::map<WindowHandle, int> stoppedAsks_;
+  uint64_t filesChosen_ = 0;
+  std::string lastFile_;
 };
 
 }  // namespace host::editor

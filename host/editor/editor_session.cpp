@@ -214,10 +214,14 @@ std::string EditorSession::Rollup(const Json& command) {
   DialogAction played;
   if (action == command.end() || !ReadDialogAction(*action, &played)) return "a rollup command needs an action";
   std::string why;
+  const uint64_t filesBefore = operator_.FilesChosen();
   if (!Panels().Operate(played, &why)) return DescribeAction(played) + ": " + why;
-  // The author's own save or load of the network: what the scene holds now is kept in a file.
+  // The author's own save or load of the network: what the scene holds now is kept in a file. A save or
+  // load given up before its file was chosen, or a save that wrote nothing, keeps nothing.
+  std::error_code error;
   if (panel_ == "modeling" && played.kind == DialogActionKind::Press &&
-      (played.control == kSaveTextButton || played.control == kLoadTextButton))
+      (played.control == kSaveTextButton || played.control == kLoadTextButton) &&
+      operator_.FilesChosen() != filesBefore && fs::is_regular_file(operator_.LastFileChosen(), error))
     MarkSaved();
   return "";
 }

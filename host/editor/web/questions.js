@@ -60,8 +60,10 @@ function messageBox(q, answer) {
   row.className = 'buttons';
   q.buttons.forEach((b, i) => row.append(button(BUTTON_TEXT[b.name] || b.name, () => answer({ button: b.id }), i === 0)));
   win.append(row);
+  // Escape is Cancel, or OK in a box that has only OK.
+  const escape = cancel || (q.buttons.length === 1 && q.buttons[0].name === 'ok' ? q.buttons[0] : null);
   win.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape' && cancel) answer({ button: cancel.id });
+    if (e.key === 'Escape' && escape) answer({ button: escape.id });
   });
   return { win, focus: row.querySelector('button') };
 }
@@ -235,13 +237,29 @@ export function showQuestion(overlay, q, answer, api) {
   else if (q.kind === 'file' || q.kind === 'folder') shown = chooser(q, answer, api);
   else if (q.kind === 'byname') shown = byName(q, answer);
   else return false;
+  keepFocusIn(shown.win);
   overlay.replaceChildren(shown.win);
   overlay.hidden = false;
   if (shown.focus) shown.focus.focus();
   return true;
 }
 
+// The window on screen is modal: Tab and Shift+Tab go round its own controls and never behind it.
+function keepFocusIn(win) {
+  win.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab') return;
+    const order = [...win.querySelectorAll('button, input, select, textarea, [tabindex]')].filter(
+      (el) => !el.disabled && el.tabIndex >= 0 && el.offsetParent !== null);
+    if (!order.length) return;
+    const at = order.indexOf(document.activeElement);
+    const to = e.shiftKey ? (at <= 0 ? order.length - 1 : at - 1) : at < 0 || at === order.length - 1 ? 0 : at + 1;
+    e.preventDefault();
+    order[to].focus();
+  });
+}
+
 export function showWindow(overlay, shown) {
+  keepFocusIn(shown.win);
   overlay.replaceChildren(shown.win);
   overlay.hidden = false;
   if (shown.focus) shown.focus.focus();
