@@ -791,6 +791,30 @@ void AllCores(const char* self, int runs) {
       cores, o, cores, m, m > 0 ? o / m : 0.0, v, m > 0 ? v / m : 0.0);
 }
 
+// Ours alone on the movie path on every core, movie after movie for about that many seconds: for a
+// profiler, which would otherwise see the rest of the run too.
+int MoviesOnly(double seconds) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  MovieScene movie(*theViews, cores);
+  std::string error;
+  if (!movie.Ready() || !movie.Render(&error)) {
+    std::fprintf(stderr, "osmesa_bench: %s%s\n", movie.Error().c_str(), error.c_str());
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  size_t movies = 0;
+  for (; Seconds(start) < seconds; ++movies)
+    if (!movie.Render(&error)) {
+      std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
+      return 1;
+    }
+  const double elapsed = Seconds(start);
+  std::printf("movie path on %d cores: %zu movies of %zu frames, %.1f fps, %.3f ms a movie\n", cores, movies,
+              theViews->frames.size(), static_cast<double>(movies * theViews->frames.size()) / elapsed,
+              1000 * elapsed / static_cast<double>(movies));
+  return 0;
+}
+
 bool WritePpm(const std::string& path, int width, int height, const std::vector<PixelColor>& pixels) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -946,6 +970,7 @@ int main(int argc, char** argv) {
   std::string scene, compareDir, mesaThreads = "0";
   bool compare = false, allCores = true, wallTime = false;
   int workerPasses = 0;
+  double movieSeconds = 0;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -965,6 +990,8 @@ int main(int argc, char** argv) {
       allCores = false;
     else if (arg == "--wall-time")
       wallTime = true;
+    else if (arg == "--movies-only" && i + 1 < argc)
+      movieSeconds = std::atof(argv[++i]);
     else
       rest.push_back(argv[i]);
   }
@@ -991,6 +1018,7 @@ int main(int argc, char** argv) {
   }
   if (workerPasses > 0) return MesaWorker(workerPasses);
   if (compare) return Compare(compareDir);
+  if (movieSeconds > 0) return MoviesOnly(movieSeconds);
   theMovie = std::make_unique<MovieScene>(*theViews, 1);
   theShadedMovie = std::make_unique<MovieScene>(*theViews, 1, true);
   for (const MovieScene* movie : {theMovie.get(), theShadedMovie.get()})

@@ -41,11 +41,21 @@ void Node::SetObjectRef(Object* object) {
   object_ = object;
 }
 
+bool Node::HoldsCamera() const {
+  Object* object = object_;
+  for (int depth = 0; object && object->SuperClassID() == WRAPPER_CLASS_ID && depth < 64; ++depth) {
+    Object* beneath = object->GetObjectBeneath();
+    if (!beneath) break;
+    object = beneath;
+  }
+  return object && object->SuperClassID() == CAMERA_CLASS_ID;
+}
+
 void Node::SetNodeTM(TimeValue t, const Matrix3& tm) {
   const bool animate = scene_->Time().animateMode;
   // Objects that keep their node in place set it at every update: that is no edit.
   if (!animate && track_.Keys().empty() && std::memcmp(&track_.Constant(), &tm, sizeof tm) == 0) return;
-  NoteSceneEdit();
+  if (!HoldsCamera()) NoteSceneEdit();
   track_.Set(t, tm, animate);
 }
 
@@ -55,7 +65,7 @@ void Node::SetWireColor(WireColor colour) {
 }
 
 TransformTrack& Node::Track() {
-  NoteSceneEdit();
+  if (!HoldsCamera()) NoteSceneEdit();
   return track_;
 }
 

@@ -43,8 +43,10 @@ class Node final : public SceneNode {
   const std::vector<Node*>& Children() const { return children_; }
   // False once deleted: the node is then out of the tree, the name index and the selection.
   bool IsInScene() const { return inScene_; }
-  TransformTrack& Track();  // counted as an edit
+  TransformTrack& Track();  // counted as an edit (SceneEdits)
   const TransformTrack& Track() const { return track_; }
+  // Whether the node holds a camera, through wrapping layers.
+  bool HoldsCamera() const;
 
  private:
   friend class Scene;

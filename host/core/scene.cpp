@@ -124,7 +124,7 @@ void Scene::NameFreed(const std::string& name) {
 }
 
 void Scene::Rename(Node* node, std::string name) {
-  if (name != node->name_) NoteSceneEdit();
+  if (name != node->name_ && !node->HoldsCamera()) NoteSceneEdit();
   if (node->isRoot_ || !node->inScene_) {
     node->name_ = std::move(name);
     return;

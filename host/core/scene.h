@@ -16,10 +16,12 @@
 
 namespace host {
 
-// A count of the edits of every scene of the process that can change what a render shows: nodes made,
-// deleted, moved in the tree, renamed, given another object, transform or colour, parameters written and
-// mesh objects handed out for writing. It only grows, so that an unchanged count means that none of them
-// has happened since.
+// A count of the edits of every scene of the process that can change what a render shows besides its
+// camera: nodes made, deleted, moved in the tree, renamed, given another object, transform or colour,
+// parameters written and mesh objects handed out for writing. A camera node's name and transform are left
+// out (a render takes its camera anew at every frame), so that a production moving one camera from movie
+// to movie keeps its world. It only grows, so that an unchanged count means that none of them has happened
+// since.
 uint64_t SceneEdits();
 void NoteSceneEdit();
 

@@ -1,6 +1,7 @@
 #include "host/render/flic_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "host/render/worker_threads.h"
@@ -54,6 +55,7 @@ bool FlicFileWriter::Open(const std::string& path, const FlicMovieInfo& info, co
   palette_ = palette;
   if (palette_.entries.empty()) palette_.entries.push_back(0);
   frames_ = 0;
+  ringReady_ = false;
   first_.clear();
   previous_.clear();
   if (!file_.Create(path, error)) return false;
@@ -78,6 +80,13 @@ bool FlicFileWriter::CheckFrame(const std::vector<uint8_t>& indices, std::string
 }
 
 bool FlicFileWriter::WriteFrame(const Bytes& chunk, const std::vector<uint8_t>& indices, std::string* error) {
+  const bool first = frames_ == 0;
+  if (!WriteChunk(chunk, error)) return false;
+  if (first) first_ = indices;
+  return true;
+}
+
+bool FlicFileWriter::WriteChunk(const Bytes& chunk, std::string* error) {
   if (frames_ >= kMaxFrames) {
     *error = "Too many frames for a FLIC file (at most 65535)";
     file_.Abandon();
@@ -88,13 +97,13 @@ bool FlicFileWriter::WriteFrame(const Bytes& chunk, const std::vector<uint8_t>& 
     file_.Abandon();
     return false;
   }
-  if (frames_ == 0) first_ = indices;
   ++frames_;
   return true;
 }
 
 bool FlicFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* error) {
   if (!CheckFrame(indices, error)) return false;
+  ringReady_ = false;
   deltaWon_ = EncodeFlicFrame(info_.format, frames_ == 0 ? nullptr : previous_.data(), indices.data(), info_.width,
                               info_.height, palette_, &chunk_, &scratch_, deltaWon_);
   if (!WriteFrame(chunk_, indices, error)) return false;
@@ -106,6 +115,7 @@ bool FlicFileWriter::AddFrames(const std::vector<std::vector<uint8_t>>& frames, 
                                std::string* error) {
   for (size_t i = 0; i < count; ++i)
     if (!CheckFrame(frames[i], error)) return false;
+  ringReady_ = false;
   if (chunks_.size() < count) {
     chunks_.resize(count);
     scratches_.resize(count);
@@ -124,6 +134,76 @@ bool FlicFileWriter::AddFrames(const std::vector<std::vector<uint8_t>>& frames, 
   return true;
 }
 
+bool FlicFileWriter::AddFramesMadeBy(size_t count, int threads, bool last, const FrameMaker& indicesOf,
+                                     std::string* error) {
+  if (!file_.IsOpen()) {
+    *error = "The movie file is not open";
+    return false;
+  }
+  if (count == 0) return true;
+  const size_t pixels = static_cast<size_t>(info_.width) * info_.height;
+  // The ring frame, with the last frames, has a thread of its own when there are several.
+  const int ringThreads = last && threads > 1 ? 1 : 0;
+  const size_t runs = std::min(count, static_cast<size_t>(std::max(threads - ringThreads, 1)));
+  if (chunks_.size() < count) chunks_.resize(count);
+  if (scratches_.size() < runs + 1) scratches_.resize(runs + 1);
+  if (runFrames_.size() < 2 * runs + 2) runFrames_.resize(2 * runs + 2);
+  const bool first = frames_ == 0;
+  std::vector<uint8_t> lastFrame;
+  std::atomic<bool> failed{false}, wrongSize{false};
+  auto make = [&](size_t i, std::vector<uint8_t>* indices) {
+    if (failed.load(std::memory_order_relaxed)) return false;
+    if (!indicesOf(i, indices)) {
+      failed = true;
+    } else if (indices->size() != pixels) {
+      failed = true;
+      wrongSize = true;
+    }
+    return !failed.load(std::memory_order_relaxed);
+  };
+  // Task 0, with the last frames, encodes the ring frame from the last frame to the movie's first; the
+  // others each a run.
+  ringReady_ = false;
+  VisitInParallel(runs + (last ? 1 : 0), threads, [&](size_t task) {
+    const size_t r = last ? (task == 0 ? runs : task - 1) : task;
+    std::vector<uint8_t>* before = &runFrames_[2 * r];
+    std::vector<uint8_t>* after = &runFrames_[2 * r + 1];
+    if (r == runs) {
+      const std::vector<uint8_t>* movieFirst = &first_;
+      if (!make(count - 1, before) || (first && !make(0, after))) return;
+      if (first) movieFirst = after;
+      EncodeFlicFrame(info_.format, before->data(), movieFirst->data(), info_.width, info_.height, palette_, &ring_,
+                      &scratches_[r], true);
+      return;
+    }
+    const size_t begin = r * count / runs, end = (r + 1) * count / runs;
+    const uint8_t* previous = first ? nullptr : previous_.data();
+    if (begin > 0) {
+      if (!make(begin - 1, before)) return;
+      previous = before->data();
+    }
+    for (size_t i = begin; i < end; ++i) {
+      if (!make(i, after)) return;
+      EncodeFlicFrame(info_.format, previous, after->data(), info_.width, info_.height, palette_, &chunks_[i],
+                      &scratches_[r], true);
+      if (i == 0 && first) first_ = *after;
+      if (i + 1 == count) lastFrame = *after;
+      std::swap(before, after);
+      previous = before->data();
+    }
+  });
+  if (failed) {
+    file_.Abandon();
+    if (wrongSize) *error = "A frame does not have the movie's size";
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (!WriteChunk(chunks_[i], error)) return false;
+  previous_.swap(lastFrame);
+  ringReady_ = last;
+  return true;
+}
+
 bool FlicFileWriter::Finish(std::string* error) {
   if (!file_.IsOpen()) {
     *error = "The movie file is not open";
@@ -135,9 +215,10 @@ bool FlicFileWriter::Finish(std::string* error) {
     return false;
   }
   if (frames_ == 1) secondFrameOffset_ = static_cast<uint32_t>(file_.Size());
-  const Bytes ring =
-      EncodeFlicFrame(info_.format, previous_.data(), first_.data(), info_.width, info_.height, palette_);
-  if (!Write(ring, error)) {
+  if (!ringReady_)
+    ring_ = EncodeFlicFrame(info_.format, previous_.data(), first_.data(), info_.width, info_.height, palette_);
+  ringReady_ = false;
+  if (!Write(ring_, error)) {
     file_.Abandon();
     return false;
   }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host/render/flic_chunks.h"
 #include "host/render/movie_output_file.h"
@@ -35,6 +37,13 @@ class FlicFileWriter {
   // The first count of frames, one after the other, encoded on up to `threads` threads at once: the bytes
   // of adding them one by one.
   bool AddFrames(const std::vector<std::vector<uint8_t>>& frames, size_t count, int threads, std::string* error);
+  // count frames, each made by indicesOf (frame i of them, width x height indices), encoded on up to
+  // `threads` threads at once in runs of frames one after the other: the bytes of adding them one by
+  // one. indicesOf is called from any of the threads, once for each frame and once more for the frame
+  // before each run but the first. With last, the ring frame is encoded on them too (no frame may follow).
+  // False, the file abandoned, when indicesOf is (the caller tells why) or when a frame has another size.
+  using FrameMaker = std::function<bool(size_t i, std::vector<uint8_t>* indices)>;
+  bool AddFramesMadeBy(size_t count, int threads, bool last, const FrameMaker& indicesOf, std::string* error);
   // Writes the ring frame and the header; the file is complete only after this.
   bool Finish(std::string* error);
   // Drops a movie not finished; a file of its name stays as it was.
@@ -45,6 +54,7 @@ class FlicFileWriter {
   bool CheckFrame(const std::vector<uint8_t>& indices, std::string* error);
   // Writes a frame encoded from the one before.
   bool WriteFrame(const Bytes& chunk, const std::vector<uint8_t>& indices, std::string* error);
+  bool WriteChunk(const Bytes& chunk, std::string* error);
 
   MovieOutputFile file_;  // removed unless the movie is finished
   FlicMovieInfo info_;
@@ -52,7 +62,11 @@ class FlicFileWriter {
   std::vector<uint8_t> first_, previous_;
   Bytes chunk_, scratch_;                  // kept from frame to frame for their memory
   std::vector<Bytes> chunks_, scratches_;  // the same for frames encoded at once
-  bool deltaWon_ = false;                  // the frame before was a delta
+  // Each run's frame and the one before it, while made and encoded.
+  std::vector<std::vector<uint8_t>> runFrames_;
+  Bytes ring_;  // the ring frame, when encoded with the last frames
+  bool ringReady_ = false;
+  bool deltaWon_ = false;  // the frame before was a delta
   uint32_t frames_ = 0;
   uint32_t secondFrameOffset_ = 0;
 };

@@ -105,26 +105,25 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
   // The caller draws too, while it waits for a frame; nobody draws less than a block row of a frame.
   const uint64_t blockRows = (static_cast<uint64_t>(std::max(options.height, 1)) + kBlockSize - 1) / kBlockSize;
   const int useful = static_cast<int>(std::min<uint64_t>(kMostThreads, std::max<uint64_t>(1, count) * blockRows));
-  for (int i = 1; i < std::min(threads, useful); ++i) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++running_;
-    }
-    const bool started = RunOnWorkerThread([this] { Work(); },
-                                           [this] {
-                                             // Told while the lock is held: the pipeline cannot go before the lock is
-                                             // let go.
-                                             std::lock_guard<std::mutex> lock(mutex_);
-                                             --running_;
-                                             back_.notify_all();
-                                           });
+  const size_t wanted = static_cast<size_t>(std::max(std::min(threads, useful) - 1, 0));
+  {
+    // Counted before any can return.
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = wanted;
+  }
+  const size_t started = RunOnWorkerThreads(
+      wanted, [this] { Work(); },
+      [this] {
+        // Told while the lock is held: the pipeline cannot go before the lock is let go.
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+        back_.notify_all();
+      });
+  {
     // Fewer workers than asked for only makes it slower; with none the caller draws.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!started) {
-      --running_;
-      break;
-    }
-    ++workers_;
+    running_ -= wanted - started;
+    workers_ = started;
   }
   canvases_.reserve(workers_ + 1);
   freeCanvases_.reserve(workers_ + 1);
@@ -204,6 +203,7 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
     freeCanvases_.pop_back();
   }
   // Making a canvas clears it whole: other frames go on meanwhile.
+  ++beginning_;
   lock->unlock();
   std::unique_ptr<FrameImage> made;
   bool ok = true;
@@ -221,6 +221,7 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
     if (canvas) *canvas = FrameImage{};
   }
   lock->lock();
+  --beginning_;
   if (made) canvases_.push_back(std::move(made));
   slot.canvas = canvas;
   slot.ready = true;
@@ -232,6 +233,8 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
   } else if (slot.bands > 1) {
     ready_.notify_all();
     done_.notify_all();  // the caller may draw a band too
+  } else if (started_ == count_) {
+    ready_.notify_all();  // the idle workers may go
   }
   return index;
 }
@@ -255,6 +258,7 @@ bool FramePipeline::DrawNextBand(Drawer* drawer, std::unique_lock<std::mutex>* l
   }
   Slot& slot = SlotOf(index);
   const int band = slot.nextBand++;
+  if (started_ == count_ && slot.nextBand == slot.bands) ready_.notify_all();  // the idle workers may go
   const FrameScene& scene = slot.source ? *slot.source : slot.scene;
   int top = 0, bottom = 0;
   BandRows(options_.height, band, slot.bands, &top, &bottom);
@@ -290,8 +294,11 @@ void FramePipeline::Work() {
   Drawer drawer;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    ready_.wait(lock, [&] { return stop_ || HasBand(); });
-    if (stop_) return;
+    // Back to the pool once every frame of the run is begun and no band is left: the threads are free
+    // for what follows the run (a movie's encoding) while the last frames end.
+    ready_.wait(
+        lock, [&] { return stop_ || HasBand() || (started_ == count_ && beginning_ == 0 && OpenFrame() == started_); });
+    if (stop_ || !HasBand()) return;
     DrawNextBand(&drawer, &lock);
   }
 }

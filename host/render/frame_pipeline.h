@@ -80,6 +80,7 @@ class FramePipeline {
   std::mutex mutex_;
   std::condition_variable ready_, done_, back_;
   uint64_t handedIn_ = 0, started_ = 0;
+  int beginning_ = 0;  // frames begun whose canvas is being made
   bool stop_ = false;
   // A canvas per frame being drawn, kept for the frames after it.
   std::vector<std::unique_ptr<FrameImage>> canvases_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -164,14 +165,16 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
     return false;
   }
   // Frames are read a batch at a time, mapped and encoded on the threads, and written in order. A frame
-  // of the batch holds at most its runs, its indices and its chunk: about six bytes a pixel.
+  // of the batch holds at most its runs, its indices and its chunk: about six bytes a pixel. A FLIC maps
+  // and encodes the frames of a batch in one pass (the threads' runs of frames), its ring frame with the
+  // last; the batch is as large as memory allows, so that the threads meet once for most movies.
   const uint64_t pixels = static_cast<uint64_t>(format_.width) * format_.height;
   const uint64_t affordable = std::max<uint64_t>(1, kBatchBytes / (6 * pixels));
-  const size_t batch = static_cast<size_t>(
-      std::min<uint64_t>({added_, threads_ > 1 ? 2 * static_cast<uint64_t>(threads_) : 1, affordable}));
+  const uint64_t most = avi ? (threads_ > 1 ? 2 * static_cast<uint64_t>(threads_) : 1) : affordable;
+  const size_t batch = static_cast<size_t>(std::min<uint64_t>({added_, most, affordable}));
   std::vector<RunLengthFrame> frames(batch);
-  std::vector<std::vector<uint8_t>> indices(batch);
-  std::vector<char> mapped(batch);
+  std::vector<std::vector<uint8_t>> indices(avi ? batch : 0);
+  std::vector<char> mapped(avi ? batch : 0);
   for (uint64_t first = 0; first < added_; first += batch) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(batch, added_ - first));
     for (size_t k = 0; k < count; ++k) {
@@ -194,6 +197,20 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
         return false;
       }
     }
+    if (!avi) {
+      std::atomic<bool> unreadable{false};
+      const bool added = flic_.AddFramesMadeBy(
+          count, threads_, first + count == added_,
+          [&](size_t k, std::vector<uint8_t>* out) {
+            if (MapNumberedFrame(frames[k], entryOf, black, out)) return true;
+            unreadable = true;
+            return false;
+          },
+          error);
+      if (unreadable) *error = "Can't read back the movie's frames from its scratch file";
+      if (!added) return false;
+      continue;
+    }
     VisitInParallel(count, threads_,
                     [&](size_t k) { mapped[k] = MapNumberedFrame(frames[k], entryOf, black, &indices[k]); });
     for (size_t k = 0; k < count; ++k)
@@ -201,12 +218,8 @@ bool MovieWriter::WriteWaitingFrames(std::string* error) {
         *error = "Can't read back the movie's frames from its scratch file";
         return false;
       }
-    if (avi) {
-      for (size_t k = 0; k < count; ++k)
-        if (!avi_.AddFrame(indices[k], error)) return false;
-    } else if (threads_ == 1 ? !flic_.AddFrame(indices[0], error) : !flic_.AddFrames(indices, count, threads_, error)) {
-      return false;
-    }
+    for (size_t k = 0; k < count; ++k)
+      if (!avi_.AddFrame(indices[k], error)) return false;
   }
   return avi ? avi_.Finish(error) : flic_.Finish(error);
 }

@@ -141,7 +141,7 @@ std::vector<SceneNode*> ListSceneNodes(SceneNode* root) {
   return nodes;
 }
 
-bool SceneCapture::CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, bool* changing) {
+bool SceneCapture::CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, bool* changing, Interval* valid) {
   Object* object = node->GetObjectRef();
   if (!object || BaseObject(object)->SuperClassID() != GEOMOBJECT_CLASS_ID) return false;
   *item = RenderItem{};
@@ -150,9 +150,10 @@ bool SceneCapture::CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, b
   const auto* meshObject = dynamic_cast<const MeshObject*>(owner);
   // A mesh object's mesh is the same at every time; another object's as long as it says it is valid.
   bool meshChanges = !meshObject;
+  *valid = Interval::Forever();
   if (auto* geom = meshChanges ? dynamic_cast<GeomObject*>(owner) : nullptr) {
-    const Interval valid = geom->ObjectValidity(t);
-    meshChanges = !valid.InInterval(times_.Start()) || !valid.InInterval(times_.End());
+    *valid = geom->ObjectValidity(t);
+    meshChanges = !valid->InInterval(times_.Start()) || !valid->InInterval(times_.End());
   }
   *changing = meshChanges || node->NumKeys() > 1;
   if (!mesh || mesh->faces.empty()) return true;
@@ -180,11 +181,15 @@ void SceneCapture::CaptureWorld(SceneNode* root, TimeValue t, FrameScene* frame)
   const uint64_t edits = SceneEdits();
   auto world = std::make_shared<RenderWorld>();
   changingNodes_.clear();
+  worldKept_.clear();
+  worldMeshes_.clear();
+  worldValid_ = Interval::Forever();
   frame->changed.clear();
   RenderItem item;
   for (SceneNode* node : ListSceneNodes(root)) {
     bool changing = false;
-    if (!CaptureNode(node, t, &item, &changing)) continue;
+    Interval valid;
+    if (!CaptureNode(node, t, &item, &changing, &valid)) continue;
     if (!changing && !item.mesh) continue;
     if (changing) {
       world->changing.push_back(static_cast<uint32_t>(world->items.size()));
@@ -194,6 +199,10 @@ void SceneCapture::CaptureWorld(SceneNode* root, TimeValue t, FrameScene* frame)
       Include(&world->fixedBox, WorldBoxOf(item));
       // Shaded once for the render, and for the renders after while the mesh, colour and transform stay.
       Kept& kept = meshes_[node];
+      worldKept_.push_back(&kept);
+      worldValid_ &= valid;
+      if (kept.object)
+        worldMeshes_.push_back({&static_cast<const MeshObject*>(kept.object)->GetMesh(), kept.mesh.get()});
       if (kept.shaded != item.clusters || kept.shadedColour != item.colour ||
           std::memcmp(&kept.shadedTM, &item.objectTM, sizeof(Matrix3)) != 0) {
         ShadeItem(&item);
@@ -223,13 +232,14 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
   frame->manualClip = camera->GetManualClip() != 0;
   frame->nearClip = camera->GetClipDist(t, 0);
   frame->farClip = camera->GetClipDist(t, 1);
-  if (!world_ || worldRender_ != render_ || worldEdits_ != SceneEdits()) {
+  if (!world_ || worldEdits_ != SceneEdits() || (worldRender_ != render_ && !KeepWorld())) {
     CaptureWorld(root, t, frame);
   } else {
     frame->changed.resize(changingNodes_.size());
     for (size_t i = 0; i < changingNodes_.size(); ++i) {
       bool changing = false;
-      if (!CaptureNode(changingNodes_[i], t, &frame->changed[i], &changing)) frame->changed[i] = RenderItem{};
+      Interval valid;
+      if (!CaptureNode(changingNodes_[i], t, &frame->changed[i], &changing, &valid)) frame->changed[i] = RenderItem{};
     }
     if (worldEdits_ != SceneEdits()) worldEdits_ = 0;
   }
@@ -237,12 +247,26 @@ bool SceneCapture::Capture(SceneNode* root, SceneNode* cameraNode, TimeValue t, 
   return true;
 }
 
+bool SceneCapture::KeepWorld() {
+  if (!worldValid_.InInterval(times_.Start()) || !worldValid_.InInterval(times_.End())) return false;
+  for (const TakenMesh& taken : worldMeshes_)
+    if (!SameMesh(*taken.copy, *taken.live)) return false;
+  for (Kept* kept : worldKept_) kept->render = render_;
+  worldRender_ = render_;
+  return true;
+}
+
 void SceneCapture::BeginRender(Interval times) {
+  // A world the last render did not show may hold entries let go here.
+  if (worldRender_ != render_) {
+    world_.reset();
+    changingNodes_.clear();
+    worldKept_.clear();
+    worldMeshes_.clear();
+  }
   std::erase_if(meshes_, [this](const auto& entry) { return entry.second.render != render_; });
   ++render_;
   times_ = times;
-  world_.reset();
-  changingNodes_.clear();
 }
 
 }  // namespace host

@@ -89,7 +89,9 @@ std::vector<SceneNode*> ListSceneNodes(SceneNode* root);
 
 // Takes frames from the scene. The first frame of a render takes every item; the frames after it take only
 // the items that may change with time (a transform of several keys, a mesh not valid over the whole
-// render) as long as nothing edits the scene (SceneEdits), and share the rest.
+// render) as long as nothing edits the scene (SceneEdits), and share the rest. A render after it shares
+// that world too while nothing edits the scene, its times lie where the world's meshes stay valid, and
+// the meshes of mesh objects are still the bytes taken (written through a reference kept from before).
 class SceneCapture {
  public:
   // False, with the reason, when the camera node holds no camera.
@@ -117,9 +119,12 @@ class SceneCapture {
     WireColor shadedColour = 0;
   };
   // The node's item at t (without a mesh when it shows none); *changing when it may differ at other
-  // times of the render. False for nodes that never show a mesh.
-  bool CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, bool* changing);
+  // times of the render, else *valid is where its mesh stays as it is. False for nodes that never show a
+  // mesh.
+  bool CaptureNode(SceneNode* node, TimeValue t, RenderItem* item, bool* changing, Interval* valid);
   void CaptureWorld(SceneNode* root, TimeValue t, FrameScene* frame);
+  // Whether the world taken for an earlier render holds for this one; if so it is this render's.
+  bool KeepWorld();
 
   // The copy last taken of each node's mesh: frames share it while the mesh stays the same. A node
   // deleted and another made at its address find the entry, and the comparison of the meshes decides.
@@ -131,6 +136,15 @@ class SceneCapture {
   std::shared_ptr<const RenderWorld> world_;
   std::vector<SceneNode*> changingNodes_;
   uint64_t worldRender_ = 0, worldEdits_ = 0;
+  // For a later render: the entries of the world's other items, where their meshes stay valid, and the
+  // mesh objects' meshes beside the copies taken.
+  std::vector<Kept*> worldKept_;
+  Interval worldValid_ = Interval::Forever();
+  struct TakenMesh {
+    const Mesh* live;
+    const Mesh* copy;
+  };
+  std::vector<TakenMesh> worldMeshes_;
 };
 
 }  // namespace host

@@ -68,19 +68,25 @@ constexpr int kMostLevels = 16;  // a side of 8192 texels halves to 1 in 14 step
 
 typedef int64_t LongLanes __attribute__((vector_size(64)));
 
+}  // namespace
+
 // A texture's levels as the sampling of eight pixels at once reads them.
 struct TextureLevels {
   int count = 0;
   bool powersOfTwo = true;  // every side: coordinates repeat by a mask
+  bool halvings = true;     // each level's sides are the largest's shifted by its number, at least 1
   int width[kMostLevels] = {}, height[kMostLevels] = {};
   const uint32_t* texels[kMostLevels] = {};
   float largestWidth = 0, largestHeight = 0;
 };
 
+namespace {
+
 void DescribeLevels(const MipmappedTexture& texture, TextureLevels* out) {
   assert(!texture.levels.empty() && texture.levels.size() <= static_cast<size_t>(kMostLevels));
   out->count = static_cast<int>(std::min(texture.levels.size(), static_cast<size_t>(kMostLevels)));
   out->powersOfTwo = true;
+  out->halvings = true;
   for (int k = 0; k < out->count; ++k) {
     const TextureImage& image = texture.levels[static_cast<size_t>(k)];
     out->width[k] = image.width;
@@ -88,6 +94,8 @@ void DescribeLevels(const MipmappedTexture& texture, TextureLevels* out) {
     out->texels[k] = image.texels.data();
     out->powersOfTwo =
         out->powersOfTwo && (image.width & (image.width - 1)) == 0 && (image.height & (image.height - 1)) == 0;
+    out->halvings = out->halvings && image.width == std::max(1, texture.levels[0].width >> k) &&
+                    image.height == std::max(1, texture.levels[0].height >> k);
   }
   out->largestWidth = static_cast<float>(out->width[0]);
   out->largestHeight = static_cast<float>(out->height[0]);
@@ -103,14 +111,29 @@ struct ShadedFace {
   const TextureLevels* texture = nullptr;
 };
 
+// What a triangle's pixels are shaded from: the planes of the reciprocal depth and of the attributes over
+// depth, from the first corner (in pixels), and its face.
+struct ShadeRecord {
+  float sx0, sy0;
+  float w0, wdx, wdy, lw0, ldx, ldy, uw0, udx, udy, vw0, vdx, vdy;
+  ShadedFace face;
+};
+
+// What a sample holds: the number of the triangle that covers it (0 for none: the sky) in ShadeRecords, to
+// be shaded once all are drawn, so that only what shows is; or, once a band has drawn more triangles
+// than it keeps records of, kShaded and the colour itself.
+constexpr uint32_t kShaded = 0x40000000u;
+static_assert(ShadedRasterizer::kMostRecords < kShaded);
+
 // Where a band's triangles are drawn.
 struct SampleTarget {
   int width, stride, top, samples;
   const SamplePattern* pattern;
-  PixelColor* colour;        // per pixel, rows of stride
-  PixelColor* sampleColour;  // per sample, each group of kLanes pixels' samples in turn (SampleAt)
-  float* depth;              // as sampleColour
-  int rows;                  // of the band
+  uint32_t* colour;        // per pixel, rows of stride: what all its samples hold, or kSplit
+  uint32_t* sampleColour;  // per sample, each group of kLanes pixels' samples in turn (SampleAt)
+  const ShadeRecord* records;
+  float* depth;  // as sampleColour
+  int rows;      // of the band
   // Per block of kLanes x kLanes pixels, stride / kLanes across: the least depth of its samples, valid
   // unless it has been drawn into since; and which triangle's row of blocks last found whether it hides
   // that triangle there (above the lowest bit, which holds the answer).
@@ -130,28 +153,39 @@ struct TriangleSetup {
   int64_t offset[3][8];  // each edge at each sample, less its least inside value
   int64_t widest[3];     // the largest offset of each edge over the samples
   float depthOffset[8];  // the reciprocal depth at each sample less that at the pixel's corner
-  float sx0, sy0;        // the first corner, in pixels
-  float w0, wdx, wdy, lw0, ldx, ldy, uw0, udx, udy, vw0, vdx, vdy;
-  float nearestW;  // the largest reciprocal depth of the corners
+  float nearestW;        // the largest reciprocal depth of the corners
   int64_t minX, maxX, minY, maxY;
+  ShadeRecord shade;
 };
 
 // The texture at eight pixels' coordinates, each from the level nearest its footprint (the square of how
 // far the texture moves over the pixel, in texels of the largest level), as one pixel at a time would.
-inline void SampleLanes(const TextureLevels& t, const FloatLanes& atU, const FloatLanes& atV,
-                        const FloatLanes& footprint2, FloatLanes rgb[3]) {
-  // Level k holds footprints up to 2^(k + 1/2).
-  IntLanes level = {};
-  float limit = 2.0f;
-  for (int k = 0; k + 1 < t.count; ++k, limit *= 4.0f) level -= footprint2 > limit;  // true is -1
+__attribute__((always_inline)) inline void SampleLanes(const TextureLevels& t, const FloatLanes& atU,
+                                                       const FloatLanes& atV, const FloatLanes& footprint2,
+                                                       FloatLanes rgb[3]) {
+  // Level k holds footprints up to 2^(k + 1/2): the level is the number of the limits 2^(2k + 1) the
+  // footprint exceeds, told by its bits (which order positive floats as their values), up to the last.
+  IntLanes bits;
+  std::memcpy(&bits, &footprint2, sizeof bits);
+  constexpr int32_t kTwo = 128 << 23;  // 2.0f; each limit after it lies 1 << 24 above the one before
+  IntLanes level = ((bits - kTwo - 1) >> 24) + 1;
+  level = level < t.count - 1 ? level : t.count - 1;
+  level = (bits > kTwo) & (footprint2 == footprint2) ? level : 0;
   // Far beyond 0..1 the repetition would cost float precision without changing the look.
   FloatLanes u = atU < -1e5f ? -1e5f : (1e5f < atU ? 1e5f : atU), v = atV < -1e5f ? -1e5f : (1e5f < atV ? 1e5f : atV);
   u = atU == atU ? u : 0.0f;
   v = atV == atV ? v : 0.0f;
   IntLanes width, height;
-  for (int i = 0; i < kLanes; ++i) {
-    width[i] = t.width[level[i]];
-    height[i] = t.height[level[i]];
+  if (t.halvings) {
+    width = (IntLanes{} + t.width[0]) >> level;
+    height = (IntLanes{} + t.height[0]) >> level;
+    width = width > 1 ? width : 1;
+    height = height > 1 ? height : 1;
+  } else {
+    for (int i = 0; i < kLanes; ++i) {
+      width[i] = t.width[level[i]];
+      height[i] = t.height[level[i]];
+    }
   }
   const FloatLanes x = u * __builtin_convertvector(width, FloatLanes) - 0.5f;
   const FloatLanes y = (1.0f - v) * __builtin_convertvector(height, FloatLanes) - 0.5f;
@@ -265,13 +299,68 @@ inline float LeastOfBlock(const SampleTarget& out, size_t block) {
 
 // The pixels of the triangle, eight of a row at a time: coverage and depth per sample, and where any
 // sample is nearer than what it holds, one shade at the pixel's centre.
+// The triangle's shade at the centres of the kLanes pixels from x0 of row py, one at a time as the
+// shading of a single pixel would give it.
+__attribute__((always_inline)) inline void ShadeLanes(const ShadeRecord& t, int64_t x0, int64_t py,
+                                                      const SampleTarget& out, IntLanes* colour) {
+  const ShadedFace& face = t.face;
+  const FloatLanes laneOffset = {0, 1, 2, 3, 4, 5, 6, 7};
+  const float cy = static_cast<float>(py) + 0.5f;
+  const float centreRowW = t.wdy * (cy - t.sy0), centreRowL = t.ldy * (cy - t.sy0), centreRowU = t.udy * (cy - t.sy0),
+              centreRowV = t.vdy * (cy - t.sy0);
+  const FloatLanes cx = static_cast<float>(x0) + laneOffset + 0.5f;
+  FloatLanes centreW = t.w0 + t.wdx * (cx - t.sx0) + centreRowW;
+  centreW = centreW > 0.0f ? centreW : t.w0;
+  if (!face.texture && !face.smooth) {
+    *colour = IntLanes{} + static_cast<int32_t>(face.flat);
+  } else {
+    const FloatLanes depthAt = 1.0f / centreW;
+    FloatLanes light = FloatLanes{} + face.light;
+    if (face.smooth) {
+      const FloatLanes l = (t.lw0 + t.ldx * (cx - t.sx0) + centreRowL) * depthAt;
+      light = l < 0.0f ? 0.0f : (1.0f < l ? 1.0f : l);
+    }
+    FloatLanes rgb[3] = {FloatLanes{} + 255.0f, FloatLanes{} + 255.0f, FloatLanes{} + 255.0f};
+    if (face.texture) {
+      const TextureLevels& texture = *face.texture;
+      const FloatLanes u = (t.uw0 + t.udx * (cx - t.sx0) + centreRowU) * depthAt;
+      const FloatLanes v = (t.vw0 + t.vdx * (cx - t.sx0) + centreRowV) * depthAt;
+      // How far the texture moves over a pixel, in texels of its largest level.
+      const float tw = texture.largestWidth, th = texture.largestHeight;
+      const FloatLanes dux = (t.udx - u * t.wdx) * depthAt * tw, dvx = (t.vdx - v * t.wdx) * depthAt * th;
+      const FloatLanes duy = (t.udy - u * t.wdy) * depthAt * tw, dvy = (t.vdy - v * t.wdy) * depthAt * th;
+      const FloatLanes alongX = dux * dux + dvx * dvx, alongY = duy * duy + dvy * dvy;
+      SampleLanes(texture, u, v, alongX < alongY ? alongY : alongX, rgb);
+    }
+    // Each channel rounded half up; values are never below 0.
+    const FloatLanes scale = light * (1.0f / 255.0f);
+    IntLanes shade = {};
+    for (int k = 0; k < 3; ++k) {
+      const FloatLanes value = face.base[k] * rgb[k] * scale;
+      shade |= __builtin_convertvector((value < 255.0f ? value : 255.0f) + 0.5f, IntLanes) << (8 * k);
+    }
+    *colour = shade;
+  }
+  if (out.fogSpan > 0) {
+    const size_t row = static_cast<size_t>(py - out.top);
+    for (int i = 0; i < kLanes && x0 + i < out.width; ++i) {
+      const float fog = std::clamp((1.0f / centreW[i] - out.fogStart) / out.fogSpan, 0.0f, 1.0f);
+      if (fog > 0)
+        (*colour)[i] = static_cast<int32_t>(
+            Mix(static_cast<PixelColor>((*colour)[i]), out.sky[row * out.width + static_cast<size_t>(x0 + i)], fog));
+    }
+  }
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12 takes the vector lanes set one by one in the AVX2 clone for uninitialised.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// Its pixels hold the number id, or with id 0 their colour; true when any sample took it.
 SKELVANE_VECTOR_CLONES
-void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTarget& out) {
+bool FillTriangle(const TriangleSetup& t, uint32_t id, const SampleTarget& out) {
+  bool drawn = false;
   const int samples = out.samples;
   const IntLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
   const FloatLanes laneOffset = __builtin_convertvector(lane, FloatLanes);
@@ -290,8 +379,6 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       edges.step32[k] = __builtin_convertvector(edges.step64[k], IntLanes);
       for (int s = 0; s < samples; ++s) edges.offset32[k][s] = static_cast<int32_t>(t.offset[k][s]);
     }
-  const bool flat = !face.texture && !face.smooth;
-  const IntLanes flatColour = IntLanes{} + static_cast<int32_t>(face.flat);
   const bool narrowBox = t.maxX - t.minX < kLanes;
   const size_t planeSize = static_cast<size_t>(out.stride);
   const size_t blocksAcross = planeSize / kLanes;
@@ -325,26 +412,23 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
     for (int k = 0; k < 3; ++k) rowEdge[k] += t.A[k] * kSubpixel * (startX - t.minX);
     const size_t row = static_cast<size_t>(py - out.top);
     const size_t blockRow = row / kLanes;
-    const float blockY0 = static_cast<float>(out.top + static_cast<int64_t>(blockRow) * kLanes) - t.sy0;
+    const float blockY0 = static_cast<float>(out.top + static_cast<int64_t>(blockRow) * kLanes) - t.shade.sy0;
     const float blockY1 = blockY0 + kLanes;
-    PixelColor* colourRow = out.colour + row * planeSize;
+    uint32_t* colourRow = out.colour + row * planeSize;
     float* depthRow = out.depth + row * samples * planeSize;
-    const float rowY = static_cast<float>(py);
-    const float cornerRow = t.wdy * (rowY - t.sy0);
-    const float cy = rowY + 0.5f;
-    const float centreRowW = t.wdy * (cy - t.sy0), centreRowL = t.ldy * (cy - t.sy0), centreRowU = t.udy * (cy - t.sy0),
-                centreRowV = t.vdy * (cy - t.sy0);
+    const float cornerRow = t.shade.wdy * (static_cast<float>(py) - t.shade.sy0);
     for (int64_t x0 = startX; x0 <= last; x0 += kLanes) {
       // Blocks whose samples all hold something nearer than the nearest the triangle reaches there are
       // left whole.
       const size_t block = blockRow * blocksAcross + static_cast<size_t>(x0) / kLanes;
       uint32_t& mark = out.blockVisit[block];
       if (mark >> 1 != visit) {
-        const float x0f = static_cast<float>(x0) - t.sx0, x1f = x0f + kLanes;
-        const float alongX = std::max(t.wdx * x0f, t.wdx * x1f), alongY = std::max(t.wdy * blockY0, t.wdy * blockY1);
-        const float slack = kSlack * (std::fabs(t.w0) + std::max(std::fabs(t.wdx * x0f), std::fabs(t.wdx * x1f)) +
-                                      std::max(std::fabs(t.wdy * blockY0), std::fabs(t.wdy * blockY1)));
-        const float nearest = std::min(t.w0 + alongX + alongY, t.nearestW) + slack;
+        const ShadeRecord& r = t.shade;
+        const float x0f = static_cast<float>(x0) - r.sx0, x1f = x0f + kLanes;
+        const float alongX = std::max(r.wdx * x0f, r.wdx * x1f), alongY = std::max(r.wdy * blockY0, r.wdy * blockY1);
+        const float slack = kSlack * (std::fabs(r.w0) + std::max(std::fabs(r.wdx * x0f), std::fabs(r.wdx * x1f)) +
+                                      std::max(std::fabs(r.wdy * blockY0), std::fabs(r.wdy * blockY1)));
+        const float nearest = std::min(r.w0 + alongX + alongY, t.nearestW) + slack;
         mark = visit << 1 | (LeastOfBlock(out, block) >= nearest ? 1u : 0u);
       }
       if (mark & 1u) {
@@ -357,7 +441,7 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       IntLanes anyPassed = {}, allPassed = wanted;
       FloatLanes sampleDepth[8];
       const FloatLanes px = static_cast<float>(x0) + laneOffset;
-      const FloatLanes cornerDepth = t.w0 + t.wdx * (px - t.sx0) + cornerRow;
+      const FloatLanes cornerDepth = t.shade.w0 + t.shade.wdx * (px - t.shade.sx0) + cornerRow;
       for (int s = 0; s < samples; ++s) {
         IntLanes covered;
         Cover(edges, t, rowEdge, s, &covered);
@@ -373,46 +457,12 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       bool any = false;
       for (int i = 0; i < kLanes; ++i) any = any || anyPassed[i];
       if (!any) continue;
+      drawn = true;
 
-      const FloatLanes cx = px + 0.5f;
-      FloatLanes centreW = t.w0 + t.wdx * (cx - t.sx0) + centreRowW;
-      centreW = centreW > 0.0f ? centreW : t.w0;
-      IntLanes colour = flatColour;
-      if (!flat) {
-        const FloatLanes depthAt = 1.0f / centreW;
-        FloatLanes light = FloatLanes{} + face.light;
-        if (face.smooth) {
-          const FloatLanes l = (t.lw0 + t.ldx * (cx - t.sx0) + centreRowL) * depthAt;
-          light = l < 0.0f ? 0.0f : (1.0f < l ? 1.0f : l);
-        }
-        FloatLanes rgb[3] = {FloatLanes{} + 255.0f, FloatLanes{} + 255.0f, FloatLanes{} + 255.0f};
-        if (face.texture) {
-          const TextureLevels& texture = *face.texture;
-          const FloatLanes u = (t.uw0 + t.udx * (cx - t.sx0) + centreRowU) * depthAt;
-          const FloatLanes v = (t.vw0 + t.vdx * (cx - t.sx0) + centreRowV) * depthAt;
-          // How far the texture moves over a pixel, in texels of its largest level.
-          const float tw = texture.largestWidth, th = texture.largestHeight;
-          const FloatLanes dux = (t.udx - u * t.wdx) * depthAt * tw, dvx = (t.vdx - v * t.wdx) * depthAt * th;
-          const FloatLanes duy = (t.udy - u * t.wdy) * depthAt * tw, dvy = (t.vdy - v * t.wdy) * depthAt * th;
-          const FloatLanes alongX = dux * dux + dvx * dvx, alongY = duy * duy + dvy * dvy;
-          SampleLanes(texture, u, v, alongX < alongY ? alongY : alongX, rgb);
-        }
-        // Each channel rounded half up; values are never below 0.
-        const FloatLanes scale = light * (1.0f / 255.0f);
-        colour = IntLanes{};
-        for (int k = 0; k < 3; ++k) {
-          const FloatLanes value = face.base[k] * rgb[k] * scale;
-          colour |= __builtin_convertvector((value < 255.0f ? value : 255.0f) + 0.5f, IntLanes) << (8 * k);
-        }
-      }
-      if (out.fogSpan > 0) {
-        for (int i = 0; i < kLanes; ++i) {
-          if (!anyPassed[i]) continue;
-          const float fog = std::clamp((1.0f / centreW[i] - out.fogStart) / out.fogSpan, 0.0f, 1.0f);
-          if (fog > 0)
-            colour[i] = static_cast<int32_t>(
-                Mix(static_cast<PixelColor>(colour[i]), out.sky[row * out.width + static_cast<size_t>(x0 + i)], fog));
-        }
+      IntLanes colour = IntLanes{} + static_cast<int32_t>(id);
+      if (id == 0) {
+        ShadeLanes(t.shade, x0, py, out, &colour);
+        colour |= static_cast<int32_t>(kShaded);
       }
       out.blockDrawn[row / kLanes * (planeSize / kLanes) + static_cast<size_t>(x0) / kLanes] = 1;
       for (int s = 0; s < samples; ++s) {
@@ -431,7 +481,7 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       if (anyPartial) {
         constexpr int32_t kSplitBit = static_cast<int32_t>(kSplit);
         const IntLanes wasSplit = (held & kSplitBit) != 0;
-        PixelColor* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, planeSize);
+        uint32_t* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, planeSize);
         for (int s = 0; s < samples; ++s) {
           IntLanes stored;
           std::memcpy(&stored, perSample + s * kLanes, sizeof stored);
@@ -445,20 +495,28 @@ void FillTriangle(const TriangleSetup& t, const ShadedFace& face, const SampleTa
       std::memcpy(colourRow + x0, &kept, sizeof kept);
     }
   }
+  return drawn;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
-// A row of the band into the image: each pixel the mean of its samples' colours, and its nearest depth.
+// A row of the band into the image: what each sample holds shaded, once for each triangle in a group of
+// pixels, each pixel the mean of its samples' colours, and its nearest depth.
 SKELVANE_VECTOR_CLONES
 void ResolveRow(const SampleTarget& out, size_t row, PixelColor* colourOut, float* depthOut) {
   const int samples = out.samples;
   const size_t stride = static_cast<size_t>(out.stride);
-  const PixelColor* colour = out.colour + row * stride;
+  const uint32_t* held = out.colour + row * stride;
+  const IntLanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  // With several samples, the sky's bits above the channels are not kept, as the mean of samples keeps none.
+  const int32_t skyMask = samples == 1 ? -1 : 0xffffff;
+  int shift = 0;
+  while ((1 << shift) < samples) ++shift;
   for (int x0 = 0; x0 < out.width; x0 += kLanes) {
     const int count = std::min(kLanes, out.width - x0);
+    const IntLanes inImage = lane < count;
     const float* depth = out.depth + SampleAt(row, static_cast<size_t>(x0), samples, 0, stride);
     FloatLanes nearest = {};
     for (int s = 0; s < samples; ++s) {
@@ -466,23 +524,65 @@ void ResolveRow(const SampleTarget& out, size_t row, PixelColor* colourOut, floa
       std::memcpy(&d, depth + s * kLanes, sizeof d);
       nearest = d > nearest ? d : nearest;
     }
-    IntLanes resolved;
-    std::memcpy(&resolved, colour + x0, sizeof resolved);
-    if (samples > 1) {
-      const PixelColor* perSample = out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, 0, stride);
-      for (int i = 0; i < kLanes; ++i) {
-        if (!(static_cast<PixelColor>(resolved[i]) & kSplit)) continue;
-        unsigned sum[3] = {0, 0, 0};
-        for (int s = 0; s < samples; ++s) {
-          const PixelColor c = perSample[s * kLanes + i];
-          sum[0] += RedOf(c);
-          sum[1] += GreenOf(c);
-          sum[2] += BlueOf(c);
+    IntLanes whole;
+    std::memcpy(&whole, held + x0, sizeof whole);
+    const IntLanes split = (whole & static_cast<int32_t>(kSplit)) != 0;
+    IntLanes pendingWhole = inImage & ~split;
+    IntLanes pendingSample[8], perSample[8], sampleColour[8];
+    bool anySplit = false;
+    for (int i = 0; i < kLanes; ++i) anySplit = anySplit || (split[i] && inImage[i]);
+    const int kept = anySplit ? samples : 0;
+    for (int s = 0; s < kept; ++s) {
+      std::memcpy(&perSample[s], out.sampleColour + SampleAt(row, static_cast<size_t>(x0), samples, s, stride),
+                  sizeof perSample[s]);
+      pendingSample[s] = split & inImage;
+      sampleColour[s] = IntLanes{};
+    }
+    IntLanes resolved = {};
+    // Each value the group holds, shaded once for all the lanes and samples that hold it.
+    for (;;) {
+      int32_t value = 0;
+      bool found = false;
+      for (int i = 0; i < kLanes && !found; ++i)
+        if (pendingWhole[i]) {
+          value = whole[i];
+          found = true;
         }
-        const unsigned half = static_cast<unsigned>(samples) / 2;
-        resolved[i] = static_cast<int32_t>(((sum[0] + half) / samples) | (((sum[1] + half) / samples) << 8) |
-                                           (((sum[2] + half) / samples) << 16));
+      for (int s = 0; s < kept && !found; ++s)
+        for (int i = 0; i < kLanes && !found; ++i)
+          if (pendingSample[s][i]) {
+            value = perSample[s][i];
+            found = true;
+          }
+      if (!found) break;
+      IntLanes colour;
+      const uint32_t what = static_cast<uint32_t>(value);
+      if (what & kShaded) {
+        colour = IntLanes{} + static_cast<int32_t>(what & 0xffffffu);
+      } else if (what == 0) {
+        for (int i = 0; i < kLanes; ++i)
+          colour[i] =
+              i < count ? static_cast<int32_t>(out.sky[row * out.width + static_cast<size_t>(x0 + i)]) & skyMask : 0;
+      } else {
+        ShadeLanes(out.records[what], x0, out.top + static_cast<int64_t>(row), out, &colour);
       }
+      const IntLanes takes = pendingWhole & (whole == value);
+      resolved = takes ? colour : resolved;
+      pendingWhole &= ~takes;
+      for (int s = 0; s < kept; ++s) {
+        const IntLanes sampleTakes = pendingSample[s] & (perSample[s] == value);
+        sampleColour[s] = sampleTakes ? colour : sampleColour[s];
+        pendingSample[s] &= ~sampleTakes;
+      }
+    }
+    if (anySplit) {
+      IntLanes sum[3] = {};
+      for (int s = 0; s < samples; ++s)
+        for (int k = 0; k < 3; ++k) sum[k] += (sampleColour[s] >> (8 * k)) & 0xff;
+      const int32_t half = samples / 2;
+      const IntLanes mean =
+          ((sum[0] + half) >> shift) | (((sum[1] + half) >> shift) << 8) | (((sum[2] + half) >> shift) << 16);
+      resolved = split ? mean : resolved;
     }
     if (count == kLanes) {
       std::memcpy(colourOut + x0, &resolved, sizeof resolved);
@@ -497,6 +597,9 @@ void ResolveRow(const SampleTarget& out, size_t row, PixelColor* colourOut, floa
 }
 
 }  // namespace
+
+ShadedRasterizer::ShadedRasterizer(uint32_t mostRecords) : mostRecords_(mostRecords) {}
+ShadedRasterizer::~ShadedRasterizer() = default;
 
 PixelColor ShadedRasterizer::SkyAt(const ViewSetup& view, const ResolvedLook& look, PixelColor background, int x,
                                    int y) {
@@ -530,12 +633,8 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
   } else {
     std::fill(sky_.begin(), sky_.end(), background);
   }
-  // With one sample the colour is the image's as it stands; with more, a pixel's own bits above the
-  // channels mark it split.
-  const PixelColor mask = samples == 1 ? ~PixelColor{0} : 0xffffffu;
-  colour_.resize(rows * stride_);
-  for (size_t r = 0; r < rows; ++r)
-    for (int x = 0; x < width; ++x) colour_[r * stride_ + x] = sky_[r * width + x] & mask;
+  colour_.assign(rows * stride_, 0);
+  records_.assign(1, ShadeRecord());
   depth_.assign(rows * stride_ * samples, 0.0f);
   blocksAcross_ = stride_ / kLanes;
   blockLeast_.assign(static_cast<size_t>(blocksAcross_) * ((rows + kLanes - 1) / kLanes), 0.0f);
@@ -547,6 +646,9 @@ void ShadedRasterizer::Draw(const FrameScene& frame, const ViewSetup& view, cons
   visible_.clear();
   prepared_.clear();
   ForEachItem(frame, [this](const RenderItem& item) { PlaceItem(item); });
+  levels_.resize(placed_.size());
+  for (size_t i = 0; i < placed_.size(); ++i)
+    if (placed_[i].textured) DescribeLevels(*placed_[i].surface->texture, &levels_[i]);
   std::sort(visible_.begin(), visible_.end(),
             [](const VisibleCluster& a, const VisibleCluster& b) { return a.nearest < b.nearest; });
   for (const VisibleCluster& visible : visible_) {
@@ -651,6 +753,7 @@ SampleTarget ShadedRasterizer::Target() {
           &pattern,
           colour_.data(),
           sampleColour_.data(),
+          records_.data(),
           depth_.data(),
           bottom_ - top_,
           blockLeast_.data(),
@@ -728,11 +831,9 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
     if (codes_[i] == 0) screen_[i] = Project(v);
   }
   ShadedFace face;
-  TextureLevels levels;
   face.smooth = placed.smooth;
   if (placed.textured) {
-    DescribeLevels(*surface->texture, &levels);
-    face.texture = &levels;
+    face.texture = &levels_[static_cast<size_t>(&placed - placed_.data())];
   }
   face.base[0] = static_cast<float>(RedOf(item.colour));
   face.base[1] = static_cast<float>(GreenOf(item.colour));
@@ -854,16 +955,18 @@ void ShadedRasterizer::DrawTriangle(const ScreenVertex& a, const ScreenVertex& b
     *dx = (d1 * ey2 - d2 * ey1) / det;
     *dy = (d2 * ex1 - d1 * ex2) / det;
   };
-  plane(v0.w, v1.w, v2.w, &t.wdx, &t.wdy);
-  plane(v0.lw, v1.lw, v2.lw, &t.ldx, &t.ldy);
-  plane(v0.uw, v1.uw, v2.uw, &t.udx, &t.udy);
-  plane(v0.vw, v1.vw, v2.vw, &t.vdx, &t.vdy);
-  t.sx0 = v0.sx;
-  t.sy0 = v0.sy;
-  t.w0 = v0.w;
-  t.lw0 = v0.lw;
-  t.uw0 = v0.uw;
-  t.vw0 = v0.vw;
+  ShadeRecord& r = t.shade;
+  plane(v0.w, v1.w, v2.w, &r.wdx, &r.wdy);
+  plane(v0.lw, v1.lw, v2.lw, &r.ldx, &r.ldy);
+  plane(v0.uw, v1.uw, v2.uw, &r.udx, &r.udy);
+  plane(v0.vw, v1.vw, v2.vw, &r.vdx, &r.vdy);
+  r.sx0 = v0.sx;
+  r.sy0 = v0.sy;
+  r.w0 = v0.w;
+  r.lw0 = v0.lw;
+  r.uw0 = v0.uw;
+  r.vw0 = v0.vw;
+  r.face = face;
   t.nearestW = std::max({v0.w, v1.w, v2.w}) * 1.0001f;
 
   const SamplePattern& pattern = PatternOf(look_.samples);
@@ -879,8 +982,14 @@ void ShadedRasterizer::DrawTriangle(const ScreenVertex& a, const ScreenVertex& b
   }
   for (int s = 0; s < samples; ++s)
     t.depthOffset[s] =
-        t.wdx * static_cast<float>(pattern.x[s]) / kSubpixel + t.wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
-  FillTriangle(t, face, Target());
+        r.wdx * static_cast<float>(pattern.x[s]) / kSubpixel + r.wdy * static_cast<float>(pattern.y[s]) / kSubpixel;
+  // Shaded once all are drawn, where it shows; past the records a band keeps, at once.
+  uint32_t id = 0;
+  if (records_.size() < std::min(mostRecords_, kMostRecords)) {
+    id = static_cast<uint32_t>(records_.size());
+    records_.push_back(t.shade);
+  }
+  if (!FillTriangle(t, id, Target()) && id != 0) records_.pop_back();
 }
 
 }  // namespace host

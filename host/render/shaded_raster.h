@@ -24,9 +24,19 @@ namespace host {
 
 struct ShadedFace;
 struct SampleTarget;
+struct ShadeRecord;
+struct TextureLevels;
 
 class ShadedRasterizer {
  public:
+  // The triangles a band keeps to shade once all are drawn (where they show); those past them are shaded
+  // as they are drawn. The images are the same.
+  static constexpr uint32_t kMostRecords = 1u << 19;
+  explicit ShadedRasterizer(uint32_t mostRecords = kMostRecords);
+  ~ShadedRasterizer();
+  ShadedRasterizer(const ShadedRasterizer&) = delete;
+  ShadedRasterizer& operator=(const ShadedRasterizer&) = delete;
+
   // The rows [top, bottom) of the frame into image, which has the view's size; the other rows are left.
   void Draw(const FrameScene& frame, const ViewSetup& view, const ResolvedLook& look, PixelColor background, int top,
             int bottom, FrameImage* image);
@@ -71,14 +81,18 @@ class ShadedRasterizer {
   unsigned ClipCode(const ClipVertex& v) const;
   SampleTarget Target();
 
+  uint32_t mostRecords_;
   ViewSetup view_;
   ResolvedLook look_;
   int top_ = 0, bottom_ = 0;
   FrameImage* image_ = nullptr;
   int stride_ = 0;  // the width rounded up to whole groups of lanes
-  // Per pixel of the band (rows of stride_), the colour of all its samples, or kSplit and the colours in
-  // sampleColour_; per sample, rows of stride_ for each sample in turn.
-  std::vector<PixelColor> colour_, sampleColour_, sky_;
+  // Per pixel of the band (rows of stride_), what all its samples hold, or kSplit and what each holds in
+  // sampleColour_: the number of a triangle's record, or a colour.
+  std::vector<uint32_t> colour_, sampleColour_;
+  std::vector<PixelColor> sky_;
+  std::vector<ShadeRecord> records_;
+  std::vector<TextureLevels> levels_;  // per placed item
   std::vector<float> depth_;
   // Per block of 8 x 8 pixels from the band's top: the least depth of its samples, and whether a triangle
   // has drawn into it since that was found.

@@ -13,6 +13,9 @@ namespace host {
 // and then gives the next task finds the thread free.
 bool RunOnWorkerThread(std::function<void()> task, std::function<void()> finished);
 
+// The same task on up to n threads at once, given at once; returns on how many it runs.
+size_t RunOnWorkerThreads(size_t n, const std::function<void()>& task, const std::function<void()>& finished);
+
 // Calls visit(i) for every i below count, on up to `threads` threads at once (the caller's among them),
 // and returns when all have returned. Each i is visited once, by one thread.
 void VisitInParallel(size_t count, int threads, const std::function<void(size_t)>& visit);

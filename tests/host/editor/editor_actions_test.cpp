@@ -16,6 +16,7 @@
 #include "host/sdk/camera.h"
 #include "host/ui/command_panel.h"
 #include "host/ui/scripted_operator.h"
+#include "tests/support/movie_reader.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/temp_dir.h"
 
@@ -275,6 +276,37 @@ TEST_F(EditorActionsTest, APreviewFliesTheCamerasKeysAndTheHostRendersItsFrames)
   }
   EXPECT_TRUE(first != last);
   EXPECT_TRUE(first.find_first_not_of('\0', 54) != std::string::npos) << "the box is seen";
+  // What the author previews is what the movie holds: its first and last frames, pixel for pixel, in
+  // either look (the shaded one with its samples and sky).
+  std::vector<uint32_t> flatFirst;
+  for (const char* look : {"flat", "shaded"}) {
+    SCOPED_TRACE(look);
+    const fs::path movie = dir / (std::string(look) + ".avi");
+    Run(std::string("render look ") + look + "\nrender size 64 48\nrender output " + movie.string() +
+        "\nselect Cam\nrender\n");
+    testing_support::AviMovie avi;
+    std::string why;
+    ASSERT_TRUE(testing_support::ReadAvi(movie.string(), &avi, &why)) << why;
+    ASSERT_EQ(avi.frames.size(), 31u);
+    if (flatFirst.empty())
+      flatFirst = avi.frames[0];
+    else
+      EXPECT_TRUE(avi.frames[0] != flatFirst) << "the shaded look is another picture";
+    for (auto [frame, image] : {std::pair{0, &first}, std::pair{25, &last}}) {
+      ASSERT_EQ(Do({{"op", "preview-frame"}, {"name", "Cam"}, {"frame", frame}, {"width", 64}, {"height", 48}}), "");
+      *image = actions->PreviewImage();
+      int differing = 0;
+      for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+          const size_t at = 54 + static_cast<size_t>(47 - y) * 64 * 3 + static_cast<size_t>(x) * 3;
+          const uint32_t shown = static_cast<uint8_t>((*image)[at + 2]) | static_cast<uint8_t>((*image)[at + 1]) << 8 |
+                                 static_cast<uint32_t>(static_cast<uint8_t>((*image)[at])) << 16;
+          differing += (avi.frames[frame][static_cast<size_t>(y) * 64 + x] & 0xffffffu) != shown;
+        }
+      }
+      EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
+  }
   EXPECT_NE(Do({{"op", "preview-frame"}, {"name", "Cam"}, {"frame", 0}, {"width", 5000}, {"height", 48}}), "");
   EXPECT_NE(Do({{"op", "preview"}, {"name", "Block"}}), "");
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "host/render/flic_file.h"
 #include "host/render/movie_file.h"
@@ -151,6 +152,76 @@ TEST_F(FlicTest, OutputIsDeterministic) {
   ASSERT_TRUE(WriteMovie(Path("1.flc"), movie, Compressed(images), &error));
   ASSERT_TRUE(WriteMovie(Path("2.flc"), movie, Compressed(images), &error));
   EXPECT_EQ(testing_support::ReadWholeFile(Path("1.flc")), testing_support::ReadWholeFile(Path("2.flc")));
+}
+
+// Frames made and encoded on several threads, in one call or a batch after another, are the bytes of
+// frames added one by one; a frame that cannot be made or has another size leaves no movie.
+TEST_F(FlicTest, FramesMadeOnThreadsAreTheBytesOfFramesAddedOneByOne) {
+  constexpr int kWidth = 37, kHeight = 11;
+  Palette palette;
+  for (int i = 0; i < 256; ++i) palette.entries.push_back(RGBColor(i, 255 - i, i / 2));
+  std::vector<std::vector<uint8_t>> frames;
+  for (int f = 0; f < 23; ++f) {
+    std::vector<uint8_t> frame(kWidth * kHeight, 7);
+    // Some frames the same as the one before, others changed in a few rows or throughout.
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      if (f % 5 != 3 && (f % 4 == 0 || i / kWidth == f % kHeight)) frame[i] = static_cast<uint8_t>(i * 3 + f * 11);
+    frames.push_back(frame);
+  }
+  FlicMovieInfo info;
+  info.width = kWidth;
+  info.height = kHeight;
+  info.speed = 40;
+  auto write = [&](const std::string& name, const std::vector<size_t>& batches, int threads,
+                   std::function<bool(size_t, std::vector<uint8_t>*)> make, std::string* error) {
+    FlicFileWriter writer;
+    if (!writer.Open(Path(name), info, palette, error)) return false;
+    if (batches.empty()) {
+      for (const auto& frame : frames)
+        if (!writer.AddFrame(frame, error)) return false;
+      return writer.Finish(error);
+    }
+    size_t first = 0;
+    for (size_t count : batches) {
+      const bool last = first + count == frames.size();
+      if (!writer.AddFramesMadeBy(
+              count, threads, last, [&, first](size_t i, std::vector<uint8_t>* out) { return make(first + i, out); },
+              error))
+        return false;
+      first += count;
+    }
+    return writer.Finish(error);
+  };
+  auto copy = [&](size_t i, std::vector<uint8_t>* out) {
+    *out = frames[i];
+    return true;
+  };
+  std::string error;
+  ASSERT_TRUE(write("single.flc", {}, 1, copy, &error)) << error;
+  const auto expected = testing_support::ReadWholeFile(Path("single.flc"));
+  const std::vector<std::vector<size_t>> splits = {{23}, {1, 22}, {10, 13}, {5, 5, 5, 8}, {22, 1}};
+  for (int threads : {1, 2, 4, 16, 40})
+    for (const auto& batches : splits) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(batches.size()) + " batches");
+      ASSERT_TRUE(write("threads.flc", batches, threads, copy, &error)) << error;
+      EXPECT_EQ(testing_support::ReadWholeFile(Path("threads.flc")), expected);
+    }
+
+  error = "kept";
+  EXPECT_FALSE(write(
+      "unmade.flc", {23}, 4, [&](size_t i, std::vector<uint8_t>* out) { return i != 17 && copy(i, out); }, &error));
+  EXPECT_EQ(error, "kept") << "the maker's caller tells why";
+  EXPECT_FALSE(fs::exists(Path("unmade.flc")));
+  EXPECT_FALSE(write(
+      "sized.flc", {23}, 4,
+      [&](size_t i, std::vector<uint8_t>* out) {
+        copy(i, out);
+        if (i == 5) out->pop_back();
+        return true;
+      },
+      &error));
+  EXPECT_NE(error.find("size"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(Path("sized.flc")));
 }
 
 TEST_F(FlicTest, ImpossibleMoviesFailAndLeaveNoFile) {

@@ -134,13 +134,54 @@ TEST_F(SceneCaptureTest, FramesShareTheWorldAndTakeAgainOnlyWhatChangesWithTime)
   ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[0].colour, RGBColor(1, 2, 3));
   EXPECT_EQ(items[0].objectTM.GetTrans(), Point3(0, 100, 0));
+}
 
-  // So does the next render, though nothing changed.
-  capture.BeginRender(Interval(0, 10));
-  FrameScene next;
-  ASSERT_TRUE(capture.Capture(host.GetRootNode(), camera, 10, &next, &error));
-  EXPECT_NE(next.world, edited.world);
-  EXPECT_EQ(FrameItems(next).size(), 6u);
+// A mesh that stays the same from time 0 to 10 and says so.
+class SteadyObject : public GeomObject {
+ public:
+  Class_ID ClassID() const override { return Class_ID(0x5152, 0); }
+  std::string GetClassName() const override { return "Steady"; }
+  Object* Clone() const override { return new SteadyObject(); }
+  Interval ObjectValidity(TimeValue) override { return Interval(0, 10); }
+  Mesh* GetRenderMesh(TimeValue, SceneNode*, ViewExp*) override { return &mesh; }
+  Mesh mesh = testing_support::MakeBoxMesh(Point3(), Point3(2, 2, 2));
+};
+
+// Renders one after the other share the world while nothing but their camera changes, as a production's
+// movies do; any other edit, or times beyond where a mesh stays valid, take it again.
+TEST_F(SceneCaptureTest, RendersShareTheWorldWhileOnlyTheCameraChanges) {
+  AddMesh(small);
+  SceneNode* steady = host.CreateObjectNode(new SteadyObject());
+  std::string error;
+  auto render = [&](Interval times) {
+    capture.BeginRender(times);
+    FrameScene frame;
+    EXPECT_TRUE(capture.Capture(host.GetRootNode(), camera, times.Start(), &frame, &error)) << error;
+    EXPECT_EQ(FrameItems(frame).size(), 2u);
+    return frame.world;
+  };
+  const auto first = render(Interval(0, 10));
+  // The camera renamed and keyed again, as each movie of a production has it.
+  camera->SetName("CamR001to002");
+  host.SetAnimateMode(true);
+  Matrix3 moved;
+  moved.SetTrans(Point3(5, 0, 0));
+  camera->SetNodeTM(4, moved);
+  host.SetAnimateMode(false);
+  EXPECT_EQ(render(Interval(0, 5)), first);
+
+  const auto longer = render(Interval(0, 20));
+  EXPECT_NE(longer, first) << "beyond the steady mesh's validity";
+  EXPECT_EQ(longer->changing.size(), 1u);
+  // Taken at every frame, the steady mesh may stay so in shorter renders.
+  const auto second = render(Interval(2, 8));
+  EXPECT_EQ(render(Interval(0, 10)), second);
+
+  steady->SetName("Renamed");
+  const auto renamed = render(Interval(0, 10));
+  EXPECT_NE(renamed, second);
+  steady->SetWireColor(RGBColor(9, 9, 9));
+  EXPECT_NE(render(Interval(0, 10)), renamed);
 }
 
 TEST_F(SceneCaptureTest, FacesAreShadedOnceForTheirColourAndTransform) {

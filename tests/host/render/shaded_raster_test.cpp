@@ -251,9 +251,8 @@ TEST(ShadedRasterizer, TheSkyRunsFromTheHorizonToTheZenithAndFogFadesIntoIt) {
   EXPECT_EQ(fogged.At(8, 25), ShadeFlat(RGBColor(250, 20, 20), kWorldLightDirection.y)) << "the near wall, clear";
 }
 
-TEST(ShadedRasterizer, BandsOfRowsComeOutAsTheWholeFrameDrawsThem) {
-  // Frames of a render may be drawn in bands by several cores: each band must draw its rows as the
-  // whole frame does, samples and all.
+// Boxes on a textured floor with normals that vary, whose triangles cross rows and blocks of pixels.
+FrameScene BoxesOnAFloor() {
   FrameScene frame;
   frame.cameraTM = LookAt(Point3(5, -6, 4), Point3(0, 0, 0.5f));
   frame.fov = 0.9f;
@@ -274,6 +273,13 @@ TEST(ShadedRasterizer, BandsOfRowsComeOutAsTheWholeFrameDrawsThem) {
   floor.colour = kWhite;
   floor.texture = std::make_shared<TextureImage>(Checkerboard(64, 64, 3, kRed, kBlue));
   AddItem(&frame, ItemOf(floor));
+  return frame;
+}
+
+TEST(ShadedRasterizer, BandsOfRowsComeOutAsTheWholeFrameDrawsThem) {
+  // Frames of a render may be drawn in bands by several cores: each band must draw its rows as the
+  // whole frame does, samples and all.
+  const FrameScene frame = BoxesOnAFloor();
   ResolvedLook look = Shaded(4);
   look.sky = true;
   look.horizon = RGBColor(200, 210, 220);
@@ -292,6 +298,35 @@ TEST(ShadedRasterizer, BandsOfRowsComeOutAsTheWholeFrameDrawsThem) {
     for (int top = 0; top < 48; top += rows)
       ASSERT_TRUE(RenderRows(frame, options, top, std::min(top + rows, 48), &rasterizer, &banded, &error));
     EXPECT_EQ(banded.colour, whole.colour) << "bands of " << rows;
+  }
+}
+
+TEST(ShadedRasterizer, TrianglesPastTheRecordsABandKeepsAreShadedAsTheyAreDrawn) {
+  // What shows is shaded once all triangles are drawn, from records of them; a band that runs out of
+  // records shades the rest at once, and the image is the same, fog, sky and samples alike.
+  const FrameScene frame = BoxesOnAFloor();
+  RenderOptions options;
+  options.width = 61;
+  options.height = 48;
+  ViewSetup view;
+  std::string error;
+  ASSERT_TRUE(MakeFrameView(frame, options, &view, &error)) << error;
+  for (const int samples : {1, 4}) {
+    ResolvedLook look = Shaded(samples);
+    look.sky = true;
+    look.horizon = RGBColor(200, 210, 220);
+    look.zenith = RGBColor(20, 60, 200);
+    look.fogStart = 4;
+    look.fogEnd = 14;
+    FrameImage kept, shadedAtOnce;
+    kept.Resize(61, 48);
+    shadedAtOnce.Resize(61, 48);
+    ShadedRasterizer().Draw(frame, view, look, 0, 0, 48, &kept);
+    ShadedRasterizer(3).Draw(frame, view, look, 0, 0, 48, &shadedAtOnce);
+    EXPECT_EQ(shadedAtOnce.colour, kept.colour) << samples << " samples";
+    EXPECT_EQ(shadedAtOnce.inverseDepth, kept.inverseDepth) << samples << " samples";
+    std::set<PixelColor> seen(kept.colour.begin(), kept.colour.end());
+    EXPECT_GT(seen.size(), 20u) << "texels, shades, fog and sky";
   }
 }
 
