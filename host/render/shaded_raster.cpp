@@ -56,10 +56,14 @@ inline void Repeat(int at, int size, int* first, int* next) {
   *next = i + 1 == size ? 0 : i + 1;
 }
 
+}  // namespace
+
 // The camera-space half-spaces a triangle is clipped to, >= 0 inside.
 struct ClipPlane {
   float a, b, c, d;  // a x + b y + c z + d
 };
+
+namespace {
 
 // Marks a pixel whose samples hold colours of their own.
 constexpr PixelColor kSplit = 0x80000000u;
@@ -596,6 +600,94 @@ void ResolveRow(const SampleTarget& out, size_t row, PixelColor* colourOut, floa
   }
 }
 
+// What the vertex stage takes of an item and the view.
+struct VertexConstants {
+  float m[12];        // the rows of the mesh-to-camera transform
+  float cofactor[9];  // rows that take the mesh's normals into the world
+  bool smooth;
+  ClipPlane planes[8];
+  float halfW, halfH, focalX, focalY;
+};
+
+// Each vertex into camera space, lit by its normal (when smooth), coded by the planes it lies outside of
+// and, when inside all, projected onto the subpixel grid, as one vertex at a time would be; eight at a
+// time, the arrays holding whole groups of eight.
+SKELVANE_VECTOR_CLONES
+void StageVertices(const VertexConstants& k, size_t n, ShadedRasterizer::VertexLanes* s) {
+  const float* m = k.m;
+  const float* c = k.cofactor;
+  const Point3 l = kWorldLightDirection;
+  // Far beyond the image a coordinate is never used; held within 32 bits it converts soundly.
+  constexpr float kFar = 1 << 30;
+  auto load = [](const std::vector<float>& from, size_t i, FloatLanes* lanes) {
+    std::memcpy(lanes, from.data() + i, sizeof *lanes);
+  };
+  auto store = [](std::vector<float>& to, size_t i, const FloatLanes& lanes) {
+    std::memcpy(to.data() + i, &lanes, sizeof lanes);
+  };
+  for (size_t i = 0; i < n; i += kLanes) {
+    FloatLanes mx, my, mz;
+    load(s->x, i, &mx);
+    load(s->y, i, &my);
+    load(s->z, i, &mz);
+    const FloatLanes cx = m[0] * mx + m[3] * my + m[6] * mz + m[9];
+    const FloatLanes cy = m[1] * mx + m[4] * my + m[7] * mz + m[10];
+    const FloatLanes cz = m[2] * mx + m[5] * my + m[8] * mz + m[11];
+    store(s->x, i, cx);
+    store(s->y, i, cy);
+    store(s->z, i, cz);
+    FloatLanes lit = FloatLanes{} + 1.0f;
+    if (k.smooth) {
+      FloatLanes nx, ny, nz;
+      load(s->nx, i, &nx);
+      load(s->ny, i, &ny);
+      load(s->nz, i, &nz);
+      const FloatLanes wx = c[0] * nx + c[3] * ny + c[6] * nz;
+      const FloatLanes wy = c[1] * nx + c[4] * ny + c[7] * nz;
+      const FloatLanes wz = c[2] * nx + c[5] * ny + c[8] * nz;
+      const FloatLanes square = wx * wx + wy * wy + wz * wz;
+      FloatLanes length = {};
+      for (int j = 0; j < kLanes; ++j) length[j] = std::sqrt(square[j]);
+      const FloatLanes cosine = (wx * l.x + wy * l.y + wz * l.z) / length;
+      IntLanes bits;
+      std::memcpy(&bits, &cosine, sizeof bits);
+      bits &= 0x7fffffff;  // the magnitude
+      FloatLanes along;
+      std::memcpy(&along, &bits, sizeof along);
+      const FloatLanes shade = kAmbient + (1.0f - kAmbient) * (along < 1.0f ? along : 1.0f);
+      lit = (length > 0.0f) & (length < INFINITY) ? shade : 1.0f;
+    }
+    store(s->light, i, lit);
+    IntLanes code = {};
+    for (int p = 0; p < 8; ++p) {
+      const ClipPlane& q = k.planes[p];
+      code |= ((q.a * cx + q.b * cy + q.c * cz + q.d >= 0.0f) + 1) << p;  // true is -1: inside
+    }
+    std::memcpy(s->codes.data() + i, &code, sizeof code);
+    const FloatLanes inverse = -1.0f / cz;
+    const FloatLanes fx = (k.halfW + k.focalX * cx * inverse) * static_cast<float>(kSubpixel);
+    const FloatLanes fy = (k.halfH - k.focalY * cy * inverse) * static_cast<float>(kSubpixel);
+    // Half away from zero, as llround, without its call.
+    FloatLanes rx = fx + (fx >= 0.0f ? 0.5f : -0.5f), ry = fy + (fy >= 0.0f ? 0.5f : -0.5f);
+    rx = rx > -kFar ? rx : -kFar;
+    rx = rx < kFar ? rx : kFar;
+    ry = ry > -kFar ? ry : -kFar;
+    ry = ry < kFar ? ry : kFar;
+    const IntLanes ix = __builtin_convertvector(rx, IntLanes), iy = __builtin_convertvector(ry, IntLanes);
+    std::memcpy(s->px.data() + i, &ix, sizeof ix);
+    std::memcpy(s->py.data() + i, &iy, sizeof iy);
+    store(s->sx, i, __builtin_convertvector(ix, FloatLanes) / static_cast<float>(kSubpixel));
+    store(s->sy, i, __builtin_convertvector(iy, FloatLanes) / static_cast<float>(kSubpixel));
+    store(s->w, i, inverse);
+    store(s->lw, i, lit * inverse);
+    FloatLanes u, v;
+    load(s->u, i, &u);
+    load(s->v, i, &v);
+    store(s->uw, i, u * inverse);
+    store(s->vw, i, v * inverse);
+  }
+}
+
 }  // namespace
 
 ShadedRasterizer::ShadedRasterizer(uint32_t mostRecords) : mostRecords_(mostRecords) {}
@@ -765,11 +857,11 @@ SampleTarget ShadedRasterizer::Target() {
           look_.fogEnd - look_.fogStart};
 }
 
-// Bits 0 and 1: outside the band's rows above and below; bits 2 to 7: outside the planes DrawPolygon
-// clips to, in its order.
-unsigned ShadedRasterizer::ClipCode(const ClipVertex& v) const {
+// The planes a vertex's code tells it outside of, as bits from the lowest: the band's rows above and
+// below, then those DrawPolygon clips to, in its order.
+void ShadedRasterizer::ClipPlanes(ClipPlane planes[8]) const {
   const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  const ClipPlane planes[] = {
+  const ClipPlane all[8] = {
       {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
       {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
       {0, 0, -1, -view_.nearClip},
@@ -779,12 +871,7 @@ unsigned ShadedRasterizer::ClipCode(const ClipVertex& v) const {
       {0, -view_.focalY, -kClipMargin - halfH, 0},
       {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
   };
-  unsigned code = 0;
-  for (int k = 0; k < 8; ++k) {
-    const ClipPlane& p = planes[k];
-    if (!(p.a * v.x + p.b * v.y + p.c * v.z + p.d >= 0)) code |= 1u << k;
-  }
-  return code;
+  std::copy(all, all + 8, planes);
 }
 
 ShadedRasterizer::ScreenVertex ShadedRasterizer::Project(const ClipVertex& v) const {
@@ -808,48 +895,75 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
   const ClusteredMesh& mesh = *placed.mesh;
   const RenderItem& item = *placed.item;
   const MeshSurface* surface = placed.surface;
-  vertices_.resize(cluster.vertexCount);
-  screen_.resize(cluster.vertexCount);
-  codes_.resize(cluster.vertexCount);
-  for (uint32_t i = 0; i < cluster.vertexCount; ++i) {
-    const uint32_t at = cluster.firstVertex + i;
-    const Point3 p = placed.toCamera.PointTransform(Point3(mesh.x[at], mesh.y[at], mesh.z[at]));
-    ClipVertex& v = vertices_[i];
-    v = {p.x, p.y, p.z, 1.0f, 0.0f, 0.0f};
+  const size_t n = cluster.vertexCount;
+  const size_t lanes = (n + kLanes - 1) / kLanes * kLanes;
+  VertexLanes& s = stage_;
+  for (std::vector<float>* each :
+       {&s.x, &s.y, &s.z, &s.light, &s.nx, &s.ny, &s.nz, &s.u, &s.v, &s.sx, &s.sy, &s.w, &s.lw, &s.uw, &s.vw})
+    each->assign(lanes, 0.0f);
+  s.px.resize(lanes);
+  s.py.resize(lanes);
+  s.codes.resize(lanes);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t at = cluster.firstVertex + static_cast<uint32_t>(i);
+    s.x[i] = mesh.x[at];
+    s.y[i] = mesh.y[at];
+    s.z[i] = mesh.z[at];
     const uint32_t source = mesh.sourceVertex[at];
     if (placed.smooth) {
-      const Point3& n = surface->normals[source];
-      const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
-      const float length = Length(world);
-      v.light = length > 0 && std::isfinite(length) ? LightOf(DotProd(world, kWorldLightDirection) / length) : 1.0f;
+      const Point3& normal = surface->normals[source];
+      s.nx[i] = normal.x;
+      s.ny[i] = normal.y;
+      s.nz[i] = normal.z;
     }
     if (placed.textured) {
-      v.u = surface->uv[2 * static_cast<size_t>(source)];
-      v.v = surface->uv[2 * static_cast<size_t>(source) + 1];
+      s.u[i] = surface->uv[2 * static_cast<size_t>(source)];
+      s.v[i] = surface->uv[2 * static_cast<size_t>(source) + 1];
     }
-    codes_[i] = ClipCode(v);
-    if (codes_[i] == 0) screen_[i] = Project(v);
   }
+  VertexConstants k;
+  for (int r = 0; r < 4; ++r) {
+    const Point3 row = placed.toCamera.GetRow(r);
+    k.m[3 * r] = row.x;
+    k.m[3 * r + 1] = row.y;
+    k.m[3 * r + 2] = row.z;
+  }
+  for (int r = 0; r < 3; ++r) {
+    k.cofactor[3 * r] = placed.cofactor[r].x;
+    k.cofactor[3 * r + 1] = placed.cofactor[r].y;
+    k.cofactor[3 * r + 2] = placed.cofactor[r].z;
+  }
+  k.smooth = placed.smooth;
+  ClipPlanes(k.planes);
+  k.halfW = 0.5f * static_cast<float>(view_.width);
+  k.halfH = 0.5f * static_cast<float>(view_.height);
+  k.focalX = view_.focalX;
+  k.focalY = view_.focalY;
+  StageVertices(k, n, &s);
   ShadedFace face;
   face.smooth = placed.smooth;
-  if (placed.textured) {
-    face.texture = &levels_[static_cast<size_t>(&placed - placed_.data())];
-  }
+  if (placed.textured) face.texture = &levels_[static_cast<size_t>(&placed - placed_.data())];
   face.base[0] = static_cast<float>(RedOf(item.colour));
   face.base[1] = static_cast<float>(GreenOf(item.colour));
   face.base[2] = static_cast<float>(BlueOf(item.colour));
+  auto screen = [&s](uint16_t i) {
+    return ScreenVertex{s.px[i], s.py[i], s.sx[i], s.sy[i], s.w[i], s.lw[i], s.uw[i], s.vw[i]};
+  };
+  auto clip = [&s](uint16_t i) { return ClipVertex{s.x[i], s.y[i], s.z[i], s.light[i], s.u[i], s.v[i]}; };
+  const uint32_t* codes = s.codes.data();
   for (uint32_t f = cluster.firstFace; f < cluster.firstFace + cluster.faceCount; ++f) {
     const uint16_t* corner = &mesh.corners[3 * static_cast<size_t>(f)];
     // A triangle wholly outside the band, or outside the first plane it reaches past, is left as the
     // clipping would leave it; one inside everything is drawn as it stands.
-    const unsigned all = codes_[corner[0]] & codes_[corner[1]] & codes_[corner[2]];
-    const unsigned any = codes_[corner[0]] | codes_[corner[1]] | codes_[corner[2]];
+    const unsigned all = codes[corner[0]] & codes[corner[1]] & codes[corner[2]];
+    const unsigned any = codes[corner[0]] | codes[corner[1]] | codes[corner[2]];
     if (all & 3u) continue;
     if (all & (any & ~(any - 1))) continue;
     if (!placed.smooth) {
       // The face's normal of the prepared mesh, into the world as the flat look takes it.
-      const Point3& n = mesh.normals[f];
-      const Point3 world = placed.cofactor[0] * n.x + placed.cofactor[1] * n.y + placed.cofactor[2] * n.z;
+      const Point3& normal = mesh.normals[f];
+      const Point3 world =
+          placed.cofactor[0] * normal.x + placed.cofactor[1] * normal.y + placed.cofactor[2] * normal.z;
       const float length = Length(world);
       if (!(length > 0) || !std::isfinite(length)) continue;
       const float cosine = DotProd(world, kWorldLightDirection) / length;
@@ -857,9 +971,9 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
       face.flat = ShadeFlat(item.colour, cosine);
     }
     if (any == 0) {
-      DrawTriangle(screen_[corner[0]], screen_[corner[1]], screen_[corner[2]], face);
+      DrawTriangle(screen(corner[0]), screen(corner[1]), screen(corner[2]), face);
     } else {
-      const ClipVertex corners[3] = {vertices_[corner[0]], vertices_[corner[1]], vertices_[corner[2]]};
+      const ClipVertex corners[3] = {clip(corner[0]), clip(corner[1]), clip(corner[2])};
       DrawPolygon(corners, 3, face);
     }
   }

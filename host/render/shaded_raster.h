@@ -26,6 +26,7 @@ struct ShadedFace;
 struct SampleTarget;
 struct ShadeRecord;
 struct TextureLevels;
+struct ClipPlane;
 
 class ShadedRasterizer {
  public:
@@ -43,6 +44,15 @@ class ShadedRasterizer {
 
   // The colour behind everything at pixel (x, y): the background, or the sky's.
   static PixelColor SkyAt(const ViewSetup& view, const ResolvedLook& look, PixelColor background, int x, int y);
+
+  // The vertices of the cluster being drawn, in whole groups of eight: in camera space (the mesh's
+  // positions before), lit and with texture coordinates (the normals before); the planes each lies
+  // outside of; and, inside all, projected.
+  struct VertexLanes {
+    std::vector<float> x, y, z, light, nx, ny, nz, u, v, sx, sy, w, lw, uw, vw;
+    std::vector<int32_t> px, py;
+    std::vector<uint32_t> codes;
+  };
 
  private:
   struct ClipVertex {
@@ -78,7 +88,7 @@ class ShadedRasterizer {
   void DrawPolygon(const ClipVertex* corners, int count, const ShadedFace& face);
   void DrawTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ShadedFace& face);
   ScreenVertex Project(const ClipVertex& v) const;
-  unsigned ClipCode(const ClipVertex& v) const;
+  void ClipPlanes(ClipPlane planes[8]) const;
   SampleTarget Target();
 
   uint32_t mostRecords_;
@@ -101,9 +111,7 @@ class ShadedRasterizer {
   std::vector<uint8_t> blockDrawn_;
   std::vector<uint32_t> blockVisit_;
   uint32_t visits_ = 0;
-  std::vector<ClipVertex> vertices_;  // of the cluster being drawn
-  std::vector<ScreenVertex> screen_;
-  std::vector<unsigned> codes_;
+  VertexLanes stage_;
   std::vector<Placed> placed_;
   std::vector<VisibleCluster> visible_;
   std::deque<ClusteredMesh> prepared_;  // for items captured without their prepared mesh

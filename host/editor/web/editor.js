@@ -368,14 +368,16 @@ async function apply(next) {
       view.setMeshes(meshes);
       window.skelvaneEditor.meshesAt = performance.now();
     }
+    if (!framedOnce && host.nodes.length) {
+      framedOnce = true;
+      view.frameAll();
+      view.onFrame = (now) => {
+        if (!window.skelvaneEditor.firstFrameAt) window.skelvaneEditor.firstFrameAt = now;
+      };
+    }
+    // What the host changed is drawn at once, before the page's lists are.
+    if (view.pending && framedOnce) view.renderNow();
     drawNodeList(host);
-  }
-  if (!framedOnce && host.nodes.length) {
-    framedOnce = true;
-    view.frameAll();
-    view.onFrame = (now) => {
-      if (!window.skelvaneEditor.firstFrameAt) window.skelvaneEditor.firstFrameAt = now;
-    };
   }
   if (!previous || previous.host.log.length !== host.log.length || previous.host.log.at(-1) !== host.log.at(-1))
     $('log').textContent = host.log.join('\n');

@@ -108,19 +108,31 @@ export class View {
   }
 
   requestRender() {
-    if (this.pending) return;
     this.pending = true;
+    if (this.scheduled) return;
+    this.scheduled = true;
     requestAnimationFrame((now) => {
-      this.pending = false;
-      const t0 = performance.now();
-      for (const batch of this.dirtyBatches) this.build(batch);
-      this.dirtyBatches.clear();
-      this.renderer.render(this.scene, this.camera);
-      this.frameTimes.push(performance.now() - t0);
-      if (this.frameTimes.length > 600) this.frameTimes.shift();
-      this.framesDrawn++;
-      if (this.onFrame) this.onFrame(now);
+      this.scheduled = false;
+      if (this.pending) this.draw(now);
     });
+  }
+
+  // Draws at once, not at the next animation frame: what the host changed reaches the screen a frame
+  // sooner. A frame already asked for is then drawn only if something changes again meanwhile.
+  renderNow() {
+    this.draw(performance.now());
+  }
+
+  draw(now) {
+    this.pending = false;
+    const t0 = performance.now();
+    for (const batch of this.dirtyBatches) this.build(batch);
+    this.dirtyBatches.clear();
+    this.renderer.render(this.scene, this.camera);
+    this.frameTimes.push(performance.now() - t0);
+    if (this.frameTimes.length > 600) this.frameTimes.shift();
+    this.framesDrawn++;
+    if (this.onFrame) this.onFrame(now);
   }
 
   // Waits until every frame asked of the browser's GL is drawn (for measuring: a frame on screen).
