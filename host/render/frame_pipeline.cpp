@@ -4,6 +4,7 @@
 #include <cassert>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "host/render/worker_threads.h"
@@ -132,12 +133,14 @@ FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int th
 FramePipeline::~FramePipeline() {
   std::unique_lock<std::mutex> lock(mutex_);
   stop_ = true;
+  news_.fetch_add(1, std::memory_order_release);
   ready_.notify_all();
   back_.wait(lock, [this] { return running_ == 0; });
   KeepCanvases(&canvases_);
 }
 
 void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     assert(index == handedIn_ && SlotOf(index).state == kFree);
@@ -145,8 +148,12 @@ void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
     slot.source = source;
     slot.state = kWaiting;
     handedIn_ = index + 1;
+    news_.fetch_add(1, std::memory_order_release);
+    // Workers awake (drawing, or one waiting awake) look for frames before they sleep: one is woken only for
+    // frames beyond them, since waking a sleeping one costs the caller more than a small frame does.
+    wake = sleeping_ > 0 && handedIn_ - started_ > workers_ - static_cast<size_t>(sleeping_);
   }
-  ready_.notify_one();
+  if (wake) ready_.notify_one();
 }
 
 bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* error) {
@@ -231,9 +238,11 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
     slot.nextBand = slot.bandsEnded = slot.bands;
     EndFrame(&slot);
   } else if (slot.bands > 1) {
+    news_.fetch_add(1, std::memory_order_release);
     ready_.notify_all();
     done_.notify_all();  // the caller may draw a band too
   } else if (started_ == count_) {
+    news_.fetch_add(1, std::memory_order_release);
     ready_.notify_all();  // the idle workers may go
   }
   return index;
@@ -258,7 +267,10 @@ bool FramePipeline::DrawNextBand(Drawer* drawer, std::unique_lock<std::mutex>* l
   }
   Slot& slot = SlotOf(index);
   const int band = slot.nextBand++;
-  if (started_ == count_ && slot.nextBand == slot.bands) ready_.notify_all();  // the idle workers may go
+  if (started_ == count_ && slot.nextBand == slot.bands) {
+    news_.fetch_add(1, std::memory_order_release);
+    ready_.notify_all();  // the idle workers may go
+  }
   const FrameScene& scene = slot.source ? *slot.source : slot.scene;
   int top = 0, bottom = 0;
   BandRows(options_.height, band, slot.bands, &top, &bottom);
@@ -296,8 +308,23 @@ void FramePipeline::Work() {
   for (;;) {
     // Back to the pool once every frame of the run is begun and no band is left: the threads are free
     // for what follows the run (a movie's encoding) while the last frames end.
-    ready_.wait(
-        lock, [&] { return stop_ || HasBand() || (started_ == count_ && beginning_ == 0 && OpenFrame() == started_); });
+    const auto go = [&] {
+      return stop_ || HasBand() || (started_ == count_ && beginning_ == 0 && OpenFrame() == started_);
+    };
+    if (!go() && !spinning_) {
+      // One idle worker stays awake a while for the next frame, so that the caller need not wake one.
+      spinning_ = true;
+      const uint64_t seen = news_.load(std::memory_order_acquire);
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kAwake;
+      while (news_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      lock.lock();
+      spinning_ = false;
+    }
+    ++sleeping_;
+    ready_.wait(lock, go);
+    --sleeping_;
     if (stop_ || !HasBand()) return;
     DrawNextBand(&drawer, &lock);
   }

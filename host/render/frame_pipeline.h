@@ -4,6 +4,8 @@
 // joined before the frame is handed back. A frame comes out the same however it was split.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -80,7 +82,11 @@ class FramePipeline {
   std::mutex mutex_;
   std::condition_variable ready_, done_, back_;
   uint64_t handedIn_ = 0, started_ = 0;
-  int beginning_ = 0;  // frames begun whose canvas is being made
+  int beginning_ = 0;              // frames begun whose canvas is being made
+  int sleeping_ = 0;               // workers waiting on ready_
+  bool spinning_ = false;          // a worker awake for the next frame
+  std::atomic<uint64_t> news_{0};  // what ready_ is told, counted
+  static constexpr std::chrono::microseconds kAwake{200};
   bool stop_ = false;
   // A canvas per frame being drawn, kept for the frames after it.
   std::vector<std::unique_ptr<FrameImage>> canvases_;

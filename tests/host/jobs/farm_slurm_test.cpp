@@ -172,8 +172,9 @@ class SlurmFarm : public ::testing::Test {
     return Command(args, out);
   }
   int Produce(const fs::path& project, std::vector<std::string> extra = {}) {
+    // Large enough frames that a movie's render lasts while the test stops its task.
     std::vector<std::string> args{"produce",         network.string(), "--project",        project.string(), "--set",
-                                  "bitmapWidth=320", "--set",          "bitmapHeight=240", "--quiet"};
+                                  "bitmapWidth=960", "--set",          "bitmapHeight=720", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Skelvane(args);
   }
