@@ -158,7 +158,7 @@ struct Demuxing {
 
 bool ReadFacts(MovieBytes& bytes, CodedMovieFacts* facts, std::string* error) {
   *facts = CodedMovieFacts{};
-  QuietMediaLibraries();
+  SetUpMediaLibraries();
   uint8_t head[12] = {};
   const int64_t got = bytes.ReadAt(0, head, sizeof head);
   if (got < 0) return Fail(error, "the file cannot be read");

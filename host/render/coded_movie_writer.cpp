@@ -95,7 +95,7 @@ void CodedMovieWriter::Abandon() {
 
 bool CodedMovieWriter::Open(const std::string& path, const CodedMovieInfo& info, std::string* error) {
   Abandon();
-  QuietMediaLibraries();
+  SetUpMediaLibraries();
   const std::string problem = CodedMovieProblem(info);
   if (!problem.empty()) return Fail(error, problem);
   path_ = path;
