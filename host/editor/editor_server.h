@@ -1,5 +1,6 @@
-// The editor's server on 127.0.0.1 (the web room's server): the page's files, the state of the host for the
-// page's poll, the meshes of the 3D view, the folders for the page's file dialogs, and the commands and
+// The editor's server on 127.0.0.1 (the web room's server): the page's files, the state of the host (each
+// ask waits, without holding a server thread, until the state changes), the nodes' records and meshes
+// changed since what the page has, the folders for the page's file dialogs, and the commands and
 // answers of the person, each behind the request guards. One editing session (one tab) at a time.
 #pragma once
 

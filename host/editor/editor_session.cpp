@@ -111,7 +111,12 @@ void EditorSession::Run() {
   ScopedOperator scoped(actions_.InCharge());
   Publish();
   while (std::optional<Json> command = bridge_.NextCommand()) {
-    const std::string refused = actions_.Execute(*command, [this](const Json& c) { return Execute(c); });
+    const std::string refused = actions_.Execute(*command, [this](const Json& c) {
+      const std::string why = Execute(c);
+      // What the command changed is shown before the host goes on to keep it for undo and the script.
+      if (why.empty()) Publish();
+      return why;
+    });
     if (!refused.empty()) Log("refused: " + refused);
     Publish();
     bridge_.CommandDone();

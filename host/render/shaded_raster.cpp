@@ -384,6 +384,8 @@ bool FillTriangle(const TriangleSetup& t, uint32_t id, const SampleTarget& out) 
       for (int s = 0; s < samples; ++s) edges.offset32[k][s] = static_cast<int32_t>(t.offset[k][s]);
     }
   const bool narrowBox = t.maxX - t.minX < kLanes;
+  // A small triangle's few groups are tested at once for less than finding what its blocks hold.
+  const bool tellsBlocks = (t.maxX - t.minX + 1) * (t.maxY - t.minY + 1) > 4 * kLanes;
   const size_t planeSize = static_cast<size_t>(out.stride);
   const size_t blocksAcross = planeSize / kLanes;
   double inverseStep[3];
@@ -426,7 +428,7 @@ bool FillTriangle(const TriangleSetup& t, uint32_t id, const SampleTarget& out) 
       // left whole.
       const size_t block = blockRow * blocksAcross + static_cast<size_t>(x0) / kLanes;
       uint32_t& mark = out.blockVisit[block];
-      if (mark >> 1 != visit) {
+      if (tellsBlocks && mark >> 1 != visit) {
         const ShadeRecord& r = t.shade;
         const float x0f = static_cast<float>(x0) - r.sx0, x1f = x0f + kLanes;
         const float alongX = std::max(r.wdx * x0f, r.wdx * x1f), alongY = std::max(r.wdy * blockY0, r.wdy * blockY1);
@@ -435,7 +437,7 @@ bool FillTriangle(const TriangleSetup& t, uint32_t id, const SampleTarget& out) 
         const float nearest = std::min(r.w0 + alongX + alongY, t.nearestW) + slack;
         mark = visit << 1 | (LeastOfBlock(out, block) >= nearest ? 1u : 0u);
       }
-      if (mark & 1u) {
+      if (tellsBlocks && (mark & 1u)) {
         for (int k = 0; k < 3; ++k) rowEdge[k] += t.A[k] * kSubpixel * kLanes;
         continue;
       }
