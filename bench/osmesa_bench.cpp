@@ -766,6 +766,13 @@ void AllCores(const char* self, int runs) {
   std::vector<double> ours, movies, mesa;
   std::vector<RunLengthFrame> images;
   std::string error;
+  // The world's meshes prepared by a first render not timed, as a production's first movie does for the
+  // others; then at least 16 movies a run, so that a figure is not a few movies' luck.
+  if (!movie.Render(&error)) {
+    std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
+    return;
+  }
+  const int moviePasses = std::max(passes, 16);
   for (int r = 0; r < runs; ++r) {
     auto start = std::chrono::steady_clock::now();
     if (!RenderFrames(frames, OptionsOf(*theViews, cores), &images, &error)) {
@@ -775,12 +782,12 @@ void AllCores(const char* self, int runs) {
     ours.push_back(static_cast<double>(frames.size()) / Seconds(start));
     // The movie path as a production takes it: movie after movie, each on every core.
     start = std::chrono::steady_clock::now();
-    for (int p = 0; p < passes; ++p)
+    for (int p = 0; p < moviePasses; ++p)
       if (!movie.Render(&error)) {
         std::fprintf(stderr, "osmesa_bench: %s\n", error.c_str());
         return;
       }
-    movies.push_back(static_cast<double>(passes * theViews->frames.size()) / Seconds(start));
+    movies.push_back(static_cast<double>(moviePasses * theViews->frames.size()) / Seconds(start));
     mesa.push_back(MesaProcesses(self, theViews->base, cores, passes));
   }
   for (std::vector<double>* figures : {&ours, &movies, &mesa}) std::sort(figures->begin(), figures->end());

@@ -16,9 +16,10 @@ namespace host {
 namespace {
 
 // How long a thread stays awake for what comes next before it sleeps: the next step of a render (the
-// encoding of its movie, the next movie of a production) mostly comes within a few milliseconds, and a
-// sleeping thread takes tens of microseconds to wake, which every step of a small movie would wait for.
-constexpr std::chrono::microseconds kAwake{2000};
+// encoding of its movie after its last frames) mostly comes within that, and a sleeping thread takes tens
+// of microseconds to wake, which every step of a small movie would wait for. Longer costs more processor
+// time than it saves (a one-core render's figure counts its workers' waiting too).
+constexpr std::chrono::microseconds kAwake{100};
 
 // Waits, awake for a while and then asleep on `wake`, until done() holds; lock is held when it returns.
 template <typename Done>

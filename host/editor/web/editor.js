@@ -344,7 +344,11 @@ async function fetchNodes(host) {
   if (host.meshVersion <= meshVersion) return [];
   const res = await fetch(`/api/meshes?since=${meshVersion}`);
   const meshes = decodeMeshes(await res.arrayBuffer());
-  meshVersion = Math.max(meshVersion, ...meshes.map((m) => m.version));
+  // A mesh of a node listed after the records were fetched is asked for again with the next state.
+  const known = new Set(nodes.map((n) => n.id));
+  const early = meshes.filter((m) => !known.has(m.id)).map((m) => m.version);
+  // Without one, every version up to the state's is held now (those of nodes without a mesh too).
+  meshVersion = Math.max(meshVersion, early.length ? Math.min(...early) - 1 : Math.max(host.meshVersion, ...meshes.map((m) => m.version)));
   return meshes;
 }
 
