@@ -138,7 +138,8 @@ bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, cons
   frames_ = 0;
   frameBytes_ = 0;
   index_.clear();
-  if (!file_.Create(path, error)) return false;
+  // Frames of a few hundred kilobytes and more are written past the system's cache.
+  if (!file_.Create(path, error, stride_ * static_cast<uint64_t>(info.height) >= (128u << 10))) return false;
   // The headers are written again with the final counts when the movie is finished.
   if (!Write(Headers(), error)) {
     file_.Abandon();
