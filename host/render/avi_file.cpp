@@ -1,6 +1,7 @@
 #include "host/render/avi_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -137,7 +138,8 @@ bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, cons
   frames_ = 0;
   frameBytes_ = 0;
   index_.clear();
-  if (!file_.Create(path, error)) return false;
+  // Frames of a few hundred kilobytes and more are written past the system's cache.
+  if (!file_.Create(path, error, stride_ * static_cast<uint64_t>(info.height) >= (128u << 10))) return false;
   // The headers are written again with the final counts when the movie is finished.
   if (!Write(Headers(), error)) {
     file_.Abandon();
@@ -147,9 +149,11 @@ bool AviFileWriter::Open(const std::string& path, const AviMovieInfo& info, cons
 }
 
 uint8_t* AviFileWriter::NewFrameChunk(size_t dataBytes) {
-  chunk_.assign(8 + dataBytes + dataBytes % 2, 0);
+  // Not cleared: the frame writes every byte of its rows, and their padding is zeroed there.
+  chunk_.resize(8 + dataBytes + dataBytes % 2);
   std::memcpy(chunk_.data(), "00db", 4);
   PutU32(&chunk_, 4, static_cast<uint32_t>(dataBytes));
+  if (dataBytes % 2) chunk_.back() = 0;
   return chunk_.data() + 8;
 }
 
@@ -179,9 +183,11 @@ bool AviFileWriter::AddFrame(const std::vector<uint8_t>& indices, std::string* e
   if (!FrameFits(indices.size(), 8, error)) return false;
   const size_t dataBytes = static_cast<size_t>(stride_) * info_.height;
   uint8_t* data = NewFrameChunk(dataBytes);
+  const size_t width = static_cast<size_t>(info_.width);
   for (int y = 0; y < info_.height; ++y) {
-    const uint8_t* source = indices.data() + static_cast<size_t>(y) * info_.width;
-    std::copy(source, source + info_.width, data + static_cast<size_t>(info_.height - 1 - y) * stride_);
+    uint8_t* row = data + static_cast<size_t>(info_.height - 1 - y) * stride_;
+    std::memcpy(row, indices.data() + static_cast<size_t>(y) * width, width);
+    std::memset(row + width, 0, stride_ - width);
   }
   return WriteFrame(dataBytes, error);
 }
@@ -190,14 +196,28 @@ bool AviFileWriter::AddFrame(const std::vector<uint32_t>& colours, std::string* 
   if (!FrameFits(colours.size(), 24, error)) return false;
   const size_t dataBytes = static_cast<size_t>(stride_) * info_.height;
   uint8_t* data = NewFrameChunk(dataBytes);
+  const size_t width = static_cast<size_t>(info_.width);
   for (int y = 0; y < info_.height; ++y) {
-    const uint32_t* source = colours.data() + static_cast<size_t>(y) * info_.width;
+    const uint32_t* source = colours.data() + static_cast<size_t>(y) * width;
     uint8_t* row = data + static_cast<size_t>(info_.height - 1 - y) * stride_;
-    for (int x = 0; x < info_.width; ++x) {
+    static_assert(std::endian::native == std::endian::little, "the stores below write the low byte first");
+    // A colour's bytes swapped and shifted are blue, green, red from the lowest: four pixels go out as
+    // twelve bytes in two stores.
+    auto bgr = [](uint32_t c) { return static_cast<uint64_t>(__builtin_bswap32(c) >> 8); };
+    size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      const uint64_t a = bgr(source[x]), b = bgr(source[x + 1]), c = bgr(source[x + 2]), d = bgr(source[x + 3]);
+      const uint64_t low = a | b << 24 | c << 48;
+      const uint32_t high = static_cast<uint32_t>(c >> 16 | d << 8);
+      std::memcpy(row + 3 * x, &low, 8);
+      std::memcpy(row + 3 * x + 8, &high, 4);
+    }
+    for (; x < width; ++x) {
       row[3 * x] = static_cast<uint8_t>(BlueOf(source[x]));
       row[3 * x + 1] = static_cast<uint8_t>(GreenOf(source[x]));
       row[3 * x + 2] = static_cast<uint8_t>(RedOf(source[x]));
     }
+    std::memset(row + 3 * width, 0, stride_ - 3 * width);
   }
   return WriteFrame(dataBytes, error);
 }

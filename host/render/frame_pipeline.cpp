@@ -19,14 +19,14 @@ void BandRows(int height, int band, int bands, int* top, int* bottom) {
   *bottom = std::min(height, (band + 1) * blockRows / bands * kBlockSize);
 }
 
-// One band drawn and compressed. Running out of memory fails the band; the drawer's rasterizer goes, so
-// that other frames in flight may still finish.
+// One band drawn, and compressed unless out is null. Running out of memory fails the band; the drawer's rasterizer
+// goes, so that other frames in flight may still finish.
 bool DrawBand(const FrameScene& scene, const RenderOptions& options, int top, int bottom,
               std::optional<Rasterizer>* rasterizer, FrameImage* canvas, RunLengthFrame* out, std::string* error) {
   try {
     if (!*rasterizer) rasterizer->emplace();
     if (!RenderRows(scene, options, top, bottom, &**rasterizer, canvas, error)) return false;
-    CompressRows(*canvas, top, bottom, out);
+    if (out) CompressRows(*canvas, top, bottom, out);
     return true;
   } catch (const std::bad_alloc&) {
     rasterizer->reset();
@@ -101,8 +101,8 @@ void KeepCanvases(std::vector<std::unique_ptr<FrameImage>>* canvases) {
 
 }  // namespace
 
-FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count)
-    : options_(options), count_(count), slots_(std::max<size_t>(1, window)) {
+FramePipeline::FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count, bool pixels)
+    : options_(options), count_(count), pixels_(pixels), slots_(std::max<size_t>(1, window)) {
   // The caller draws too, while it waits for a frame; nobody draws less than a block row of a frame.
   const uint64_t blockRows = (static_cast<uint64_t>(std::max(options.height, 1)) + kBlockSize - 1) / kBlockSize;
   const int useful = static_cast<int>(std::min<uint64_t>(kMostThreads, std::max<uint64_t>(1, count) * blockRows));
@@ -156,28 +156,40 @@ void FramePipeline::HandIn(uint64_t index, const FrameScene* source) {
   if (wake) ready_.notify_one();
 }
 
-bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* error) {
+bool FramePipeline::WaitFor(uint64_t index, std::unique_lock<std::mutex>* lock, std::string* error) {
   Slot& slot = SlotOf(index);
-  std::unique_lock<std::mutex> lock(mutex_);
   assert(index < handedIn_);
   while (slot.state != kDone && slot.state != kFailed) {
     // The caller draws only bands of the frames it waits for, so that it is back as soon as they are;
     // with workers, they begin the frames (and make the canvases, with memory of their own).
     const uint64_t open = OpenFrame();
     const bool mine = open < started_ ? open <= index : workers_ == 0 && started_ < handedIn_;
-    if (!mine || !DrawNextBand(&own_, &lock)) done_.wait(lock);
+    if (!mine || !DrawNextBand(&own_, lock)) done_.wait(*lock);
   }
   const bool ok = slot.state == kDone;
-  if (ok) {
-    image->runs.swap(slot.image.runs);
-    image->width = slot.image.width;
-    image->height = slot.image.height;
-  } else {
-    *error = slot.error;
-  }
+  if (!ok) *error = slot.error;
   slot.state = kFree;
   slot.source = nullptr;
   return ok;
+}
+
+bool FramePipeline::Take(uint64_t index, RunLengthFrame* image, std::string* error) {
+  assert(!pixels_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!WaitFor(index, &lock, error)) return false;
+  Slot& slot = SlotOf(index);
+  image->runs.swap(slot.image.runs);
+  image->width = slot.image.width;
+  image->height = slot.image.height;
+  return true;
+}
+
+bool FramePipeline::Take(uint64_t index, std::vector<PixelColor>* pixels, std::string* error) {
+  assert(pixels_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!WaitFor(index, &lock, error)) return false;
+  pixels->swap(SlotOf(index).pixels);
+  return true;
 }
 
 // A cluster across several bands is transformed and its faces set up by each, so that a frame in b bands
@@ -222,7 +234,10 @@ uint64_t FramePipeline::BeginFrame(std::unique_lock<std::mutex>* lock) {
     }
     if (canvas->width != options_.width || canvas->height != options_.height)
       canvas->Resize(options_.width, options_.height);
-    slot.bandRuns.resize(static_cast<size_t>(slot.bands));
+    // A pipeline of pixels hands the canvas's colours on with the frame: the canvas gets others.
+    const size_t area = static_cast<size_t>(options_.width) * options_.height;
+    if (canvas->colour.size() != area) canvas->colour.assign(area, 0);
+    if (!pixels_) slot.bandRuns.resize(static_cast<size_t>(slot.bands));
   } catch (const std::bad_alloc&) {
     ok = false;
     if (canvas) *canvas = FrameImage{};
@@ -277,7 +292,7 @@ bool FramePipeline::DrawNextBand(Drawer* drawer, std::unique_lock<std::mutex>* l
 
   lock->unlock();
   const bool ok = DrawBand(scene, options_, top, bottom, &drawer->rasterizer, slot.canvas,
-                           &slot.bandRuns[static_cast<size_t>(band)], &drawer->error);
+                           pixels_ ? nullptr : &slot.bandRuns[static_cast<size_t>(band)], &drawer->error);
   lock->lock();
 
   if (!ok && !slot.failed) {
@@ -288,7 +303,9 @@ bool FramePipeline::DrawNextBand(Drawer* drawer, std::unique_lock<std::mutex>* l
     slot.nextBand = slot.bands;
   }
   if (++slot.bandsEnded < slot.bands) return true;
-  if (!slot.failed) {
+  if (!slot.failed && pixels_) {
+    slot.pixels.swap(slot.canvas->colour);
+  } else if (!slot.failed) {
     // Joined by the last band's drawer, the only one still at the frame.
     lock->unlock();
     const bool joined = JoinBands(&slot.bandRuns, &slot.image);

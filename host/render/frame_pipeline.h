@@ -25,8 +25,9 @@ class FramePipeline {
  public:
   // At most window frames are handed in and not yet taken; count is how many the run hands in in all.
   // Threads draw at once: the caller, while it waits to take a frame, and workers started for the others
-  // (when none can be started the caller draws every frame).
-  FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count);
+  // (when none can be started the caller draws every frame). Frames are handed back as runs, or, when
+  // pixels is set, as their pixels (for outputs that store every pixel, which runs would only slow).
+  FramePipeline(const RenderOptions& options, size_t window, int threads, uint64_t count, bool pixels = false);
   ~FramePipeline();
   FramePipeline(const FramePipeline&) = delete;
   FramePipeline& operator=(const FramePipeline&) = delete;
@@ -38,6 +39,9 @@ class FramePipeline {
   void HandIn(uint64_t index, const FrameScene* source = nullptr);
   // Waits for frame index, handed in before, and takes its image; false with the reason when it failed.
   bool Take(uint64_t index, RunLengthFrame* image, std::string* error);
+  // The same for a pipeline of pixels: the frame's pixels, rows from the top, into pixels (whose memory
+  // goes to the frames after).
+  bool Take(uint64_t index, std::vector<PixelColor>* pixels, std::string* error);
 
  private:
   enum State { kFree, kWaiting, kDrawing, kDone, kFailed };
@@ -52,6 +56,7 @@ class FramePipeline {
     bool failed = false;
     std::string error;
     RunLengthFrame image;
+    std::vector<PixelColor> pixels;  // a pipeline of pixels: the frame's, taken from its canvas
   };
   // Each drawer keeps its rasterizer from band to band.
   struct Drawer {
@@ -69,6 +74,8 @@ class FramePipeline {
   // index; the frame has failed already when no canvas could be made.
   uint64_t BeginFrame(std::unique_lock<std::mutex>* lock);
   void EndFrame(Slot* slot);
+  // Waits for frame index to end; false with the reason when it failed.
+  bool WaitFor(uint64_t index, std::unique_lock<std::mutex>* lock, std::string* error);
   // Takes a band, draws it with the lock let go, and ends its frame when it was the last; false when
   // there was no band to draw.
   bool DrawNextBand(Drawer* drawer, std::unique_lock<std::mutex>* lock);
@@ -76,6 +83,7 @@ class FramePipeline {
 
   const RenderOptions options_;
   const uint64_t count_;
+  const bool pixels_;
   std::vector<Slot> slots_;
   size_t workers_ = 0;  // drawing for this pipeline on threads of the pool
   size_t running_ = 0;  // of them, those not yet back

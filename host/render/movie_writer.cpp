@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -145,6 +146,16 @@ bool MovieWriter::AddFrame(const RunLengthFrame& frame, std::string* error) {
       std::fwrite(numbered_.data(), sizeof(uint32_t), numbered_.size(), waiting_) != numbered_.size())
     return Fail(error, "Can't keep the movie's frames in its scratch file (" + std::string(strerror(errno)) + ")");
   return true;
+}
+
+bool MovieWriter::AddFrame(const std::vector<PixelColor>& pixels, std::string* error) {
+  assert(!Paletted());
+  if (!open_) return Fail(error, "The movie file is not open");
+  if (pixels.size() != static_cast<size_t>(format_.width) * format_.height)
+    return Fail(error, "A frame does not have the movie's size");
+  if (added_ == expected_) return Fail(error, "More frames than the movie was opened for");
+  ++added_;
+  return (IsCodedMovie(type_) ? coded_.AddFrame(pixels, error) : avi_.AddFrame(pixels, error)) || Fail(error, "");
 }
 
 bool MovieWriter::WriteWaitingFrames(std::string* error) {

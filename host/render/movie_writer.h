@@ -27,6 +27,10 @@ class MovieWriter {
   // file's folder); nothing replaces a file of that name before Finish.
   bool Open(const std::string& path, const MovieFormat& format, uint64_t frames, std::string* error);
   bool AddFrame(const RunLengthFrame& frame, std::string* error);
+  // Whether the movie's frames come as runs (paletted movies); the others take their pixels, rows from
+  // the top, which spares making runs of frames that are stored whole.
+  bool TakesRuns() const { return Paletted(); }
+  bool AddFrame(const std::vector<PixelColor>& pixels, std::string* error);
   // How many threads may encode the frames at once when the movie is finished (1 unless told).
   void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
   // How many bytes of the frames of a paletted movie wait in memory for the palette; those after wait in a

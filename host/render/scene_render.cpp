@@ -82,11 +82,14 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
 
   {
     // The caller captures the frames: the threads asked for are the workers, besides it.
-    FramePipeline pipeline(options, window, threads + 1, count);
+    // Runs only for a paletted movie, which waits for its palette; the others store every pixel.
+    const bool runs = movie && movie->TakesRuns();
+    FramePipeline pipeline(options, window, threads + 1, count, !runs);
     SceneCapture own;
     SceneCapture& capture = job.capture ? *job.capture : own;
     capture.BeginRender(RenderTimes(job));
     RunLengthFrame image;
+    std::vector<PixelColor> colours;
     uint64_t captured = 0;
     for (uint64_t next = 0; next < count; ++next) {
       while (captured < count && captured < next + pipeline.Window()) {
@@ -94,8 +97,8 @@ bool RenderStream(const SceneRenderJob& job, MovieWriter* movie, std::string* er
           return false;
         pipeline.HandIn(captured++);
       }
-      if (!pipeline.Take(next, &image, error)) return false;
-      if (movie && !movie->AddFrame(image, error)) return false;
+      if (runs ? !pipeline.Take(next, &image, error) : !pipeline.Take(next, &colours, error)) return false;
+      if (movie && !(runs ? movie->AddFrame(image, error) : movie->AddFrame(colours, error))) return false;
       progress.FrameDone(next + 1);
     }
   }

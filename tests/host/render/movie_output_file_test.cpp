@@ -27,6 +27,26 @@ TEST(MovieOutputFile, CompletedFileHasItsHeaderOverItsStartAndCountsWhatWasAppen
   EXPECT_EQ(ReadWholeFile(path), "abcde");
 }
 
+TEST(MovieOutputFile, FramesOfMegabytesReadBackAsAppended) {
+  // Appends of odd sizes across the writer's whole blocks and what it holds back between writes.
+  TempDir dir;
+  const std::string path = dir.File("movie.bin");
+  MovieOutputFile file;
+  std::string error;
+  ASSERT_TRUE(file.Create(path, &error, true)) << error;
+  std::string expected = "hdr";
+  ASSERT_TRUE(file.Append(Bytes{0, 0, 0}, 0, "too large: ", &error)) << error;
+  for (size_t size : {size_t{3686408}, size_t{5000001}, size_t{1}, size_t{4096}, size_t{9000000}, size_t{77}}) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 131 + size) >> 3);
+    ASSERT_TRUE(file.Append(bytes, 0, "too large: ", &error)) << error;
+    expected.append(bytes.begin(), bytes.end());
+  }
+  EXPECT_EQ(file.Size(), expected.size());
+  ASSERT_TRUE(file.Complete(Bytes{'h', 'd', 'r'}, &error)) << error;
+  EXPECT_TRUE(ReadWholeFile(path) == expected);
+}
+
 TEST(MovieOutputFile, AFileNotCompletedLeavesTheOneOfItsNameAsItWas) {
   TempDir dir;
   const std::string path = dir.File("movie.bin");
