@@ -137,6 +137,103 @@ void ClipCodes(const VertexStage& stage, float nearClip, float farClip, size_t n
   }
 }
 
+// A vertex's place among the pixel centres, packed so that a face's test loads one word per corner:
+// per axis g + 1, g the last centre at or before the vertex, clamped to [0, size + 1] (14 bits), and
+// whether the first centre at or after it is g + 1 (the vertex is not on a centre); above them whether
+// the face must be clipped or is broken there. Clamping changes no bounds' test against the image.
+constexpr int kKeyAxisBits = 15;
+constexpr int32_t kKeyLimit = (1 << (kKeyAxisBits - 1)) - 3;  // the largest size keys hold
+constexpr uint32_t kKeyPlace = (1u << (kKeyAxisBits - 1)) - 1;
+constexpr uint32_t kKeyClipped = 1u << (2 * kKeyAxisBits);
+constexpr int32_t kCentre = 1 << (kSubpixelBits - 1);
+
+SKELVANE_VECTOR_CLONES
+void CentreKeys(size_t n, int32_t width, int32_t height, const int32_t* __restrict sx, const int32_t* __restrict sy,
+                const uint32_t* __restrict codes, uint32_t* __restrict keys) {
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t gx = ((sx[i] - kCentre) >> kSubpixelBits) + 1, gy = ((sy[i] - kCentre) >> kSubpixelBits) + 1;
+    const uint32_t offX = ((sx[i] - kCentre) & ((1 << kSubpixelBits) - 1)) != 0 ? 1u : 0u;
+    const uint32_t offY = ((sy[i] - kCentre) & ((1 << kSubpixelBits) - 1)) != 0 ? 1u : 0u;
+    const uint32_t placeX = static_cast<uint32_t>(std::min(std::max(gx, 0), width + 1));
+    const uint32_t placeY = static_cast<uint32_t>(std::min(std::max(gy, 0), height + 1));
+    const uint32_t clipped = codes && (codes[i] & (kClipBeforeDrawing | kClipInvalid)) != 0 ? kKeyClipped : 0u;
+    keys[i] = placeX | offX << (kKeyAxisBits - 1) | placeY << kKeyAxisBits | offY << (2 * kKeyAxisBits - 1) | clipped;
+  }
+}
+
+// The pixel centres the rows drawn offer a face, as DrawTriangles bounds them, in the keys' terms.
+struct CentreRange {
+  int32_t lowX, highX, lowY, highY;
+};
+
+// Sets bit f % 64 of marks[f / 64] for each face f of the cluster that is to be clipped first or whose
+// bounds hold a pixel centre of the rows drawn: the others draw nothing. Eight faces at a time, so that
+// the many faces of a dense mesh that lie outside the view or between pixel centres cost a few vector
+// steps and never reach the setup.
+SKELVANE_VECTOR_CLONES void MarkDrawableFaces(const CentreRange& r, size_t faceCount, const uint16_t* corners,
+                                              const uint32_t* keys, uint64_t* marks) {
+  std::fill(marks, marks + (faceCount + 63) / 64, 0);
+  const IntLanes bit = {1, 2, 4, 8, 16, 32, 64, 128};
+  const int32_t* signedKeys = reinterpret_cast<const int32_t*>(keys);
+  constexpr int32_t kPlace = static_cast<int32_t>(kKeyPlace);
+  // Per axis the first centre (the last plus the offset bit) and the last.
+  auto axis = [](const IntLanes& k, int shift, IntLanes* first, IntLanes* last) {
+    *last = (k >> shift) & kPlace;
+    *first = *last + ((k >> (shift + kKeyAxisBits - 1)) & 1);
+  };
+  size_t f = 0;
+  for (; f + 8 <= faceCount; f += 8) {
+    const uint16_t* at = corners + 3 * f;
+    const IntLanes k0 = {signedKeys[at[0]],  signedKeys[at[3]],  signedKeys[at[6]],  signedKeys[at[9]],
+                         signedKeys[at[12]], signedKeys[at[15]], signedKeys[at[18]], signedKeys[at[21]]};
+    const IntLanes k1 = {signedKeys[at[1]],  signedKeys[at[4]],  signedKeys[at[7]],  signedKeys[at[10]],
+                         signedKeys[at[13]], signedKeys[at[16]], signedKeys[at[19]], signedKeys[at[22]]};
+    const IntLanes k2 = {signedKeys[at[2]],  signedKeys[at[5]],  signedKeys[at[8]],  signedKeys[at[11]],
+                         signedKeys[at[14]], signedKeys[at[17]], signedKeys[at[20]], signedKeys[at[23]]};
+    IntLanes firstX, lastX, firstY, lastY, fx, lx, fy, ly;
+    axis(k0, 0, &firstX, &lastX);
+    axis(k0, kKeyAxisBits, &firstY, &lastY);
+    axis(k1, 0, &fx, &lx);
+    axis(k1, kKeyAxisBits, &fy, &ly);
+    firstX = fx < firstX ? fx : firstX;
+    lastX = lx > lastX ? lx : lastX;
+    firstY = fy < firstY ? fy : firstY;
+    lastY = ly > lastY ? ly : lastY;
+    axis(k2, 0, &fx, &lx);
+    axis(k2, kKeyAxisBits, &fy, &ly);
+    firstX = fx < firstX ? fx : firstX;
+    lastX = lx > lastX ? lx : lastX;
+    firstY = fy < firstY ? fy : firstY;
+    lastY = ly > lastY ? ly : lastY;
+    firstX = firstX < r.lowX ? IntLanes{} + r.lowX : firstX;
+    lastX = lastX > r.highX ? IntLanes{} + r.highX : lastX;
+    firstY = firstY < r.lowY ? IntLanes{} + r.lowY : firstY;
+    lastY = lastY > r.highY ? IntLanes{} + r.highY : lastY;
+    const IntLanes clipped = ((k0 | k1 | k2) & static_cast<int32_t>(kKeyClipped)) != 0;
+    IntLanes bits = (clipped | ((firstX <= lastX) & (firstY <= lastY))) & bit;
+    bits |= __builtin_shufflevector(bits, bits, 4, 5, 6, 7, 0, 1, 2, 3);
+    bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1, 6, 7, 4, 5);
+    bits |= __builtin_shufflevector(bits, bits, 1, 0, 3, 2, 5, 4, 7, 6);
+    marks[f / 64] |= static_cast<uint64_t>(static_cast<uint32_t>(bits[0])) << (f % 64);
+  }
+  for (; f < faceCount; ++f) {
+    const uint32_t k[3] = {keys[corners[3 * f]], keys[corners[3 * f + 1]], keys[corners[3 * f + 2]]};
+    int32_t firstX = r.highX + 1, lastX = r.lowX - 1, firstY = r.highY + 1, lastY = r.lowY - 1;
+    for (uint32_t key : k) {
+      const int32_t x = static_cast<int32_t>(key & kKeyPlace),
+                    y = static_cast<int32_t>((key >> kKeyAxisBits) & kKeyPlace);
+      firstX = std::min(firstX, x + static_cast<int32_t>((key >> (kKeyAxisBits - 1)) & 1));
+      lastX = std::max(lastX, x);
+      firstY = std::min(firstY, y + static_cast<int32_t>((key >> (2 * kKeyAxisBits - 1)) & 1));
+      lastY = std::max(lastY, y);
+    }
+    const bool clipped = ((k[0] | k[1] | k[2]) & kKeyClipped) != 0;
+    if (clipped ||
+        (std::max(firstX, r.lowX) <= std::min(lastX, r.highX) && std::max(firstY, r.lowY) <= std::min(lastY, r.highY)))
+      marks[f / 64] |= uint64_t{1} << (f % 64);
+  }
+}
+
 // A colour's channels, ready for shading.
 struct ShadeChannels {
   float red, green, blue;
@@ -397,50 +494,54 @@ void Rasterizer::DrawCluster(const MeshDraw& draw, const Placed& placed, const V
   }
   Point3 polygon[kMaxClippedVertices];
   Point3 scratch[kMaxClippedVertices];
-  // When the rows drawn are a band of the frame, faces that reach none of their pixel centres are left
-  // before they are shaded.
-  const bool band = target_.Top() > 0 || target_.Bottom() < view_.height;
-  constexpr int32_t kHalf = 1 << (kSubpixelBits - 1);
-  const int32_t firstCentre = (target_.Top() << kSubpixelBits) + kHalf;
-  const int32_t lastCentre = ((target_.Bottom() - 1) << kSubpixelBits) + kHalf;
-  TriangleBatch batch;
-  for (uint32_t f = 0; f < cluster.faceCount; ++f) {
-    const uint32_t i0 = corners[3 * f], i1 = corners[3 * f + 1], i2 = corners[3 * f + 2];
-    unsigned any = 0;
-    if (visible.needsCodes) {
-      const unsigned c0 = codes[i0], c1 = codes[i1], c2 = codes[i2];
-      if ((c0 & c1 & c2) != 0) continue;
-      any = c0 | c1 | c2;
-      if (any & kClipInvalid) continue;
-    }
-    if (band && !(any & kClipBeforeDrawing)) {
-      const int32_t low = std::min({sy[i0], sy[i1], sy[i2]}), high = std::max({sy[i0], sy[i1], sy[i2]});
-      if (high < firstCentre || low > lastCentre) continue;
-    }
-    PixelColor shade;
-    if (placed.keepsAngles) {
-      shade = shades[f];
-    } else {
-      const float cosine = Cosine(placed, normals[f]);
-      if (cosine > 1.5f) continue;
-      shade = Shade(colour, cosine);
-    }
-    if (!(any & kClipBeforeDrawing)) {
-      batch.Add({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);
-      if (batch.Full()) target_.DrawTriangles(&batch);
-      continue;
-    }
-    // Faces are drawn in their order, which decides between equal depths.
-    target_.DrawTriangles(&batch);
-    polygon[0] = Point3(cx[i0], cy[i0], cz[i0]);
-    polygon[1] = Point3(cx[i1], cy[i1], cz[i1]);
-    polygon[2] = Point3(cx[i2], cy[i2], cz[i2]);
-    const int count = ClipPolygon(view_, any & kClipBeforeDrawing, polygon, 3, scratch);
-    if (count < 3) continue;
-    RasterVertex projected[kMaxClippedVertices];
-    for (int k = 0; k < count; ++k) projected[k] = Project(polygon[k]);
-    for (int k = 1; k + 1 < count; ++k) target_.DrawTriangle(projected[0], projected[k], projected[k + 1], shade);
+  // Views too large for the keys reach every face.
+  const size_t words = (cluster.faceCount + 63) / 64;
+  if (marks_.size() < words) marks_.resize(words);
+  if (view_.width <= kKeyLimit && view_.height <= kKeyLimit) {
+    if (keys_.size() < n) keys_.resize(n);
+    CentreKeys(n, view_.width, view_.height, sx, sy, visible.needsCodes ? codes : nullptr, keys_.data());
+    const CentreRange range{1, view_.width, target_.Top() + 1, target_.Bottom()};
+    MarkDrawableFaces(range, cluster.faceCount, corners, keys_.data(), marks_.data());
+  } else {
+    std::fill(marks_.begin(), marks_.begin() + static_cast<ptrdiff_t>(words), ~uint64_t{0});
+    if (cluster.faceCount % 64 != 0) marks_[words - 1] = (uint64_t{1} << (cluster.faceCount % 64)) - 1;
   }
+  TriangleBatch batch;
+  for (size_t word = 0; word < words; ++word)
+    for (uint64_t bits = marks_[word]; bits != 0; bits &= bits - 1) {
+      const uint32_t f = static_cast<uint32_t>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+      const uint32_t i0 = corners[3 * f], i1 = corners[3 * f + 1], i2 = corners[3 * f + 2];
+      unsigned any = 0;
+      if (visible.needsCodes) {
+        const unsigned c0 = codes[i0], c1 = codes[i1], c2 = codes[i2];
+        if ((c0 & c1 & c2) != 0) continue;
+        any = c0 | c1 | c2;
+        if (any & kClipInvalid) continue;
+      }
+      PixelColor shade;
+      if (placed.keepsAngles) {
+        shade = shades[f];
+      } else {
+        const float cosine = Cosine(placed, normals[f]);
+        if (cosine > 1.5f) continue;
+        shade = Shade(colour, cosine);
+      }
+      if (!(any & kClipBeforeDrawing)) {
+        batch.Add({sx[i0], sy[i0], iw[i0]}, {sx[i1], sy[i1], iw[i1]}, {sx[i2], sy[i2], iw[i2]}, shade);
+        if (batch.Full()) target_.DrawTriangles(&batch);
+        continue;
+      }
+      // Faces are drawn in their order, which decides between equal depths.
+      target_.DrawTriangles(&batch);
+      polygon[0] = Point3(cx[i0], cy[i0], cz[i0]);
+      polygon[1] = Point3(cx[i1], cy[i1], cz[i1]);
+      polygon[2] = Point3(cx[i2], cy[i2], cz[i2]);
+      const int count = ClipPolygon(view_, any & kClipBeforeDrawing, polygon, 3, scratch);
+      if (count < 3) continue;
+      RasterVertex projected[kMaxClippedVertices];
+      for (int k = 0; k < count; ++k) projected[k] = Project(polygon[k]);
+      for (int k = 1; k + 1 < count; ++k) target_.DrawTriangle(projected[0], projected[k], projected[k + 1], shade);
+    }
   target_.DrawTriangles(&batch);
 }
 

@@ -84,6 +84,8 @@ class Rasterizer {
   std::vector<float> inverseDepth_;
   std::vector<uint32_t> codes_;
   std::vector<PixelColor> shades_;  // per face of the cluster being drawn
+  std::vector<uint32_t> keys_;      // per vertex: its place among the pixel centres
+  std::vector<uint64_t> marks_;     // a bit per face: whether it can draw something
 };
 
 }  // namespace host

@@ -347,6 +347,7 @@ SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, in
   std::memcpy(out->originX, &originX, sizeof originX);
   std::memcpy(out->originY, &originY, sizeof originY);
   const IntLanes sampleX = (originX << kSubpixelBits) + kHalf, sampleY = (originY << kSubpixelBits) + kHalf;
+  IntLanes edges[3], stepsX[3], stepsY[3];
   for (int k = 0; k < 3; ++k) {
     const int j = (k + 1) % 3;
     const IntLanes dx = x[j] - x[k], dy = y[j] - y[k];
@@ -357,6 +358,9 @@ SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, in
                                    reinterpret_cast<WrapLanes>(dy) * reinterpret_cast<WrapLanes>(sampleX - x[k]) +
                                    reinterpret_cast<WrapLanes>(~topLeft));
     const IntLanes edge = exact >> kSubpixelBits, stepX = -dy;
+    edges[k] = edge;
+    stepsX[k] = stepX;
+    stepsY[k] = dx;
     std::memcpy(out->edgeAtOrigin[k], &edge, sizeof edge);
     std::memcpy(out->stepX[k], &stepX, sizeof stepX);
     std::memcpy(out->stepY[k], &dx, sizeof dx);
@@ -380,6 +384,20 @@ SKELVANE_VECTOR_CLONES void SetUpBatch(const TriangleBatch& batch, int width, in
   std::memcpy(out->depthStepX, &depthStepX, sizeof depthStepX);
   std::memcpy(out->depthStepY, &depthStepY, sizeof depthStepY);
   std::memcpy(out->nearest, &nearest, sizeof nearest);
+
+  // Most faces of a dense mesh hold at most 2 x 2 pixel centres in their bounds; tested at each, as
+  // DrawBlocks tests them, one that covers none draws nothing and is left here.
+  const IntLanes small = (kind == kNarrow) & (maxX - minX <= 1) & (maxY - minY <= 1);
+  const IntLanes columns[2] = {minX - originX, maxX - originX}, rows[2] = {minY - originY, maxY - originY};
+  IntLanes covered = zero;
+  for (const IntLanes& i : columns)
+    for (const IntLanes& j : rows) {
+      IntLanes signs = zero;
+      for (int k = 0; k < 3; ++k) signs |= edges[k] + i * stepsX[k] + j * stepsY[k];
+      covered |= signs >= 0;
+    }
+  kind = small & ~covered ? zero + kSkip : kind;
+  std::memcpy(out->kind, &kind, sizeof kind);
 }
 
 }  // namespace

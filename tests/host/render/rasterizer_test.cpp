@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "host/render/triangle_raster.h"
 #include "host/render/view_clipping.h"
 #include "tests/support/test_meshes.h"
 
@@ -265,6 +266,51 @@ TEST(Rasterizer, ClusteredMeshDrawsWhatItsFacesDrawOneByOne) {
     DrawFacesOneByOne(&single.rasterizer, hills, placed, RGBColor(90, 200, 60));
     EXPECT_GT(whole.Drawn(), 1000) << k;
     EXPECT_EQ(whole.image.colour, single.image.colour) << k;
+  }
+}
+
+// Faces of a pixel, their corners on pixel centres (where the top-left rule decides) and between them,
+// are left before their setup only when they cover no centre: the mesh covers the pixels its triangles
+// cover drawn straight into a target.
+TEST(Rasterizer, TinyFacesOnAndBetweenPixelCentresCoverWhatTheirTrianglesCover) {
+  const Matrix3 camera(Point3(1, 0, 0), Point3(0, 1, 0), Point3(0, 0, 1), Point3(0, 0, 0));  // looks down -z
+  for (const float offset : {0.5f, 0.25f, 0.0f}) {
+    Frame frame{camera};
+    const float halfW = 0.5f * frame.image.width, halfH = 0.5f * frame.image.height, depth = frame.view.focalX;
+    ASSERT_EQ(frame.view.focalY, frame.view.focalX);
+    // Corners one pixel apart in x and half a pixel in y, so that faces hold one centre or none.
+    constexpr int kAcross = 60, kDown = 80;
+    Mesh mesh;
+    std::vector<RasterVertex> screen;
+    for (int j = 0; j <= kDown; ++j)
+      for (int i = 0; i <= kAcross; ++i) {
+        const float px = 7.0f + i + offset, py = 5.0f + 0.5f * j + offset;
+        mesh.verts.push_back(Point3(px - halfW, halfH - py, -depth));
+        screen.push_back({static_cast<int32_t>(px * 256), static_cast<int32_t>(py * 256), 1.0f / depth});
+      }
+    FrameImage expected;
+    expected.Resize(frame.image.width, frame.image.height);
+    RasterTarget target;
+    target.Begin(&expected, 0, expected.height, kBackground);
+    for (int j = 0; j < kDown; ++j)
+      for (int i = 0; i < kAcross; ++i) {
+        const uint32_t a = j * (kAcross + 1) + i, b = a + 1, c = a + kAcross + 1, d = c + 1;
+        Face first, second;
+        first.setVerts(a, b, d);
+        second.setVerts(a, d, c);
+        mesh.faces.push_back(first);
+        mesh.faces.push_back(second);
+        target.DrawTriangle(screen[a], screen[b], screen[d], 1);
+        target.DrawTriangle(screen[a], screen[d], screen[c], 1);
+      }
+    frame.rasterizer.DrawMesh(mesh, camera, RGBColor(200, 100, 50));  // the identity
+    int covered = 0;
+    for (size_t p = 0; p < expected.colour.size(); ++p) {
+      covered += expected.colour[p] != kBackground;
+      ASSERT_EQ(frame.image.colour[p] != kBackground, expected.colour[p] != kBackground)
+          << offset << ": pixel " << p % expected.width << "," << p / expected.width;
+    }
+    EXPECT_GT(covered, kAcross * kDown / 4) << offset;
   }
 }
 

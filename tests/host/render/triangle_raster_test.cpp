@@ -110,8 +110,8 @@ TEST(TriangleRaster, SharedEdgeBetweenNarrowAndWideTrianglesIsCoveredOnce) {
 }
 
 // Triangles set up side by side in a batch give the colours and depths they give one at a time: small,
-// empty, degenerate and wide ones, ones with edges through pixel centres, overlapping at equal and differing depths, in
-// batches full and not, on a band of rows of an image whose width is no multiple of the block size.
+// tiny, empty, degenerate and wide ones, ones with edges through pixel centres, overlapping at equal and differing
+// depths, in batches full and not, on a band of rows of an image whose width is no multiple of the block size.
 TEST(TriangleRaster, ABatchDrawsAsItsTrianglesOneAfterAnother) {
   constexpr int kWidth = 203, kHeight = 120, kTop = 16, kBottom = 101;
   std::mt19937 random(7);
@@ -134,6 +134,10 @@ TEST(TriangleRaster, ABatchDrawsAsItsTrianglesOneAfterAnother) {
     if (kind == 0) t.c = {t.a.x + 2 * (t.b.x - t.a.x), t.a.y + 2 * (t.b.y - t.a.y), t.c.inverseDepth};  // no area
     if (kind == 1) t.b = corner(wide(random), wide(random), 1);
     if (kind == 2) t.c = corner(small(random) / 40, small(random) / 40, 2);  // between pixel centres
+    if (kind == 5) {  // of a pixel or two, at most 2 x 2 pixel centres in their bounds
+      t.b = corner(small(random) / 4, small(random) / 4, 1);
+      t.c = corner(small(random) / 4, small(random) / 4, 2);
+    }
     if (kind == 3 || kind == 4)  // edges through pixel centres, where the top-left rule decides
       for (RasterVertex* v : {&t.a, &t.b, &t.c}) {
         v->x = v->x / 256 * 256 + 128;
