@@ -111,6 +111,7 @@ TEST_F(RenderedMovieBytesTest, MoviesOfAMovingCameraKeepTheirBytes) {
       {96, 72, "avi", 24, 3, false, 0xbc0af9b9e3007b46},   {96, 72, "avi", 8, 1, true, 0x115e37618d28e4cb},
       {161, 67, "fli", 24, 1, false, 0xf4b6522133ab7b8a},  {161, 67, "flc", 24, 15, true, 0x8df498ce4592126f},
       {320, 240, "flc", 24, 4, false, 0x7833320ab6a082b7}, {161, 67, "avi", 24, 2, false, 0xf2a0d208463d93a6},
+      {400, 300, "avi", 24, 4, false, 0x3d43b1717dfa76a5},
   };
   for (const Pin& pin : pins) {
     SCOPED_TRACE(std::to_string(pin.width) + "x" + std::to_string(pin.height) + "." + pin.extension + " " +
