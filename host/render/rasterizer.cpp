@@ -401,9 +401,7 @@ void Rasterizer::DrawMeshes(const MeshDraw* draws, size_t count) {
   }
 }
 
-// Whether every pixel the cluster's box could cover already shows something nearer than all of it.
-bool Rasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster) const {
-  const Matrix3& m = placed.toCamera;
+bool ClusterOnScreen(const Matrix3& m, const MeshCluster& cluster, const ViewSetup& view, ClusterScreenBox* box) {
   const Point3 centre = m.PointTransform(cluster.centre);
   const Point3 h = cluster.halfSize;
   Point3 reach;
@@ -413,19 +411,28 @@ bool Rasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster)
     reach[axis] = along;
   }
   const float nearDepth = -(centre.z + reach.z), farDepth = -(centre.z - reach.z);
-  if (!(nearDepth > view_.nearClip) || !std::isfinite(farDepth)) return false;
+  if (!(nearDepth > view.nearClip) || !std::isfinite(farDepth)) return false;
   const float x0 = centre.x - reach.x, x1 = centre.x + reach.x;
   const float y0 = centre.y - reach.y, y1 = centre.y + reach.y;
-  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  const float left = halfW + view_.focalX * (x0 < 0 ? x0 / nearDepth : x0 / farDepth);
-  const float right = halfW + view_.focalX * (x1 > 0 ? x1 / nearDepth : x1 / farDepth);
-  const float top = halfH - view_.focalY * (y1 > 0 ? y1 / nearDepth : y1 / farDepth);
-  const float bottom = halfH - view_.focalY * (y0 < 0 ? y0 / nearDepth : y0 / farDepth);
+  const float halfW = 0.5f * static_cast<float>(view.width), halfH = 0.5f * static_cast<float>(view.height);
+  box->left = halfW + view.focalX * (x0 < 0 ? x0 / nearDepth : x0 / farDepth);
+  box->right = halfW + view.focalX * (x1 > 0 ? x1 / nearDepth : x1 / farDepth);
+  box->top = halfH - view.focalY * (y1 > 0 ? y1 / nearDepth : y1 / farDepth);
+  box->bottom = halfH - view.focalY * (y0 < 0 ? y0 / nearDepth : y0 / farDepth);
+  box->nearest = (1.0f / nearDepth) * 1.0001f;
+  return true;
+}
+
+// Whether every pixel the cluster's box could cover already shows something nearer than all of it.
+bool Rasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster) const {
+  ClusterScreenBox b;
+  if (!ClusterOnScreen(placed.toCamera, cluster, view_, &b)) return false;
   const float limit = 2 * kGuardBand;
-  if (!(left > -limit && right < limit + view_.width && top > -limit && bottom < limit + view_.height)) return false;
-  const float nearest = (1.0f / nearDepth) * 1.0001f;
-  return target_.Hidden(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
-                        static_cast<int>(std::floor(right)) + 1, static_cast<int>(std::floor(bottom)) + 1, nearest);
+  if (!(b.left > -limit && b.right < limit + view_.width && b.top > -limit && b.bottom < limit + view_.height))
+    return false;
+  return target_.Hidden(static_cast<int>(std::floor(b.left)) - 1, static_cast<int>(std::floor(b.top)) - 1,
+                        static_cast<int>(std::floor(b.right)) + 1, static_cast<int>(std::floor(b.bottom)) + 1,
+                        b.nearest);
 }
 
 float Rasterizer::Cosine(const Placed& placed, const Point3& n) const {

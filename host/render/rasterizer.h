@@ -27,6 +27,15 @@ inline unsigned RoundShade(float value) {
   return static_cast<unsigned>(whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
+// The screen box (in pixels) that a cluster's box placed in camera space by toCamera could cover, and the
+// reciprocal depth of its nearest point, a little nearer than it; false for a box that reaches the near
+// plane or is not finite.
+struct ClusterScreenBox {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  float nearest = 0;
+};
+bool ClusterOnScreen(const Matrix3& toCamera, const MeshCluster& cluster, const ViewSetup& view, ClusterScreenBox* box);
+
 struct MeshDraw {
   const ClusteredMesh* mesh = nullptr;
   Matrix3 objectTM;  // places the mesh in the world

@@ -802,27 +802,12 @@ void ShadedRasterizer::PlaceItem(const RenderItem& item) {
 
 // Whether every pixel the cluster's box could cover already shows something nearer than all of it.
 bool ShadedRasterizer::ClusterHidden(const Placed& placed, const MeshCluster& cluster) {
-  const Matrix3& m = placed.toCamera;
-  const Point3 centre = m.PointTransform(cluster.centre);
-  const Point3 h = cluster.halfSize;
-  Point3 reach;
-  for (int axis = 0; axis < 3; ++axis)
-    reach[axis] =
-        std::fabs(m.GetRow(0)[axis]) * h.x + std::fabs(m.GetRow(1)[axis]) * h.y + std::fabs(m.GetRow(2)[axis]) * h.z;
-  const float nearDepth = -(centre.z + reach.z), farDepth = -(centre.z - reach.z);
-  if (!(nearDepth > view_.nearClip) || !std::isfinite(farDepth)) return false;
-  const float x0 = centre.x - reach.x, x1 = centre.x + reach.x;
-  const float y0 = centre.y - reach.y, y1 = centre.y + reach.y;
-  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  const float left = halfW + view_.focalX * (x0 < 0 ? x0 / nearDepth : x0 / farDepth);
-  const float right = halfW + view_.focalX * (x1 > 0 ? x1 / nearDepth : x1 / farDepth);
-  const float top = halfH - view_.focalY * (y1 > 0 ? y1 / nearDepth : y1 / farDepth);
-  const float bottom = halfH - view_.focalY * (y0 < 0 ? y0 / nearDepth : y0 / farDepth);
+  ClusterScreenBox b;
+  if (!ClusterOnScreen(placed.toCamera, cluster, view_, &b)) return false;
   const float limit = 4.0f * static_cast<float>(view_.width + view_.height);
-  if (!(left > -limit && right < limit && top > -limit && bottom < limit)) return false;
-  const float nearest = (1.0f / nearDepth) * 1.0001f;
-  return Hidden(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
-                static_cast<int>(std::floor(right)) + 1, static_cast<int>(std::floor(bottom)) + 1, nearest);
+  if (!(b.left > -limit && b.right < limit && b.top > -limit && b.bottom < limit)) return false;
+  return Hidden(static_cast<int>(std::floor(b.left)) - 1, static_cast<int>(std::floor(b.top)) - 1,
+                static_cast<int>(std::floor(b.right)) + 1, static_cast<int>(std::floor(b.bottom)) + 1, b.nearest);
 }
 
 bool ShadedRasterizer::Hidden(int x0, int y0, int x1, int y1, float inverseDepth) {
