@@ -190,7 +190,8 @@ TEST_F(ModelImportTest, TexturesComeFromBesideTheFileOrFromWithinIt) {
   Write("quad.mtl", QuadMtl("board.png", "0.5 1 1"));
   const std::string obj = Write("quad.obj", TexturedQuadObj());
   const std::string gltf = Write("quad.gltf", TexturedQuadGltf(PngBytes(board), "0.5, 1, 1, 1"));
-  for (const std::string& path : {obj, gltf}) {
+  const std::string fbx = Write("quad.fbx", TexturedQuadFbx("board.png", aiColor3D(0.5f, 1, 1)));
+  for (const std::string& path : {obj, gltf, fbx}) {
     std::vector<ImportedMesh> meshes;
     std::string error;
     ASSERT_TRUE(ReadModelFile(path, ModelUpAxis::AsStored, &meshes, &error)) << error;

@@ -95,7 +95,8 @@ TEST_F(ShadedRasterizerTest, ATexturedQuadSeenHeadOnShowsItsTexelsWhereTheyBelon
   const std::vector<uint8_t> png = PngBytes(board);
   std::ofstream(dir_ / "board.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   Write("quad.mtl", QuadMtl("board.png"));
-  const std::string files[] = {Write("quad.obj", TexturedQuadObj()), Write("quad.gltf", TexturedQuadGltf(png))};
+  const std::string files[] = {Write("quad.obj", TexturedQuadObj()), Write("quad.gltf", TexturedQuadGltf(png)),
+                               Write("quad.fbx", TexturedQuadFbx("board.png"))};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     std::vector<ImportedMesh> meshes;

@@ -2,9 +2,11 @@
 // textures from decoding to the rendered frame.
 #pragma once
 
+#include <assimp/scene.h>
 #include <jpeglib.h>
 #include <png.h>
 
+#include <assimp/Exporter.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -130,6 +132,47 @@ inline std::string TexturedQuadGltf(const std::vector<uint8_t>& png, const char*
          R"({"bufferView":1,"componentType":5126,"count":4,"type":"VEC3"},)" +
          R"({"bufferView":2,"componentType":5126,"count":4,"type":"VEC2"},)" +
          R"({"bufferView":3,"componentType":5123,"count":6,"type":"SCALAR"}]})";
+}
+
+// The same quad as FBX, its material's diffuse texture the named file, written by the model library
+// itself. As text: the library's binary writer leaves out the records that end each block, so its own
+// reader refuses what it writes.
+inline std::string TexturedQuadFbx(const std::string& texture, aiColor3D factor = aiColor3D(1, 1, 1)) {
+  aiScene scene;
+  scene.mRootNode = new aiNode("Root");
+  auto* node = new aiNode("Quad");
+  node->mParent = scene.mRootNode;
+  node->mNumMeshes = 1;
+  node->mMeshes = new unsigned[1]{0};
+  scene.mRootNode->mNumChildren = 1;
+  scene.mRootNode->mChildren = new aiNode* [1] { node };
+  auto* mesh = new aiMesh;
+  mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+  mesh->mNumVertices = 4;
+  mesh->mVertices = new aiVector3D[4]{{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  mesh->mNormals = new aiVector3D[4]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  mesh->mTextureCoords[0] = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh->mNumUVComponents[0] = 2;
+  mesh->mNumFaces = 2;
+  mesh->mFaces = new aiFace[2];
+  const unsigned corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (int f = 0; f < 2; ++f) {
+    mesh->mFaces[f].mNumIndices = 3;
+    mesh->mFaces[f].mIndices = new unsigned[3]{corners[f][0], corners[f][1], corners[f][2]};
+  }
+  scene.mNumMeshes = 1;
+  scene.mMeshes = new aiMesh* [1] { mesh };
+  auto* material = new aiMaterial;
+  const aiString name("board"), file(texture);
+  material->AddProperty(&name, AI_MATKEY_NAME);
+  material->AddProperty(&factor, 1, AI_MATKEY_COLOR_DIFFUSE);
+  material->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
+  scene.mNumMaterials = 1;
+  scene.mMaterials = new aiMaterial* [1] { material };
+  Assimp::Exporter exporter;
+  const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, "fbxa");
+  if (!blob) return "";  // the import then fails with the library's reason
+  return std::string(static_cast<const char*>(blob->data), blob->size);
 }
 
 }  // namespace host
