@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "host/core/transform_math.h"
 #include "host/render/rasterizer.h"
@@ -848,17 +849,15 @@ SampleTarget ShadedRasterizer::Target() {
 // below, then those DrawPolygon clips to, in its order.
 void ShadedRasterizer::ClipPlanes(ClipPlane planes[8]) const {
   const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  const ClipPlane all[8] = {
-      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
-      {0, 0, -1, -view_.nearClip},
-      {0, 0, 1, view_.farClip},
-      {view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {-view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {0, -view_.focalY, -kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
-  };
-  std::copy(all, all + 8, planes);
+  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side.
+  planes[0] = {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0};
+  planes[1] = {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0};
+  planes[2] = {0, 0, -1, -view_.nearClip};
+  planes[3] = {0, 0, 1, view_.farClip};
+  planes[4] = {view_.focalX, 0, -(halfW + kClipMargin), 0};
+  planes[5] = {-view_.focalX, 0, -(halfW + kClipMargin), 0};
+  planes[6] = {0, -view_.focalY, -kClipMargin - halfH, 0};
+  planes[7] = {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0};
 }
 
 ShadedRasterizer::ScreenVertex ShadedRasterizer::Project(const ClipVertex& v) const {
@@ -967,28 +966,17 @@ void ShadedRasterizer::DrawCluster(const Placed& placed, const MeshCluster& clus
 }
 
 void ShadedRasterizer::DrawPolygon(const ClipVertex* corners, int count, const ShadedFace& face) {
-  const float halfW = 0.5f * static_cast<float>(view_.width), halfH = 0.5f * static_cast<float>(view_.height);
-  // Screen x >= -margin is focalX x / -z >= -(halfW + margin), and so on for each side. Triangles are
-  // clipped to the image, never to the band, so that a band's rows come out as the whole frame draws them;
-  // one wholly above or below the band is left at once.
-  const ClipPlane bandPlanes[] = {
-      {0, -view_.focalY, static_cast<float>(top_) - kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(bottom_) - kClipMargin, 0},
-  };
-  for (const ClipPlane& plane : bandPlanes) {
+  // Triangles are clipped to the image, never to the band, so that a band's rows come out as the whole
+  // frame draws them; one wholly above or below the band is left at once.
+  ClipPlane all[8];
+  ClipPlanes(all);
+  for (const ClipPlane* plane = all; plane != all + 2; ++plane) {
     bool allOutside = true;
     for (int i = 0; i < count && allOutside; ++i)
-      allOutside = plane.a * corners[i].x + plane.b * corners[i].y + plane.c * corners[i].z + plane.d < 0;
+      allOutside = plane->a * corners[i].x + plane->b * corners[i].y + plane->c * corners[i].z + plane->d < 0;
     if (allOutside) return;
   }
-  const ClipPlane planes[] = {
-      {0, 0, -1, -view_.nearClip},
-      {0, 0, 1, view_.farClip},
-      {view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {-view_.focalX, 0, -(halfW + kClipMargin), 0},
-      {0, -view_.focalY, -kClipMargin - halfH, 0},
-      {0, view_.focalY, halfH - static_cast<float>(view_.height) - kClipMargin, 0},
-  };
+  const std::span<const ClipPlane> planes(all + 2, all + 8);
   ClipVertex buffers[2][12];
   const ClipVertex* in = corners;
   int n = count;

@@ -11,6 +11,7 @@
 #include "host/render/little_endian.h"
 #include "host/render/movie_file.h"
 #include "tests/host/render/movie_frames.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -252,13 +253,7 @@ void WriteSparseAvi(const std::string& path, uint32_t width, uint32_t height, ui
   std::filesystem::resize_file(path, head.size() + movi - 4);
 }
 
-size_t ResidentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
-  return 0;
-}
+using testing_support::ResidentBytes;
 
 // check-paths reads a movie of gigabytes as a stream: its frames are counted from their chunks, and what
 // it holds meanwhile is about nothing.

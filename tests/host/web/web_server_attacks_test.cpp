@@ -14,6 +14,7 @@
 
 #include "host/web/web_server.h"
 #include "tests/support/raw_http.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/temp_dir.h"
 
 namespace host {
@@ -30,13 +31,7 @@ using testing_support::ReadToEnd;
 using testing_support::SendAll;
 using testing_support::StatusOf;
 
-size_t ResidentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
-  return 0;
-}
+using testing_support::ResidentBytes;
 
 class Attacked : public ::testing::Test {
  protected:
