@@ -250,29 +250,26 @@ void SessionRecorder::DialogClosed(const DialogView& dialog, intptr_t result) {
   person_.DialogClosed(dialog, result);
 }
 
-std::optional<std::string> SessionRecorder::ChooseFile(const FileChoice& choice) {
-  std::optional<std::string> path = person_.ChooseFile(choice);
+void SessionRecorder::AnswerPath(const char* kind, const std::optional<std::string>& path) {
   if (!path) {
-    Answer("answer file -");
+    Answer(std::string("answer ") + kind + " -");
   } else if (std::optional<std::string> word = ScriptWord(*path == "-" ? "./-" : *path)) {
     // "-" alone cancels: the file of that name is named from the folder it is in.
-    Answer("answer file " + *word);
+    Answer(std::string("answer ") + kind + " " + *word);
   } else {
     Answer(std::nullopt);
   }
+}
+
+std::optional<std::string> SessionRecorder::ChooseFile(const FileChoice& choice) {
+  std::optional<std::string> path = person_.ChooseFile(choice);
+  AnswerPath("file", path);
   return path;
 }
 
 std::optional<std::string> SessionRecorder::ChooseFolder(const FolderChoice& choice) {
   std::optional<std::string> path = person_.ChooseFolder(choice);
-  if (!path) {
-    Answer("answer folder -");
-  } else if (std::optional<std::string> word = ScriptWord(*path == "-" ? "./-" : *path)) {
-    // "-" alone cancels: the file of that name is named from the folder it is in.
-    Answer("answer folder " + *word);
-  } else {
-    Answer(std::nullopt);
-  }
+  AnswerPath("folder", path);
   return path;
 }
 

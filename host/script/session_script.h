@@ -90,6 +90,8 @@ class SessionRecorder : public Operator {
   static std::string SnapLine();
   void SyncView(std::vector<std::string>* out);
   void Answer(std::optional<std::string> line);
+  // A file or folder choice as its answer line ("-" for none).
+  void AnswerPath(const char* kind, const std::optional<std::string>& path);
 
   Operator& person_;
   std::vector<std::string> lines_;
