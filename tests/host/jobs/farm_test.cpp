@@ -255,16 +255,20 @@ TEST_F(Farm, AnInterruptedFarmStopsItsJobsLeavesOnlyWholeMoviesAndARerunRendersT
     EXPECT_EQ(out.find("starts afresh"), std::string::npos) << out;
     // Every movie was rendered once: the rerun rendered only the rest. At most the jobs stopped at the
     // interruption may have had their movie in place already, and find it ready.
-    int foundReady = 0;
+    // A job stopped just after putting its movie in place has not logged it as rendered.
+    int foundReady = 0, stoppedInPlace = 0;
     for (const std::string& id : ids) {
       const std::string log = ReadWholeFile((project / "Tmp" / "farm" / "logs" / (id + ".log")).string());
       size_t renderings = 0;
       for (size_t at = log.find(": rendered ("); at != std::string::npos; at = log.find(": rendered (", at + 1))
         ++renderings;
-      EXPECT_EQ(renderings, 1u) << id << "\n" << log;
+      if (renderings == 0 && done.count(id))
+        ++stoppedInPlace;
+      else
+        EXPECT_EQ(renderings, 1u) << id << "\n" << log;
       foundReady += log.find(": ready (") != std::string::npos;
     }
-    EXPECT_LE(foundReady, 2);
+    EXPECT_LE(foundReady + stoppedInPlace, 2);
   }
 }
 
